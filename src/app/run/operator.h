@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "app/run/controls.h"
+
+namespace riapri {
+
+// Message box styles: buttons and icon.
+enum class MsgStyle : int {
+    Ok = 0,                 // OK, no icon
+    OkExclamation = 48,     // OK, exclamation icon
+    YesNoExclamation = 52,  // Yes and No, exclamation icon
+    OkInformation = 64,     // OK, information icon
+};
+
+// The button the operator pressed.
+enum class MsgAnswer : int { Ok = 1, Yes = 6, No = 7 };
+
+enum class Pointer : int { Default = 0, Busy = 11 };
+
+// Thrown after Operator::endApplication(): the application ends at once, so nothing of the run
+// may go on. It is deliberately not a std::exception, so that no error trap of a step takes it.
+struct ApplicationEnded {};
+
+// Everything the run's steps do to the window goes through this interface, so that they run
+// alike under the window, the unattended console and the tests.
+class Operator {
+public:
+    virtual ~Operator() = default;
+
+    // A modal message box; an empty title means the box has no title of its own.
+    virtual MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) = 0;
+
+    // The progress label shows the text exactly as set.
+    virtual void showProgressText(const std::string& text) = 0;
+    // Appends an entry at the end of the event list.
+    virtual void appendEvent(const std::string& entry) = 0;
+
+    // Check boxes: the progress marks, the log option, the older-layout option.
+    virtual void setTicked(Control checkBox, bool ticked) = 0;
+    virtual bool isTicked(Control checkBox) const = 0;
+    // The selected index of the source combo box; -1 when nothing is selected.
+    virtual int selectedIndex(Control comboBox) const = 0;
+
+    // Labels.
+    virtual void setText(Control label, const std::string& text) = 0;
+    virtual std::string text(Control label) const = 0;
+
+    virtual void setEnabled(Control button, bool enabled) = 0;
+    // Makes a text box read-only.
+    virtual void setLocked(Control textBox, bool locked) = 0;
+
+    virtual void setPointer(Pointer pointer) = 0;
+    // Lets the window process its pending events.
+    virtual void yield() = 0;
+    // Asks the window to close (it runs its closing steps).
+    virtual void requestClose() = 0;
+    // Ends the application at once; the caller then throws ApplicationEnded.
+    virtual void endApplication() = 0;
+};
+
+}  // namespace riapri

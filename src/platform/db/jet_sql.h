@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace riapri::db {
+
+// One statement of the Jet SQL dialect turned into SQLite's, with its string and date literals
+// lifted out as parameters so that statements differing only in literals share one prepared
+// statement.
+struct TranslatedSql {
+    std::string sql;                 // SQLite text with '?' in place of the lifted literals
+    std::vector<Value> parameters;   // the literals, in order: texts and date/times
+    bool isSelect = false;
+    // For a plain single-table SELECT (no DISTINCT, GROUP BY, UNION, JOIN, subquery or
+    // aggregate): the table it reads, else empty.
+    std::string singleTable;
+};
+
+// Translates `delete * from`, `select TOP n`, #m/d/yyyy# dates, true/false, [bracketed] names
+// (a closing bracket doubled inside), "double-quoted" strings and a trailing ';'. Any text after
+// the first statement raises an error and nothing runs.
+TranslatedSql translateJetSql(std::string_view jetSql);
+
+}  // namespace riapri::db

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+// The file services the run uses, on Windows paths (see windows_path.h). Failures raise
+// riapri::Error with the runtime's numbers: 53 file not found, 61 disk full, 70 permission
+// denied, 75 path/file access error, 76 path not found.
+namespace riapri::fs {
+
+// True when a regular file exists at the path (a folder of that name does not count).
+bool fileExists(std::string_view windowsPath);
+
+// True when a file or a folder exists at the path: a directory lookup with directories included.
+bool directoryLookup(std::string_view windowsPath);
+
+// Makes one folder; its parent must exist (76 otherwise), and the folder must not (75).
+void makeDirectory(std::string_view windowsPath);
+
+// The folder services of the scripting runtime's file-system object.
+class FileSystemObject {
+public:
+    bool FolderExists(std::string_view windowsPath) const;
+
+    // Copies the folder `source` to `destination`, recursively. The destination is created when
+    // missing; when it exists the source is merged into it: files of the same name (matched
+    // without regard to case) are overwritten, files only in the destination stay. A missing
+    // source raises 76. Files are streamed by the kernel, never held in memory; a file is
+    // replaced only once its new content is complete, so a failure never leaves a half-written
+    // file in place of a whole one. Symbolic links are copied as links, never followed. A
+    // destination file whose owner has no write permission (the read-only attribute) is not
+    // overwritten (70). Everything copied is flushed to disk before the call returns.
+    void CopyFolder(std::string_view source, std::string_view destination) const;
+};
+
+}  // namespace riapri::fs

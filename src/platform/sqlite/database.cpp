@@ -1,0 +1,69 @@
+#include "platform/sqlite/database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/sqlite/exception.h"
+#include "platform/sqlite/statement.h"
+
+namespace riapri::sqlite {
+
+Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    }
+    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw Exception(rc, extended, message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Database::~Database() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+        file_ = std::move(other.file_);
+    }
+    return *this;
+}
+
+void Database::exec(std::string_view sql) {
+    const std::string text(sql);
+    const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+bool Database::tableExists(std::string_view name) {
+    Statement query(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
+    query.bind(1, name);
+    return query.step();
+}
+
+long long Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+int Database::changes() const { return sqlite3_changes(db_); }
+long long Database::totalChanges() const { return sqlite3_total_changes64(db_); }
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Database::fail(int code) const {
+    throw Exception(code & 0xff, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+}
+
+}  // namespace riapri::sqlite

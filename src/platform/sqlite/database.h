@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace riapri::sqlite {
+
+// One open SQLite database file; closed when the object goes away.
+class Database {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    Database(const std::filesystem::path& file, Mode mode);
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one or more statements that return no rows.
+    void exec(std::string_view sql);
+    void setBusyTimeout(int milliseconds);
+    bool tableExists(std::string_view name);
+    long long lastInsertRowid() const;
+    int changes() const;
+    long long totalChanges() const;
+    bool inTransaction() const;  // false in autocommit mode
+
+    sqlite3* handle() const noexcept { return db_; }
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+    // Raises the Exception for the last failure on this handle.
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+};
+
+}  // namespace riapri::sqlite

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace riapri {
+
+class RunContext;
+
+// Writes one opening stock movement per article and depot 1 and 2 with stock into the
+// opening-year archive, then recomputes that archive's stock. Returns false when it reported a
+// failure. Throws ApplicationEnded when the opening movements already exist.
+bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Azienda);
+
+}  // namespace riapri

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace riapri {
+
+class RunContext;
+namespace db {
+class Connection;
+}
+
+enum class Recomputation {
+    Done,        // every article's stock columns rewritten
+    NoArticles,  // the article table was empty: warned, and the window asked to close
+};
+
+// Rewrites the five stock columns of every article from the sums of its movements. Failures
+// reach the caller.
+Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const std::string& Numero_Azienda);
+
+}  // namespace riapri

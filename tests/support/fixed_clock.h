@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace riapri::test {
+
+// A clock that always tells the time the test set.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(DateTime value = DateTime{2024, 3, 5, 10, 30, 15, false}) : value(value) {}
+    DateTime now() const override { return value; }
+    DateTime value;
+};
+
+}  // namespace riapri::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/run/operator.h"
+
+namespace riapri::test {
+
+// The operator of the tests: records every call in order and answers message boxes from a
+// script (by default Yes to a Yes/No box and OK to any other).
+class ScriptedOperator : public Operator {
+public:
+    struct Message {
+        std::string text;
+        MsgStyle style;
+        std::string title;
+    };
+
+    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    void showProgressText(const std::string& text) override;
+    void appendEvent(const std::string& entry) override;
+    void setTicked(Control checkBox, bool ticked) override;
+    bool isTicked(Control checkBox) const override;
+    int selectedIndex(Control comboBox) const override;
+    void setText(Control label, const std::string& text) override;
+    std::string text(Control label) const override;
+    void setEnabled(Control button, bool enabled) override;
+    void setLocked(Control textBox, bool locked) override;
+    void setPointer(Pointer pointer) override;
+    void yield() override;
+    void requestClose() override;
+    void endApplication() override;
+
+    // Answers for the next message boxes, in order.
+    std::deque<MsgAnswer> answers;
+    // Called at every yield, so a test can act in the middle of a step.
+    std::function<void()> onYield;
+
+    // What happened, in order: "message: <text>", "progress: <text>", "event: <text>",
+    // "tick: <control> <0|1>", "text: <control> <text>", "enable: <control> <0|1>",
+    // "lock: <control> <0|1>", "pointer: <value>", "yield", "close", "end".
+    std::vector<std::string> calls;
+    std::vector<Message> messages;
+    std::vector<std::string> progressTexts;
+    std::vector<std::string> events;
+    std::map<Control, bool> ticked{{Control::chklog, true}};
+    std::map<Control, std::string> texts;
+    std::map<Control, bool> enabled;
+    std::map<Control, bool> locked;
+    int sourceIndex = 0;
+    Pointer pointer = Pointer::Default;
+    int yields = 0;
+    bool closeRequested = false;
+    bool ended = false;
+};
+
+}  // namespace riapri::test

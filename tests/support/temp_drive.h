@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace riapri::test {
+
+// A fresh temporary folder standing for drive C: for the life of the object (the setting
+// RIAPRI_DRIVE_C points at it, and is put back afterwards). The folder is removed at the end.
+class TempDrive {
+public:
+    TempDrive();
+    ~TempDrive();
+    TempDrive(const TempDrive&) = delete;
+    TempDrive& operator=(const TempDrive&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // The host path of a path relative to the drive, written with backslashes or slashes.
+    std::filesystem::path host(const std::string& relative) const;
+
+private:
+    std::filesystem::path root_;
+    std::optional<std::string> previous_;
+};
+
+}  // namespace riapri::test
