@@ -1,0 +1,18 @@
+#pragma once
+
+namespace riapri {
+
+class RunContext;
+
+enum class RunOutcome {
+    Declined,             // the operator answered No: nothing changed
+    Completed,            // the run ended with the success texts
+    CompletedWithErrors,  // the run went to its end, but some step reported a failure
+    Stopped,              // the run stopped early after reporting why
+};
+
+// The click handler of the run button: one complete run over every company. Throws
+// ApplicationEnded when a step ended the application.
+RunOutcome cmd_Click(RunContext& ctx);
+
+}  // namespace riapri
