@@ -9,4 +9,6 @@ std::string setting(const char* name, const std::string& defaultValue) {
     return value && *value ? std::string(value) : defaultValue;
 }
 
+std::string databasePassword() { return setting("RIAPRI_DB_PASSWORD", "kR482930tQ"); }
+
 }  // namespace riapri

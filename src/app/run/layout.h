@@ -15,11 +15,7 @@ inline constexpr std::string_view SystemDatabase =
 inline constexpr std::string_view SystemWorkgroup =
     "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
-inline constexpr std::string_view DefaultDatabasePassword = "kR482930tQ";
-
-// The database password: the setting RIAPRI_DB_PASSWORD, by default the suite's own.
-std::string databasePassword();
-
+// Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (platform/settings.h).
 std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view PercorsoMdw);
 // The archive of one company and year: PercorsoBase + "Dati\Esercizi\" + Numero_Azienda + "\" +
