@@ -1,0 +1,165 @@
+#include "app/driver/run_driver.h"
+
+#include <string>
+#include <vector>
+
+#include "app/run/error_report.h"
+#include "app/run/layout.h"
+#include "app/run/run_context.h"
+#include "archive/company_discovery.h"
+#include "archive/new_year.h"
+#include "archive/safety_copy.h"
+#include "init/archive_initialization.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/fs/file_system.h"
+#include "stock/opening_movements.h"
+#include "stock/stock_recomputation.h"
+
+namespace riapri {
+
+namespace {
+
+constexpr const char* Procedure = "cmd_Click";
+
+std::vector<std::string> splitAtStars(const std::string& entry) {
+    std::vector<std::string> pieces(1);
+    for (char c : entry) {
+        if (c == '*') {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += c;
+        }
+    }
+    return pieces;
+}
+
+// Steps 3 to 9: the system database, the installation root, the workgroup file, the temporary
+// folder and the log file. Failures reach the caller.
+void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection& run) {
+    Operator& ui = ctx.ui;
+    run.Open(layout::systemConnectionString());
+    db::Recordset system;
+    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    system.MoveFirst();
+
+    ui.setEnabled(Control::cmd, false);
+    ui.setEnabled(Control::cmdChiudi, false);
+    ui.setLocked(Control::txtDbNew, true);
+    ui.setLocked(Control::txtDbOld, true);
+
+    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
+    ctx.PercorsoBase = layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
+                                                programFilesX86, ctx.CartellaProgrammi,
+                                                [&system] { return system.Field("Percorso"); });
+    ctx.PercorsoMdw = layout::workgroupFile(programFilesX86, ctx.CartellaProgrammi);
+
+    const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
+    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+    if (ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
+}
+
+// The closing-year part of one company on the run connection: its name, and the stock
+// recomputation inside a transaction. Failures reach the caller.
+void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+    Operator& ui = ctx.ui;
+    const std::string numero = layout::numeroAzienda(n);
+    if (run.State() == db::ObjectState::Open) run.Close();
+    run.setConnectionString(layout::archiveConnectionString(archivePath, ctx.PercorsoMdw));
+    run.Open();
+
+    db::Recordset company;
+    company.Open("select * from AZIENDE where ID_Azienda='" + numero + "'", run, db::CursorType::Keyset,
+                 db::LockType::ReadOnly, db::CommandType::Text);
+    ui.setText(Control::lblAzienda, company.Field("Ragione_Sociale1").toText());
+
+    run.BeginTrans();
+    ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
+    RIPRISTINA_MAGAZZINO(ctx, run, numero);
+    run.CommitTrans();
+    run.Close();
+}
+
+// One active company: returns true when every step of it succeeded.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+    Operator& ui = ctx.ui;
+    ui.setTicked(Control::chkCreazioneMagazzino, false);
+    ui.setTicked(Control::chkCreazioneMovimContabili, false);
+    ui.setTicked(Control::chkInizializzazione, false);
+    ui.setTicked(Control::chkRipristinoMagazzino, false);
+    ui.setText(Control::lblAziendaLavorata, std::to_string(n));
+
+    try {
+        recomputeClosingYear(ctx, run, n, archivePath);
+    } catch (const std::exception& failure) {
+        reportError(ctx, Procedure, failure);
+        // Closing the connection rolls back the company's open transaction.
+        if (run.State() == db::ObjectState::Open) run.Close();
+        return false;
+    }
+
+    const std::string numero = layout::numeroAzienda(n);
+    // Opening movements written over an archive that was not emptied would double every stock.
+    const bool done = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    const std::string name = ui.text(Control::lblAzienda);
+    if (done) {
+        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
+                      "Terval");
+    } else {
+        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
+                      MsgStyle::OkExclamation, "Terval");
+    }
+    return done;
+}
+
+}  // namespace
+
+RunOutcome cmd_Click(RunContext& ctx) {
+    Operator& ui = ctx.ui;
+    const fs::FileSystemObject fso;
+    if (ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                      MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
+        return RunOutcome::Declined;
+    }
+
+    db::Connection run;
+    try {
+        prepareRun(ctx, fso, run);
+    } catch (const std::exception& failure) {
+        reportError(ctx, Procedure, failure);
+        ui.setEnabled(Control::cmdChiudi, true);
+        return RunOutcome::Stopped;
+    }
+
+    bool failed = !CONTROLLO_AZIENDE(ctx);
+
+    ui.setTicked(Control::chkCopia, true);
+    if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
+        // Without a safety copy no archive may be changed.
+        ui.setEnabled(Control::cmdChiudi, true);
+        ctx.setProgressText("RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
+        return RunOutcome::Stopped;
+    }
+
+    failed = !CREO_NUOVO_ANNO(ctx) || failed;
+
+    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (ctx.Aziende[n].empty()) continue;
+        const std::vector<std::string> pieces = splitAtStars(ctx.Aziende[n]);
+        if (pieces.size() < 2 || pieces[1] != "ATTIVA") continue;
+        failed = !treatCompany(ctx, run, n, pieces[0]) || failed;
+    }
+
+    ui.setEnabled(Control::cmdChiudi, true);
+    if (failed) {
+        ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+        ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
+                      "Terval 2005");
+        return RunOutcome::CompletedWithErrors;
+    }
+    ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
+    ui.messageBox("APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
+    return RunOutcome::Completed;
+}
+
+}  // namespace riapri

@@ -1,0 +1,64 @@
+#include "app/run/layout.h"
+
+#include "platform/settings.h"
+#include "riapri/years.h"
+
+namespace riapri::layout {
+
+namespace {
+constexpr std::string_view ConnectionHead = "Provider=Microsoft.Jet.OLEDB.4.0;Password=";
+constexpr std::string_view ConnectionUser = ";User ID=Operatore;Data Source=";
+constexpr std::string_view ConnectionTail = ";Persist Security Info=True;Jet OLEDB:System database=";
+
+std::string connectionString(std::string_view dataSource, std::string_view workgroup) {
+    std::string result;
+    result.append(ConnectionHead).append(databasePassword()).append(ConnectionUser);
+    result.append(dataSource).append(ConnectionTail).append(workgroup);
+    return result;
+}
+}  // namespace
+
+std::string systemConnectionString() { return connectionString(SystemDatabase, SystemWorkgroup); }
+
+std::string archiveConnectionString(std::string_view archivePath, std::string_view PercorsoMdw) {
+    return connectionString(archivePath, PercorsoMdw);
+}
+
+std::string companyArchiveConnectionString(std::string_view PercorsoBase, std::string_view Numero_Azienda,
+                                           int year, std::string_view PercorsoMdw) {
+    std::string archive(PercorsoBase);
+    archive.append("Dati\\Esercizi\\").append(Numero_Azienda).append("\\").append(std::to_string(year));
+    archive.append("\\dati.mdb");
+    return connectionString(archive, PercorsoMdw);
+}
+
+std::string numeroAzienda(int n) { return "Azienda_" + std::to_string(n); }
+
+std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists,
+                             std::string_view CartellaProgrammi, const std::function<db::Value()>& percorso) {
+    if (sourceIndex == 0) {
+        if (zeta) return "c:\\" + std::string(CartellaProgrammi) + "\\Struvia\\";
+        if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\";
+        return "c:\\" + std::string(CartellaProgrammi) + "\\Terval\\Struvia\\";
+    }
+    // The server's root is used exactly as stored, final backslash or not.
+    return percorso().toText();
+}
+
+std::string workgroupFile(bool programFilesX86Exists, std::string_view CartellaProgrammi) {
+    if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw";
+    return "c:\\" + std::string(CartellaProgrammi) + "\\Terval\\Struvia\\Dati\\system\\System.mdw";
+}
+
+std::string logFilePath(std::string_view PercorsoBase) {
+    return std::string(PercorsoBase) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
+}
+
+std::string closingArchivePath(std::string_view PercorsoBase, int n) {
+    return std::string(PercorsoBase) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
+           std::to_string(ClosingYear) + "\\dati.mdb";
+}
+
+std::string safetyCopyFolderName(const DateTime& today) { return "Copia_dati_" + today.ddmmyyyy(); }
+
+}  // namespace riapri::layout

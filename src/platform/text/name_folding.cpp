@@ -1,0 +1,30 @@
+#include <unicode/uchar.h>
+
+#include "platform/text/unicode_string.h"
+#include "platform/text/vb_text.h"
+
+namespace riapri::text {
+
+std::string foldName(std::string_view name) {
+    if (detail::isAscii(name)) {
+        std::string out(name);
+        for (char& c : out) c = detail::asciiLower(c);
+        return out;
+    }
+    icu::UnicodeString unicode = detail::fromUtf8(name);
+    unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    return detail::toUtf8(unicode);
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (detail::isAscii(a) && detail::isAscii(b)) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (detail::asciiLower(a[i]) != detail::asciiLower(b[i])) return false;
+        }
+        return true;
+    }
+    return foldName(a) == foldName(b);
+}
+
+}  // namespace riapri::text

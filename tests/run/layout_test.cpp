@@ -1,0 +1,107 @@
+#include "app/run/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "riapri/years.h"
+
+namespace riapri {
+namespace {
+
+db::Value percorsoMustNotBeRead() {
+    ADD_FAILURE() << "the system row is read only for the SERVER source";
+    return db::Value("unused");
+}
+
+struct RootCase {
+    int source;
+    bool zeta;
+    bool x86;
+    const char* cartella;
+    const char* expected;
+};
+
+class InstallationRoot : public testing::TestWithParam<RootCase> {};
+
+TEST_P(InstallationRoot, FollowsTheFirstMatchingRule) {
+    const RootCase& c = GetParam();
+    const std::string root = layout::installationRoot(c.source, c.zeta, c.x86, c.cartella, [] {
+        return db::Value("\\\\server\\Struvia\\");
+    });
+    EXPECT_EQ(root, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, InstallationRoot,
+    testing::Values(RootCase{0, false, true, "Programmi", "C:\\Program Files (x86)\\Terval\\Struvia\\"},
+                    RootCase{0, false, true, "Program files", "C:\\Program Files (x86)\\Terval\\Struvia\\"},
+                    RootCase{0, false, false, "Programmi", "c:\\Programmi\\Terval\\Struvia\\"},
+                    RootCase{0, false, false, "Program files", "c:\\Program files\\Terval\\Struvia\\"},
+                    RootCase{0, true, true, "Programmi", "c:\\Programmi\\Struvia\\"},
+                    RootCase{0, true, false, "Program files", "c:\\Program files\\Struvia\\"},
+                    RootCase{1, true, true, "Programmi", "\\\\server\\Struvia\\"},
+                    RootCase{1, false, false, "Programmi", "\\\\server\\Struvia\\"},
+                    RootCase{-1, false, true, "Programmi", "\\\\server\\Struvia\\"}));
+
+TEST(InstallationRootRule, LocalSourceNeverReadsTheSystemRow) {
+    EXPECT_EQ(layout::installationRoot(0, false, true, "Programmi", percorsoMustNotBeRead),
+              "C:\\Program Files (x86)\\Terval\\Struvia\\");
+    EXPECT_EQ(layout::installationRoot(0, true, false, "Programmi", percorsoMustNotBeRead),
+              "c:\\Programmi\\Struvia\\");
+}
+
+TEST(InstallationRootRule, ServerRootWithoutFinalBackslashIsUsedUnchanged) {
+    const std::string root =
+        layout::installationRoot(1, false, true, "Programmi", [] { return db::Value("D:\\Struvia"); });
+    EXPECT_EQ(root, "D:\\Struvia");
+    EXPECT_EQ(layout::closingArchivePath(root, 3),
+              "D:\\Struviadati\\esercizi\\Azienda_3\\" + std::to_string(ClosingYear) + "\\dati.mdb");
+}
+
+TEST(InstallationRootRule, NullServerRootIsAFailure) {
+    EXPECT_THROW(layout::installationRoot(1, false, true, "Programmi", [] { return db::Null; }), Error);
+}
+
+TEST(WorkgroupRule, FollowsOnlyTheProgramFilesFolder) {
+    EXPECT_EQ(layout::workgroupFile(true, "Programmi"),
+              "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw");
+    EXPECT_EQ(layout::workgroupFile(false, "Programmi"), "c:\\Programmi\\Terval\\Struvia\\Dati\\system\\System.mdw");
+    EXPECT_EQ(layout::workgroupFile(false, "Program files"),
+              "c:\\Program files\\Terval\\Struvia\\Dati\\system\\System.mdw");
+}
+
+TEST(ConnectionStrings, CarryTheConfiguredPasswordAndThePaths) {
+    unsetenv("RIAPRI_DB_PASSWORD");
+    EXPECT_EQ(layout::systemConnectionString(),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=kR482930tQ;User ID=Operatore;Data Source=C:\\Program "
+              "Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb;Persist Security Info=True;Jet OLEDB:System "
+              "database=C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw");
+
+    setenv("RIAPRI_DB_PASSWORD", "another-one", 1);
+    EXPECT_EQ(layout::archiveConnectionString("c:\\x\\dati.mdb", "c:\\w.mdw"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=another-one;User ID=Operatore;Data "
+              "Source=c:\\x\\dati.mdb;Persist Security Info=True;Jet OLEDB:System database=c:\\w.mdw");
+    unsetenv("RIAPRI_DB_PASSWORD");
+}
+
+TEST(ConnectionStrings, CompanyFormSpellsTheFolderItsOwnWay) {
+    unsetenv("RIAPRI_DB_PASSWORD");
+    EXPECT_EQ(layout::companyArchiveConnectionString("c:\\Root\\", "Azienda_10", 2024, "c:\\S.mdw"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Password=kR482930tQ;User ID=Operatore;Data "
+              "Source=c:\\Root\\Dati\\Esercizi\\Azienda_10\\2024\\dati.mdb;Persist Security Info=True;Jet "
+              "OLEDB:System database=c:\\S.mdw");
+}
+
+TEST(Paths, PiecesAfterTheRoot) {
+    EXPECT_EQ(layout::numeroAzienda(7), "Azienda_7");
+    EXPECT_EQ(layout::numeroAzienda(10), "Azienda_10");
+    EXPECT_EQ(layout::logFilePath("c:\\R\\"), "c:\\R\\dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
+    EXPECT_EQ(layout::closingArchivePath("c:\\R\\", 10),
+              "c:\\R\\dati\\esercizi\\Azienda_10\\" + std::to_string(ClosingYear) + "\\dati.mdb");
+    EXPECT_EQ(layout::safetyCopyFolderName(DateTime::date(2024, 3, 5)), "Copia_dati_05032024");
+    EXPECT_EQ(layout::safetyCopyFolderName(DateTime::date(2024, 12, 31)), "Copia_dati_31122024");
+}
+
+}  // namespace
+}  // namespace riapri
