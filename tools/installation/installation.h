@@ -7,7 +7,12 @@
 
 // Builds a complete installation of the suite under a folder standing for drive C:, for the
 // sample run, the tests and the benchmarks. The same options and seed give the same bytes of data.
+// The tables and the sample data are described in docs/archive-format.md.
 namespace riapri::installation {
+
+// The fewest articles and movements that still hold every special case of the sample data.
+inline constexpr int MinimumArticles = 8;
+inline constexpr int MinimumMovements = 10;
 
 struct Options {
     std::filesystem::path driveC;  // host folder standing for C:
@@ -24,9 +29,22 @@ struct Options {
     std::string password;       // empty: the setting RIAPRI_DB_PASSWORD or its default
 };
 
-void makeInstallation(const Options& options);
+// Host paths of what makeInstallation made.
+struct Installation {
+    std::filesystem::path root;            // the installation root
+    std::filesystem::path dataFolder;      // root/dati
+    std::filesystem::path systemDatabase;  // .../Dati/system/zeta.mdb
+    std::filesystem::path workgroupFile;   // .../Dati/system/System.mdw
+    std::vector<std::filesystem::path> archives;  // closing-year dati.mdb, in the order of Options::companies
+};
 
-// The pieces, for tests that need one on its own. Paths are host paths.
+// Raises riapri::Error (InvalidArgument) naming the first bad option.
+void checkOptions(const Options& options);
+
+// Files that already exist are replaced.
+Installation makeInstallation(const Options& options);
+
+// The pieces, for tests that need one on its own. Paths are host paths; existing files are replaced.
 void createSystemDatabase(const std::filesystem::path& file, const std::string& percorso);
 void createWorkgroup(const std::filesystem::path& file, const std::string& user, const std::string& password);
 

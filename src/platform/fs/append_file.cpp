@@ -1,0 +1,54 @@
+#include "platform/fs/append_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/fs/errno_error.h"
+#include "platform/fs/windows_path.h"
+
+namespace riapri::fs {
+
+AppendFile::~AppendFile() { close(); }
+
+AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void AppendFile::open(std::string_view windowsPath) {
+    close();
+    const auto host = resolve(windowsPath);
+    if (!host) raisePathNotFound();
+    const int fd = ::open(host->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) raiseErrno(errno);
+    fd_ = fd;
+}
+
+void AppendFile::close() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void AppendFile::write(std::string_view bytes) {
+    if (fd_ < 0) raiseErrno(EBADF);
+    // write(2) puts the bytes into the file itself (no user-space buffer), so a reader sees every
+    // line as soon as this returns, even if the program ends abruptly afterwards.
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            raiseErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace riapri::fs

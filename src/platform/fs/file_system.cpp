@@ -1,0 +1,43 @@
+#include "platform/fs/file_system.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/fs/errno_error.h"
+#include "platform/fs/windows_path.h"
+
+namespace riapri::fs {
+namespace {
+
+// The entry at a Windows path, following symbolic links; nothing when there is none.
+std::optional<struct stat> lookUp(std::string_view windowsPath) {
+    const auto host = resolve(windowsPath);
+    if (!host) return std::nullopt;
+    struct stat info;
+    if (::stat(host->c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+}  // namespace
+
+bool fileExists(std::string_view windowsPath) {
+    const auto info = lookUp(windowsPath);
+    return info && S_ISREG(info->st_mode);
+}
+
+bool directoryLookup(std::string_view windowsPath) { return lookUp(windowsPath).has_value(); }
+
+void makeDirectory(std::string_view windowsPath) {
+    const auto host = resolve(windowsPath);
+    if (!host) raisePathNotFound();
+    if (::mkdir(host->c_str(), 0777) != 0) raiseErrno(errno);
+}
+
+bool FileSystemObject::FolderExists(std::string_view windowsPath) const {
+    const auto info = lookUp(windowsPath);
+    return info && S_ISDIR(info->st_mode);
+}
+
+}  // namespace riapri::fs
