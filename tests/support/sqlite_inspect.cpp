@@ -1,0 +1,70 @@
+#include "support/sqlite_inspect.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/sqlite/database.h"
+#include "platform/sqlite/statement.h"
+
+namespace riapri::test {
+
+namespace {
+std::string cell(const sqlite::Statement& statement, int column) {
+    return statement.isNull(column) ? std::string("NULL") : statement.getText(column);
+}
+}  // namespace
+
+std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& database, const std::string& sql) {
+    sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+    sqlite::Statement statement(db, sql);
+    std::vector<std::vector<std::string>> rows;
+    while (statement.step()) {
+        std::vector<std::string> row;
+        for (int c = 0; c < statement.columnCount(); ++c) row.push_back(cell(statement, c));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+double queryNumber(const std::filesystem::path& database, const std::string& sql) {
+    sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+    sqlite::Statement statement(db, sql);
+    return statement.step() && !statement.isNull(0) ? statement.getDouble(0) : 0.0;
+}
+
+void execute(const std::filesystem::path& database, const std::string& sql) {
+    sqlite::Database db(database, sqlite::Database::Mode::ReadWrite);
+    db.exec(sql);
+}
+
+std::string dumpDatabase(const std::filesystem::path& database) {
+    std::ostringstream dump;
+    for (const auto& table : queryRows(database, "SELECT name, sql FROM sqlite_master ORDER BY type, name")) {
+        dump << table[1] << "\n";
+        if (table[1].rfind("CREATE TABLE", 0) != 0) continue;
+        for (const auto& row : queryRows(database, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid")) {
+            for (const auto& value : row) dump << value << "|";
+            dump << "\n";
+        }
+    }
+    return dump.str();
+}
+
+std::map<std::string, std::string> folderTree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string relative = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            tree[relative] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            tree[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else if (entry.is_directory()) {
+            tree[relative + "/"] = "";
+        }
+    }
+    return tree;
+}
+
+}  // namespace riapri::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Plain-SQL views of database files and folder trees, so that tests compute what they expect
+// independently of the code under test.
+namespace riapri::test {
+
+// Every row of a query as text cells ("NULL" for a null), in the query's order.
+std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& database, const std::string& sql);
+// The first column of the first row as a number (0 for no row or a null).
+double queryNumber(const std::filesystem::path& database, const std::string& sql);
+// Runs statements on a database file.
+void execute(const std::filesystem::path& database, const std::string& sql);
+
+// Every table with its schema and all its rows in rowid order, as one text: equal dumps mean
+// equal contents.
+std::string dumpDatabase(const std::filesystem::path& database);
+
+// Every file below a folder, by relative path, with its bytes (symbolic links as "-> target").
+std::map<std::string, std::string> folderTree(const std::filesystem::path& folder);
+
+}  // namespace riapri::test
