@@ -1,0 +1,75 @@
+#include "init/archive_initialization.h"
+
+#include <exception>
+
+#include "app/run/error_report.h"
+#include "app/run/layout.h"
+#include "app/run/run_context.h"
+#include "init/counter_reset.h"
+#include "init/purge_steps.h"
+#include "platform/db/command.h"
+#include "platform/db/connection.h"
+#include "riapri/years.h"
+
+namespace riapri {
+
+namespace {
+
+// Gives up whatever the connection has not committed and closes it. Called on the failure path
+// only, where a second failure must not hide the first one.
+void abandon(db::Connection& connection) noexcept {
+    try {
+        if (connection.inTransaction()) connection.RollbackTrans();
+    } catch (const std::exception&) {
+        // Closing below (or releasing the connection) rolls back as well.
+    }
+    try {
+        if (connection.State() == db::ObjectState::Open) connection.Close();
+    } catch (const std::exception&) {
+        // Releasing the connection closes it.
+    }
+}
+
+}  // namespace
+
+bool INIZIALIZZAZIONE_FILE(RunContext& ctx, const std::string& Numero_Azienda) {
+    // The movements go through one connection, everything else through the other; the layer makes
+    // the two transactions on one file durable together, so the archive changes all or nothing.
+    db::Connection movements;
+    db::Connection documents;
+    db::Command command;
+    try {
+        ctx.setProgressText("STO INIZIALIZZANDO IL NUOVO ARCHIVIO...");
+        const std::string archive =
+            layout::companyArchiveConnectionString(ctx.PercorsoBase, Numero_Azienda, OpeningYear, ctx.PercorsoMdw);
+
+        movements.setConnectionString(archive);
+        movements.Open();
+        command.setActiveConnection(movements);
+        movements.BeginTrans();
+        init::purgeMovements(command);
+
+        documents.setConnectionString(archive);
+        documents.Open();
+        documents.BeginTrans();
+        command.setActiveConnection(documents);
+        init::purgeDocuments(documents, command);
+        init::purgeDueDates(documents, command);
+        resetCounters(ctx, documents);
+
+        movements.CommitTrans();
+        documents.CommitTrans();
+        movements.Close();
+        documents.Close();
+    } catch (const std::exception& failure) {
+        // Roll back before the message, so the archive is free while the operator reads it.
+        abandon(movements);
+        abandon(documents);
+        reportError(ctx, "INIZIALIZZAZIONE_FILE", failure);
+        return false;
+    }
+    ctx.ui.setTicked(Control::chkInizializzazione, true);
+    return true;
+}
+
+}  // namespace riapri

@@ -1,0 +1,45 @@
+#include "init/counter_reset.h"
+
+#include <string>
+#include <vector>
+
+#include "app/run/run_context.h"
+#include "init/missing_table.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+namespace riapri {
+
+namespace {
+
+// The counters that number the new year's documents and movements, in the order they are reset.
+// The numbered counter 17 is not among them: it is not a yearly numbering, and older archives
+// lack its column.
+std::vector<std::string> yearlyCounters() {
+    std::vector<std::string> columns = {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli",
+                                        "Progr_OrdFor",  "Progr_Preventivo", "Progr_Bolla"};
+    for (int n = 1; n <= 20; ++n) {
+        if (n != 17) columns.push_back("Progr_" + std::to_string(n));
+    }
+    columns.insert(columns.end(), {"Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag",
+                                   "Progr_Mov_Provv", "Progr_Mov_Trasp"});
+    return columns;
+}
+
+}  // namespace
+
+void resetCounters(RunContext& ctx, db::Connection& connection) {
+    ctx.setProgressText("STO RESETTANDO I PROGRESSIVI...");
+    db::Recordset counters;
+    // A missing table is passed over like every missing table of the initialisation; the move
+    // below then fails on the selection that never opened, and that failure is reported.
+    init::passOverMissingTable([&] {
+        counters.Open("CONTATORI", connection, db::CursorType::Keyset, db::LockType::Optimistic,
+                      db::CommandType::Table);
+    });
+    counters.MoveFirst();
+    for (const std::string& column : yearlyCounters()) counters.SetField(column, 0);
+    counters.Update();
+}
+
+}  // namespace riapri

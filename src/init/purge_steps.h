@@ -1,0 +1,23 @@
+#pragma once
+
+namespace riapri::db {
+class Command;
+class Connection;
+}  // namespace riapri::db
+
+// The purges of the opening-year archive. Each runs its statements through the command, which
+// the caller has bound to the right connection; a table that does not exist is passed over,
+// every other failure reaches the caller.
+namespace riapri::init {
+
+// Empties the stock, commission and transport movements.
+void purgeMovements(db::Command& command);
+
+// Empties the header (T_) and body (C_) tables of every active document reason, except the
+// reasons whose documents live on into the new year.
+void purgeDocuments(db::Connection& connection, db::Command& command);
+
+// Deletes the due dates that fell due before the last day of the closing year.
+void purgeDueDates(db::Connection& connection, db::Command& command);
+
+}  // namespace riapri::init
