@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/value.h"
+
+namespace riapri {
+class Clock;
+namespace db {
+class Recordset;
+}
+}  // namespace riapri
+
+namespace riapri::stock {
+
+// The opening movement of one article and depot: a load dated 1 January of the opening year
+// that carries the closing stock over. The values that are the same for every row are made once.
+class OpeningMovementRow {
+public:
+    explicit OpeningMovementRow(const Clock& clock);
+
+    // Adds the row to `movements` (the movement table) and stores it. `article` stands on the
+    // article's row of the closing-year article list; `number` is the movement counter's value.
+    void write(db::Recordset& movements, const db::Recordset& article, int depot, const db::Value& number,
+               const db::Value& quantity) const;
+
+private:
+    const Clock& clock_;
+    const db::Value openingDate_;
+};
+
+// The counter after a movement took `number`: one more, kept in its own kind of number. A null
+// counter stays null, as adding to a null does in the suite's code.
+db::Value nextMovementNumber(const db::Value& number);
+
+}  // namespace riapri::stock
