@@ -1,0 +1,62 @@
+#include "installation.h"
+
+#include <fstream>
+
+#include "host_folders.h"
+#include "option_checks.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/settings.h"
+#include "riapri/years.h"
+
+namespace riapri::installation {
+
+namespace {
+
+// The fixed place of the system database and the workgroup file, whatever the root.
+constexpr std::string_view SystemFolder = "Program Files (x86)\\Terval\\Struvia\\Dati\\system";
+
+// Printer settings of the year folder: a file beside the archive, so that folder copies are
+// seen to carry more than dati.mdb.
+constexpr std::string_view PrintSettings =
+    "[Stampe]\r\nStampante=Predefinita\r\nModulo=A4\r\nCopie=1\r\n";
+
+void writePrintSettings(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << PrintSettings;
+    out.close();
+    if (!out) throw Error(errc::PathFileAccessError, "Cannot write " + file.string());
+}
+
+}  // namespace
+
+Installation makeInstallation(const Options& options) {
+    checkOptions(options);
+    Installation made;
+    try {
+        // The system folder first: with the default root, the data folder is its "Dati".
+        const std::filesystem::path systemFolder = makeFolders(options.driveC, SystemFolder);
+        made.systemDatabase = systemFolder / "zeta.mdb";
+        made.workgroupFile = systemFolder / "System.mdw";
+        made.root = makeFolders(options.driveC, afterDriveC(options.installationRoot));
+        made.dataFolder = makeFolders(made.root, "dati");
+
+        createSystemDatabase(made.systemDatabase, options.percorso.empty() ? options.installationRoot : options.percorso);
+        createWorkgroup(made.workgroupFile, options.user,
+                        options.password.empty() ? databasePassword() : options.password);
+
+        for (int number : options.companies) {
+            const std::filesystem::path yearFolder = makeFolders(
+                made.dataFolder, "esercizi\\Azienda_" + std::to_string(number) + "\\" + std::to_string(ClosingYear));
+            const std::filesystem::path archive = yearFolder / "dati.mdb";
+            createCompanyArchive(archive, {number, options.articles, options.movements, options.seed});
+            writePrintSettings(yearFolder / "stampe.cfg");
+            made.archives.push_back(archive);
+        }
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw Error(errc::PathFileAccessError, std::string("Cannot make the installation: ") + e.what());
+    }
+    return made;
+}
+
+}  // namespace riapri::installation
