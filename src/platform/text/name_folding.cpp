@@ -6,7 +6,9 @@
 namespace riapri::text {
 
 std::string foldName(std::string_view name) {
-    if (detail::isAscii(name)) {
+    // A name that is not valid UTF-8 (possible on the host's disks) keeps its other bytes, so two
+    // such names never fold into the same replacement characters.
+    if (detail::isAscii(name) || !detail::isValidUtf8(name)) {
         std::string out(name);
         for (char& c : out) c = detail::asciiLower(c);
         return out;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 // Conversions between the system's UTF-8 texts and ICU strings, for the text functions only.
 namespace riapri::text::detail {
@@ -24,6 +25,17 @@ inline std::string toUtf8(const icu::UnicodeString& text) {
 inline bool isAscii(std::string_view text) {
     for (unsigned char c : text) {
         if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+inline bool isValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0) return false;
     }
     return true;
 }

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "fs_test_files.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
+#include "support/temp_drive.h"
+
+namespace riapri::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class CopyFolder : public ::testing::Test {
+protected:
+    stdfs::path host(const std::string& relative) const { return drive.host(relative); }
+    void write(const std::string& relative, const std::string& content) const {
+        test::writeHostFile(host(relative), content);
+    }
+    std::string read(const std::string& relative) const { return test::readHostFile(host(relative)); }
+    void copy(const char* source, const char* destination) const { fso.CopyFolder(source, destination); }
+
+    // The whole tree under a folder as "relative path=content" lines ('/' for folders, '@' for links).
+    std::string tree(const std::string& relative) const {
+        std::string out;
+        std::set<std::string> lines;
+        const auto root = host(relative);
+        for (auto it = stdfs::recursive_directory_iterator(root); it != stdfs::recursive_directory_iterator(); ++it) {
+            const auto name = it->path().lexically_relative(root).string();
+            if (it->is_symlink()) {
+                lines.insert(name + "@" + stdfs::read_symlink(it->path()).string());
+            } else if (it->is_directory()) {
+                lines.insert(name + "/");
+            } else {
+                lines.insert(name + "=" + test::readHostFile(it->path()));
+            }
+        }
+        for (const auto& line : lines) out += line + "\n";
+        return out;
+    }
+
+    test::TempDrive drive;
+    FileSystemObject fso;
+};
+
+TEST_F(CopyFolder, CreatesTheDestinationAndCopiesEverythingRecursively) {
+    write("Dati/system/zeta.mdb", "sistema");
+    write("Dati/Esercizi/Azienda_1/2023/dati.mdb", "archivio 1");
+    write("Dati/Esercizi/Azienda_3/2023/dati.mdb", "archivio 3");
+    write("Dati/Tmp/log_Riapertura_2024.txt", "\"riga\"\r\n");
+    stdfs::create_directories(host("Dati/Vuota"));
+
+    copy("C:\\dati", "C:\\Copia_dati_05032024");
+
+    EXPECT_EQ(tree("Copia_dati_05032024"), tree("Dati"));
+    EXPECT_NE(tree("Copia_dati_05032024").find("Vuota/"), std::string::npos);
+}
+
+TEST_F(CopyFolder, MergesIntoAnExistingDestination) {
+    write("Dati/Esercizi/Azienda_1/2023/dati.mdb", "chiusura");
+    write("Dati/Esercizi/Azienda_1/2023/Sotto/nuovo.txt", "nuovo");
+    write("Dati/Esercizi/Azienda_1/2024/dati.mdb", "vecchio");
+    write("Dati/Esercizi/Azienda_1/2024/solo_qui.txt", "resta");
+    write("Dati/Esercizi/Azienda_1/2024/Sotto/solo_qui.txt", "resta anche");
+
+    copy("C:\\dati\\esercizi\\Azienda_1\\2023", "C:\\dati\\Esercizi\\Azienda_1\\2024");
+
+    EXPECT_EQ(tree("Dati/Esercizi/Azienda_1/2024"),
+              "Sotto/\nSotto/nuovo.txt=nuovo\nSotto/solo_qui.txt=resta anche\n"
+              "dati.mdb=chiusura\nsolo_qui.txt=resta\n");
+}
+
+TEST_F(CopyFolder, OverwritesNamesThatDifferOnlyInCase) {
+    write("src/dati.mdb", "nuovo");
+    write("src/archivi/a.txt", "a");
+    write("dst/DATI.MDB", "vecchio");
+    write("dst/ARCHIVI/b.txt", "b");
+
+    copy("C:\\src", "C:\\DST");
+
+    EXPECT_EQ(tree("dst"), "ARCHIVI/\nARCHIVI/a.txt=a\nARCHIVI/b.txt=b\nDATI.MDB=nuovo\n");
+}
+
+TEST_F(CopyFolder, CopiesSymbolicLinksAsLinks) {
+    write("fuori/segreto.txt", "segreto");
+    write("fuori/cartella/dentro.txt", "dentro");
+    stdfs::create_directories(host("src"));
+    stdfs::create_symlink("../fuori/segreto.txt", host("src/collegamento"));
+    stdfs::create_directory_symlink(host("fuori/cartella"), host("src/cartella"));
+    // A link in the destination where a file goes is replaced, and what it pointed to is untouched.
+    write("src/dati.mdb", "nuovo");
+    stdfs::create_directories(host("dst"));
+    stdfs::create_symlink(host("fuori/segreto.txt"), host("dst/dati.mdb"));
+
+    copy("C:\\src", "C:\\dst");
+
+    EXPECT_EQ(tree("dst"), "cartella@" + host("fuori/cartella").string() +
+                               "\ncollegamento@../fuori/segreto.txt\ndati.mdb=nuovo\n");
+    EXPECT_FALSE(stdfs::is_symlink(host("dst/dati.mdb")));
+    EXPECT_EQ(read("fuori/segreto.txt"), "segreto");
+}
+
+TEST_F(CopyFolder, KeepsModificationTimesAndPermissions) {
+    write("src/dati.mdb", "dati");
+    write("src/Sotto/f.txt", "f");
+    const auto past = stdfs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    stdfs::last_write_time(host("src/dati.mdb"), past);
+    stdfs::permissions(host("src/dati.mdb"), stdfs::perms::owner_read | stdfs::perms::owner_write |
+                                                 stdfs::perms::group_read);
+    stdfs::last_write_time(host("src/Sotto"), past);
+
+    copy("C:\\src", "C:\\dst");
+
+    EXPECT_EQ(stdfs::last_write_time(host("dst/dati.mdb")), past);
+    EXPECT_EQ(stdfs::status(host("dst/dati.mdb")).permissions(), stdfs::status(host("src/dati.mdb")).permissions());
+    EXPECT_EQ(stdfs::last_write_time(host("dst/Sotto")), past);
+}
+
+TEST_F(CopyFolder, StreamsLargeFilesWhole) {
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 5);
+    write("src/grande.bin", big);
+    write("dst/grande.bin", "vecchio contenuto piu lungo? no");
+
+    copy("C:\\src", "C:\\dst");
+
+    EXPECT_TRUE(read("dst/grande.bin") == big);
+    EXPECT_EQ(test::hostEntries(host("dst")), std::set<std::string>{"grande.bin"});
+}
+
+TEST_F(CopyFolder, ReadOnlyDestinationFileIsNotOverwritten) {
+    write("src/a.txt", "nuovo a");
+    write("src/dati.mdb", "nuovo");
+    write("dst/dati.mdb", "vecchio");
+    stdfs::permissions(host("dst/dati.mdb"), stdfs::perms::owner_read | stdfs::perms::group_read);
+
+    try {
+        copy("C:\\src", "C:\\dst");
+        FAIL() << "the read-only file was overwritten";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), errc::PermissionDenied);
+        EXPECT_EQ(error.description(), "Permission denied");
+    }
+    EXPECT_EQ(read("dst/dati.mdb"), "vecchio");
+    // What was copied before the failure stays; no temporary file is left behind.
+    EXPECT_EQ(test::hostEntries(host("dst")), (std::set<std::string>{"a.txt", "dati.mdb"}));
+}
+
+TEST_F(CopyFolder, DoesNotCopyTheDestinationIntoItself) {
+    write("Dati/dati.mdb", "x");
+    copy("C:\\Dati", "C:\\Dati\\Copia");
+    EXPECT_EQ(tree("Dati/Copia"), "dati.mdb=x\n");
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const test::TempDrive&)> arrange;
+    const char* source;
+    const char* destination;
+    long number;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
+class CopyFolderFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(CopyFolderFailure, RaisesTheRuntimeError) {
+    test::TempDrive drive;
+    test::writeHostFile(drive.host("Dati/Esercizi/Azienda_1/2023/dati.mdb"), "chiusura");
+    GetParam().arrange(drive);
+    long raised = 0;
+    try {
+        FileSystemObject().CopyFolder(GetParam().source, GetParam().destination);
+    } catch (const Error& error) {
+        raised = error.number();
+    }
+    EXPECT_EQ(raised, GetParam().number);
+}
+
+const auto nothing = [](const test::TempDrive&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyFolderFailure,
+    ::testing::Values(
+        FailureCase{"MissingSource", nothing, "C:\\Dati\\Esercizi\\Azienda_2\\2023", "C:\\Dati\\Esercizi\\Azienda_2\\2024",
+                    errc::PathNotFound},
+        FailureCase{"SourceIsAFile", nothing, "C:\\Dati\\Esercizi\\Azienda_1\\2023\\dati.mdb", "C:\\Copia",
+                    errc::PathNotFound},
+        FailureCase{"SourceOnAnotherDrive", nothing, "D:\\Dati", "C:\\Copia", errc::PathNotFound},
+        FailureCase{"DestinationParentMissing", nothing, "C:\\Dati", "C:\\Manca\\Copia", errc::PathNotFound},
+        FailureCase{"FolderWhereAFileMustGo",
+                    [](const test::TempDrive& d) { stdfs::create_directories(d.host("Dati/Esercizi/Azienda_1/2024/DATI.MDB")); },
+                    "C:\\Dati\\Esercizi\\Azienda_1\\2023", "C:\\Dati\\Esercizi\\Azienda_1\\2024",
+                    errc::PathFileAccessError},
+        FailureCase{"FileWhereAFolderMustGo",
+                    [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia/esercizi"), "file"); },
+                    "C:\\Dati", "C:\\Copia", errc::PathFileAccessError},
+        FailureCase{"FileWhereTheDestinationMustGo",
+                    [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia"), "file"); }, "C:\\Dati",
+                    "C:\\Copia", errc::PathFileAccessError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace riapri::fs

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/vb_text.h"
+
+namespace riapri::text {
+namespace {
+
+struct Conversion {
+    std::string input;
+    std::string expected;
+};
+
+TEST(Text, UCase) {
+    const Conversion cases[] = {
+        {"abc-123 xyz", "ABC-123 XYZ"}, {"perché è così", "PERCHÉ È COSÌ"}, {"straße", "STRASSE"},
+        {"già ÀÈ", "GIÀ ÀÈ"},          {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UCase(c.input), c.expected) << c.input;
+}
+
+TEST(Text, LCase) {
+    const Conversion cases[] = {
+        {"RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!", "riapertura archivi conclusa con successo!"},
+        {"ÈÀÙÌÒ É", "èàùìò é"},
+        {"Ripristino in corso articolo: A1 - CAFFÈ", "ripristino in corso articolo: a1 - caffè"},
+        {"ΣΟΦΙΑ", "σοφια"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LCase(c.input), c.expected) << c.input;
+}
+
+TEST(Text, InvalidUtf8IsReplacedNotFatal) {
+    EXPECT_EQ(LCase("A\xFF" "B"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(UCase("\xC3"), "\xEF\xBF\xBD");
+    EXPECT_EQ(toWindows1252("\xE8" "a"), "?a");
+    // Names that are not valid UTF-8 stay distinct; only their ASCII letters fold.
+    EXPECT_FALSE(sameName("\xFF", "\xFE"));
+    EXPECT_TRUE(sameName("A\xFF", "a\xFF"));
+}
+
+TEST(Text, TrimRemovesOnlySpaces) {
+    const Conversion cases[] = {
+        {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {" \n ", "\n"}, {"   ", ""}, {"", ""}, {"x", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Trim(c.input), c.expected) << c.input;
+}
+
+TEST(Text, Replace) {
+    struct Case {
+        const char *text, *find, *with, *expected;
+    };
+    const Case cases[] = {
+        {"aaa", "a", "b", "bbb"},       {"abcabc", "bc", "X", "aXaX"}, {"aaaa", "aa", "a", "aa"},
+        {"ABC", "b", "x", "ABC"},       {"abc", "", "x", "abc"},       {"a*ATTIVA", "*", "", "aATTIVA"},
+        {"x", "x", "xx", "xx"},         {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Replace(c.text, c.find, c.with), c.expected) << c.text << "/" << c.find;
+}
+
+TEST(Text, NamesComparedByCaseFolding) {
+    struct Case {
+        const char *a, *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Azienda_1", "AZIENDA_1", true}, {"Perché", "PERCHÉ", true}, {"Straße", "STRASSE", true},
+        {"dati.mdb", "DATI.MDB", true},   {"abc", "abcd", false},     {"è", "e", false},
+        {"Azienda_1", "Azienda_l", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameName(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(foldName(c.a) == foldName(c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
+TEST(Text, Windows1252) {
+    const Conversion cases[] = {
+        {"È", "\xC8"}, {"à", "\xE0"},  {"€", "\x80"}, {"caffè 5€", "caff\xE8 5\x80"},
+        {"漢字", "??"}, {"😀x", "?x"}, {"plain", "plain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toWindows1252(c.input), c.expected) << c.input;
+}
+
+}  // namespace
+}  // namespace riapri::text
