@@ -36,5 +36,7 @@ inline constexpr long CouldNotFindFile = 3024;         // the database file does
 inline constexpr long UnrecognizedFormat = 3343;       // the file is not a database
 inline constexpr long Locked = 3218;                   // could not update; currently locked
 inline constexpr long ConstraintViolation = 3022;      // duplicate key or other constraint
+inline constexpr long TransactionActive = -2147168237;  // 0x8004D013: a transaction is already open on the connection
+inline constexpr long TransactionAborted = -2147168231; // 0x8004D019: the transaction was rolled back elsewhere
 
 }  // namespace riapri::errc

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace riapri::db {
+
+// The settings of a Jet connection string: `key=value;` pairs, keys matched without regard to
+// case, in any order; a value may be put between double or single quotes (the quote doubled
+// inside). When a key comes twice the last one counts.
+struct ConnectionSettings {
+    std::string provider;
+    std::string dataSource;      // the database, a Windows path
+    std::string userId;
+    std::string password;
+    std::string systemDatabase;  // the workgroup file, a Windows path; empty when not given
+};
+
+// Raises 3706 when the provider is not Microsoft.Jet.OLEDB.4.0 and -2147467259 ("Could not find
+// installable ISAM.") for a key the provider does not know. Error texts never carry a value of
+// the string.
+ConnectionSettings parseConnectionString(std::string_view text);
+
+}  // namespace riapri::db

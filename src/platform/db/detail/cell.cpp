@@ -1,0 +1,184 @@
+#include "platform/db/detail/cell.h"
+
+#include <cmath>
+
+#include "platform/db/detail/ascii.h"
+#include "platform/db/detail/errors.h"
+#include "platform/db/detail/number_text.h"
+#include "platform/sqlite/statement.h"
+
+namespace riapri::db::detail {
+
+namespace {
+
+bool containsNoCase(std::string_view text, std::string_view part) {
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (equalsNoCase(text.substr(i, part.size()), part)) return true;
+    }
+    return false;
+}
+
+// A date/time written as text: the storage form, or day/month/year as the operator types it.
+std::optional<DateTime> parseDateText(std::string_view text) {
+    if (auto date = DateTime::fromStorage(text)) return date;
+    return DateTime::fromDayMonthYear(text);
+}
+
+std::string numberKey(double value) {
+    std::string key = "N";
+    key += formatNumber(value == 0 ? 0.0 : value);
+    return key;
+}
+
+std::string textKey(std::string_view text) {
+    std::string key = "T";
+    appendLowerAscii(key, text);
+    return key;
+}
+
+std::string dateKey(const DateTime& value) { return "D" + value.toStorage(); }
+
+}  // namespace
+
+ColumnKind kindOfDeclaredType(std::string_view type) {
+    if (type.empty()) return ColumnKind::Untyped;
+    if (containsNoCase(type, "YESNO") || containsNoCase(type, "BOOL") || equalsNoCase(type, "BIT") ||
+        containsNoCase(type, "LOGICAL")) {
+        return ColumnKind::YesNo;
+    }
+    if (containsNoCase(type, "DATE") || containsNoCase(type, "TIME")) return ColumnKind::Date;
+    // SQLite's own affinity rules, in their order, with the Jet names of numeric types added.
+    if (containsNoCase(type, "INT") || containsNoCase(type, "COUNTER") || equalsNoCase(type, "LONG") ||
+        equalsNoCase(type, "SHORT") || equalsNoCase(type, "BYTE")) {
+        return ColumnKind::Integer;
+    }
+    if (containsNoCase(type, "CHAR") || containsNoCase(type, "CLOB") || containsNoCase(type, "TEXT") ||
+        containsNoCase(type, "MEMO")) {
+        return ColumnKind::Text;
+    }
+    if (containsNoCase(type, "BLOB")) return ColumnKind::Untyped;
+    return ColumnKind::Real;
+}
+
+Cell readCell(const sqlite::Statement& statement, int column) {
+    switch (statement.columnType(column)) {
+    case sqlite::Statement::Type::Null: return std::monostate{};
+    case sqlite::Statement::Type::Integer: return statement.getInt(column);
+    case sqlite::Statement::Type::Real: return statement.getDouble(column);
+    default: return statement.getText(column);
+    }
+}
+
+void bindCell(sqlite::Statement& statement, int index, const Cell& cell) {
+    switch (cell.index()) {
+    case 0: statement.bindNull(index); break;
+    case 1: statement.bind(index, std::get<long long>(cell)); break;
+    case 2: statement.bind(index, std::get<double>(cell)); break;
+    default: statement.bind(index, std::string_view(std::get<std::string>(cell))); break;
+    }
+}
+
+void bindValue(sqlite::Statement& statement, int index, const Value& value) {
+    if (value.isNull()) {
+        statement.bindNull(index);
+    } else if (value.isText()) {
+        statement.bind(index, std::string_view(value.asText()));
+    } else if (value.isDate()) {
+        statement.bind(index, std::string_view(value.asDate().toStorage()));
+    } else if (value.isDouble()) {
+        statement.bind(index, value.asDouble());
+    } else {
+        statement.bind(index, value.toInteger());
+    }
+}
+
+Value toValue(const Cell& cell, ColumnKind kind) {
+    switch (cell.index()) {
+    case 0: return Null;
+    case 1: {
+        const long long number = std::get<long long>(cell);
+        if (kind == ColumnKind::YesNo) return Value(number != 0);
+        return Value(number);
+    }
+    case 2: return Value(std::get<double>(cell));
+    default: {
+        const std::string& text = std::get<std::string>(cell);
+        if (kind == ColumnKind::Date) {
+            if (auto date = DateTime::fromStorage(text)) return Value(*date);
+        }
+        return Value(text);
+    }
+    }
+}
+
+Cell toCell(const Value& value, ColumnKind kind) {
+    if (value.isNull()) return std::monostate{};
+    switch (kind) {
+    case ColumnKind::Date: {
+        if (value.isDate()) return value.asDate().toStorage();
+        if (value.isText()) {
+            if (auto date = parseDateText(value.asText())) return date->toStorage();
+        }
+        raiseTypeMismatch();
+    }
+    case ColumnKind::YesNo: {
+        if (value.isText()) {
+            if (equalsNoCase(value.asText(), "True") || equalsNoCase(value.asText(), "Yes")) return 1LL;
+            if (equalsNoCase(value.asText(), "False") || equalsNoCase(value.asText(), "No")) return 0LL;
+        }
+        if (value.isDate()) raiseTypeMismatch();
+        return value.toDouble() != 0 ? 1LL : 0LL;
+    }
+    case ColumnKind::Integer: {
+        if (value.isDate()) raiseTypeMismatch();
+        return value.toInteger();
+    }
+    case ColumnKind::Real: {
+        if (value.isDate()) raiseTypeMismatch();
+        if (value.isInteger()) return value.asInteger();
+        return value.toDouble();
+    }
+    case ColumnKind::Text: return value.toText();
+    case ColumnKind::Untyped: break;
+    }
+    if (value.isText()) return value.asText();
+    if (value.isDate()) return value.asDate().toStorage();
+    if (value.isDouble()) return value.asDouble();
+    if (value.isBool()) return value.asBool() ? 1LL : 0LL;
+    return value.asInteger();
+}
+
+std::optional<std::string> findKey(const Cell& cell, ColumnKind kind) {
+    switch (cell.index()) {
+    case 0: return std::nullopt;
+    case 1:
+        if (kind == ColumnKind::YesNo) return numberKey(std::get<long long>(cell) != 0 ? -1.0 : 0.0);
+        return numberKey(static_cast<double>(std::get<long long>(cell)));
+    case 2: return numberKey(std::get<double>(cell));
+    default: {
+        const std::string& text = std::get<std::string>(cell);
+        if (kind == ColumnKind::Date) {
+            if (auto date = DateTime::fromStorage(text)) return dateKey(*date);
+        }
+        return textKey(text);
+    }
+    }
+}
+
+std::optional<std::string> findKey(const Value& value, ColumnKind kind) {
+    if (value.isNull()) return std::nullopt;
+    if (value.isDate()) return dateKey(value.asDate());
+    if (value.isText()) {
+        if (kind == ColumnKind::Date) {
+            if (auto date = parseDateText(value.asText())) return dateKey(*date);
+        }
+        if (kind == ColumnKind::Integer || kind == ColumnKind::Real || kind == ColumnKind::YesNo) {
+            if (auto number = parseNumber(value.asText())) return numberKey(*number);
+        }
+        return textKey(value.asText());
+    }
+    if (kind == ColumnKind::Text) return textKey(value.toText());
+    return numberKey(value.toDouble());
+}
+
+}  // namespace riapri::db::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/db/value.h"
+
+namespace riapri::sqlite {
+class Statement;
+}
+
+// A value as the engine stores it (null, integer, real or text) and its conversions to and from
+// the layer's values, by the column's declared type.
+namespace riapri::db::detail {
+
+using Cell = std::variant<std::monostate, long long, double, std::string>;
+
+// What a column's declared type makes of its values.
+enum class ColumnKind {
+    Untyped,  // no declared type: values kept as they come
+    Text,
+    Integer,  // whole numbers: written values are rounded
+    Real,
+    YesNo,    // stored 0/1, read as yes/no
+    Date,     // stored as text "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", read as date/time
+};
+
+ColumnKind kindOfDeclaredType(std::string_view declaredType);
+
+Cell readCell(const sqlite::Statement& statement, int column);
+void bindCell(sqlite::Statement& statement, int index, const Cell& cell);
+// Binds a literal lifted out of SQL text: text as text, a date/time in storage form.
+void bindValue(sqlite::Statement& statement, int index, const Value& value);
+
+// The value a stored cell reads as in a column of that kind.
+Value toValue(const Cell& cell, ColumnKind kind);
+// The cell to store for a value written into a column of that kind; raises 13 when the value
+// does not fit the column.
+Cell toCell(const Value& value, ColumnKind kind);
+
+// The key under which Find compares a stored cell, folded as the database compares: text
+// without regard to ASCII case, numbers by value, dates by their storage form. Null has none.
+std::optional<std::string> findKey(const Cell& cell, ColumnKind kind);
+// The key of a criteria value for a column of that kind.
+std::optional<std::string> findKey(const Value& value, ColumnKind kind);
+
+}  // namespace riapri::db::detail

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/db/ado_enums.h"
+#include "platform/db/value.h"
+
+namespace riapri::db::detail {
+
+class Engine;
+class Session;
+
+// The working part of a recordset. The kinds differ in how they reach their rows; what is common
+// is the life cycle: open until closed, or until the connection closes.
+class Cursor {
+public:
+    explicit Cursor(std::shared_ptr<Session> session);
+    virtual ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    bool isOpen() const { return open_; }
+    // Raises 3704 when already closed. Pending edits are dropped.
+    void close();
+    // The connection closed: the cursor closes with it.
+    void closedByConnection() noexcept;
+
+    virtual void moveFirst() = 0;
+    virtual void moveNext() = 0;
+    virtual bool isEOF() const = 0;
+    virtual bool isBOF() const = 0;
+    virtual long recordCount() = 0;
+    virtual Value field(std::string_view name) const = 0;
+    virtual void setField(std::string_view name, const Value& value) = 0;
+    virtual void addNew() = 0;
+    virtual void update() = 0;
+    virtual void find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) = 0;
+
+protected:
+    Session& session() const { return *session_; }
+    Engine& engine() const;
+    // Lets go of what the cursor holds; called once when it closes.
+    virtual void release() noexcept {}
+
+private:
+    std::shared_ptr<Session> session_;
+    bool open_ = true;
+};
+
+}  // namespace riapri::db::detail

@@ -1,0 +1,164 @@
+#include "platform/db/detail/open_cursor.h"
+
+#include "platform/db/detail/engine.h"
+#include "platform/db/detail/errors.h"
+#include "platform/db/detail/row_cursor.h"
+#include "platform/db/detail/session.h"
+#include "platform/db/detail/static_cursor.h"
+#include "platform/db/jet_sql.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/sqlite/exception.h"
+
+namespace riapri::db::detail {
+
+namespace {
+
+// A table name as given, without its brackets.
+std::string tableNameOf(std::string_view source) {
+    while (!source.empty() && source.front() == ' ') source.remove_prefix(1);
+    while (!source.empty() && source.back() == ' ') source.remove_suffix(1);
+    if (source.size() < 2 || source.front() != '[' || source.back() != ']') return std::string(source);
+    std::string name;
+    for (std::size_t i = 1; i + 1 < source.size(); ++i) {
+        name += source[i];
+        if (source[i] == ']' && source[i + 1] == ']') ++i;
+    }
+    return name;
+}
+
+void bindParameters(sqlite::Statement& statement, const std::vector<Value>& parameters) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(statement, static_cast<int>(i) + 1, parameters[i]);
+}
+
+std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::string_view sql,
+                                const std::vector<Value>& parameters, bool forwardOnly) {
+    Engine& engine = session->engine();
+    StatementLease query = engine.statement(sql);
+    std::vector<StaticCursor::Row> rows;
+    try {
+        bindParameters(*query, parameters);
+        const std::size_t width = query.columns()->size();
+        while (query->step()) {
+            StaticCursor::Row row;
+            row.reserve(width);
+            for (std::size_t i = 0; i < width; ++i) row.push_back(readCell(*query, static_cast<int>(i)));
+            rows.push_back(std::move(row));
+        }
+    } catch (const sqlite::Exception& failure) {
+        engine.fail(failure, Phase::Run);
+    }
+    return std::make_unique<StaticCursor>(session, query.columns(), std::move(rows), forwardOnly);
+}
+
+// The keyset of a single-table query, or nothing when the query is not of that shape.
+std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, const TranslatedSql& query,
+                                   bool updatable) {
+    Engine& engine = session->engine();
+    std::shared_ptr<const ColumnSet> columns = engine.statement(query.sql).columns();
+    if (columns->size() == 0) return nullptr;
+    const std::string table = (*columns)[0].table;
+    for (const ColumnInfo& column : columns->columns()) {
+        if (column.table.empty() || column.origin.empty() || !equalsNoCase(column.table, table)) return nullptr;
+    }
+    if (!equalsNoCase(table, query.singleTable)) return nullptr;
+
+    // The same query with the rowid put first.
+    const std::size_t select = query.sql.find_first_not_of(" \t\r\n");
+    std::string keyed = query.sql;
+    keyed.insert(select + 6, " _rowid_,");
+    std::vector<long long> keys;
+    try {
+        StatementLease keyQuery = engine.statement(keyed);
+        bindParameters(*keyQuery, query.parameters);
+        while (keyQuery->step()) keys.push_back(keyQuery->getInt(0));
+    } catch (const sqlite::Exception& failure) {
+        engine.fail(failure, Phase::Run);
+    } catch (const Error&) {
+        return nullptr;  // the rowid cannot be had (a view behind the name): read the rows at once
+    }
+
+    RowCursor::Source source;
+    source.table = table;
+    source.fetchSql = "SELECT ";
+    for (std::size_t i = 0; i < columns->size(); ++i) {
+        if (i > 0) source.fetchSql += ", ";
+        source.fetchSql += quoteName((*columns)[i].origin) + " AS " + quoteName((*columns)[i].name);
+    }
+    source.fetchSql += " FROM " + quoteName(table) + " WHERE _rowid_=?";
+    source.keys = std::move(keys);
+    return std::make_unique<RowCursor>(session, std::move(source), updatable, false);
+}
+
+}  // namespace
+
+std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std::string_view source,
+                                   CursorType cursorType, LockType lockType, CommandType options) {
+    Engine& engine = session->engine();
+    engine.tick();
+    const bool forwardOnly = cursorType == CursorType::ForwardOnly;
+    const bool updatable = lockType != LockType::ReadOnly;
+
+    if (options == CommandType::Table) {
+        const std::string table = tableNameOf(source);
+        RowCursor::Source rows;
+        rows.table = table;
+        rows.fetchSql = "SELECT * FROM " + quoteName(table) + " WHERE _rowid_=?";
+        rows.wholeTable = true;
+        try {
+            return std::make_unique<RowCursor>(session, std::move(rows), updatable, forwardOnly);
+        } catch (const Error& failure) {
+            if (failure.number() == errc::TableNotFound) throw;
+            // A view has no rowid: its rows are read at once.
+            return readAll(session, "SELECT * FROM " + quoteName(table), {}, forwardOnly);
+        }
+    }
+
+    const TranslatedSql query = translateJetSql(source);
+    if (!forwardOnly && query.isSelect && !query.singleTable.empty()) {
+        if (auto keyset = openKeyset(session, query, updatable)) return keyset;
+    }
+    return readAll(session, query.sql, query.parameters, forwardOnly);
+}
+
+std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session,
+                                         const std::vector<Value>& restrictions) {
+    auto restriction = [&restrictions](std::size_t i) -> std::string {
+        if (i >= restrictions.size() || restrictions[i].isNull()) return {};
+        return restrictions[i].toText();
+    };
+    const std::string catalog = restriction(0);
+    const std::string schema = restriction(1);
+    const std::string name = restriction(2);
+    const std::string type = restriction(3);
+
+    Engine& engine = session->engine();
+    std::vector<StaticCursor::Row> rows;
+    // The engine keeps no catalogs or schemas: a restriction on them matches nothing.
+    if (catalog.empty() && schema.empty()) {
+        StatementLease query =
+            engine.statement("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+        try {
+            while (query->step()) {
+                const std::string tableName = query->getText(0);
+                const std::string kind = query->getText(1);
+                std::string tableType = kind == "view" ? "VIEW" : "TABLE";
+                if (kind == "table" && startsWithNoCase(tableName, "sqlite_")) tableType = "SYSTEM TABLE";
+                if (!name.empty() && !equalsNoCase(name, tableName)) continue;
+                if (!type.empty() && !equalsNoCase(type, tableType)) continue;
+                rows.push_back({std::monostate{}, std::monostate{}, tableName, tableType});
+            }
+        } catch (const sqlite::Exception& failure) {
+            engine.fail(failure, Phase::Run);
+        }
+    }
+    static const auto columns = std::make_shared<const ColumnSet>(std::vector<ColumnInfo>{
+        {"TABLE_CATALOG", {}, {}, ColumnKind::Text},
+        {"TABLE_SCHEMA", {}, {}, ColumnKind::Text},
+        {"TABLE_NAME", {}, {}, ColumnKind::Text},
+        {"TABLE_TYPE", {}, {}, ColumnKind::Text},
+    });
+    return std::make_unique<StaticCursor>(session, columns, std::move(rows), false);
+}
+
+}  // namespace riapri::db::detail

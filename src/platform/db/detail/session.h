@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+namespace riapri::db::detail {
+
+class Cursor;
+class Engine;
+
+enum class TransactionState { None, Active, Doomed };
+
+// What one open connection holds: its share of the engine, its transaction, its recordsets.
+// Recordsets keep the session alive, so that they can tell when their connection has closed.
+class Session {
+public:
+    explicit Session(std::shared_ptr<Engine> engine);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool isOpen() const { return engine_ != nullptr; }
+    // Raises 3709 when the connection has closed.
+    Engine& engine() const;
+    // Closes the recordsets, rolls back an open transaction and lets go of the engine.
+    void close() noexcept;
+
+    void attach(Cursor* cursor) { cursors_.insert(cursor); }
+    void detach(Cursor* cursor) { cursors_.erase(cursor); }
+
+    TransactionState transaction = TransactionState::None;
+    bool wroteInTransaction = false;
+
+private:
+    std::shared_ptr<Engine> engine_;
+    std::set<Cursor*> cursors_;
+};
+
+}  // namespace riapri::db::detail
