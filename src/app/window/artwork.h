@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace riapri::window {
+
+// The window icon: a calendar page turned to the opening year, drawn at the usual icon sizes.
+QIcon windowIcon();
+
+// The maker's logo for the "Powered By" corner, drawn to fill `size`.
+QPixmap logo(QSize size);
+
+}  // namespace riapri::window

@@ -1,0 +1,104 @@
+#include "app/window/frm_riapri.h"
+
+#include <exception>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/driver/run_driver.h"
+#include "app/run/error_report.h"
+#include "app/run/os_name.h"
+#include "app/run/window_load.h"
+#include "app/window/artwork.h"
+#include "app/window/window_controls.h"
+#include "riapri/years.h"
+
+namespace riapri {
+
+namespace {
+
+template <class Widget>
+Widget& child(QWidget& window, const char* name) {
+    return *window.findChild<Widget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+// Closing something that is not open fails; the closing steps go on regardless.
+template <class Step>
+void ignoringFailure(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+FrmRiapri::FrmRiapri(const Clock& clock, window::MessageAnswerer answerer, QWidget* parent)
+    : QWidget(parent), operator_(*this, std::move(answerer)), ctx_(operator_, clock) {
+    setObjectName(QStringLiteral("frmRiapri"));
+    setWindowIcon(window::windowIcon());
+    window::buildControls(*this);
+    connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this, &FrmRiapri::runClicked);
+    // The close button ends the program at once, without the closing steps.
+    connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this,
+            [this] { operator_.endApplication(); });
+    load();
+}
+
+FrmRiapri::~FrmRiapri() = default;
+
+void FrmRiapri::load() {
+    setWindowTitle(QStringLiteral("Creazione nuovo anno Contabile e Magazzino by Terval"));
+    child<QLineEdit>(*this, "txtDbOld").setText(QString::number(ClosingYear));
+    child<QLineEdit>(*this, "txtDbNew").setText(QString::number(OpeningYear));
+    // Decided once, at load: a window left open past the end of the year keeps its button.
+    child<QPushButton>(*this, "cmd").setEnabled(withinOpeningYear(ctx_.clock.now()));
+    child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
+    ctx_.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
+}
+
+void FrmRiapri::runClicked() {
+    // The run re-enables its button part way through; a second run must not start over the first.
+    if (running_) return;
+    running_ = true;
+    try {
+        cmd_Click(ctx_);
+    } catch (const ApplicationEnded&) {
+        running_ = false;
+        closeHeld_ = false;
+        operator_.endApplication();
+        return;
+    } catch (const std::exception& failure) {
+        // The run traps its own failures; one that still gets out is shown rather than lost.
+        reportError(ctx_, "cmd_Click", failure);
+    }
+    running_ = false;
+    if (closeHeld_) {
+        closeHeld_ = false;
+        close();
+    }
+}
+
+void FrmRiapri::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        closeHeld_ = true;
+        event->ignore();
+        return;
+    }
+    closingSteps();
+    event->accept();
+}
+
+void FrmRiapri::closingSteps() {
+    ignoringFailure([this] { ctx_.RsSomma.Close(); });
+    ignoringFailure([this] { ctx_.RsArticoli.Close(); });
+    ignoringFailure([this] { ctx_.RsAnagrafica.Close(); });
+    ctx_.RsSomma = db::Recordset();
+    ctx_.RsArticoli = db::Recordset();
+    ctx_.RsAnagrafica = db::Recordset();
+    ignoringFailure([this] { ctx_.DbVecchio.Close(); });
+}
+
+}  // namespace riapri

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/run/run_context.h"
+#include "app/window/message_box.h"
+#include "app/window/window_operator.h"
+
+namespace riapri {
+
+class Clock;
+
+// The main window: the year boxes, the source choice, the run button, the progress marks and
+// the event list. It owns the run context for its whole life.
+//
+// A run lets the window process events in its long loops, so the window keeps two promises of
+// its own while a run is in progress: a click on the run button starts nothing, and a request to
+// close the window is held until the run returns, when the window closes with its closing steps
+// (they release recordsets the run would still be using).
+class FrmRiapri final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `answerer`, when given, answers the message boxes in place of the operator.
+    explicit FrmRiapri(const Clock& clock, window::MessageAnswerer answerer = {}, QWidget* parent = nullptr);
+    ~FrmRiapri() override;
+
+    RunContext& context() { return ctx_; }
+    bool runInProgress() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void runClicked();
+    void closingSteps();
+
+    window::WindowOperator operator_;
+    RunContext ctx_;
+    bool running_ = false;
+    bool closeHeld_ = false;
+};
+
+}  // namespace riapri

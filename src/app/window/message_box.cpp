@@ -1,0 +1,49 @@
+#include "app/window/message_box.h"
+
+namespace riapri::window {
+
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle style, const std::string& title,
+                                            QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QString::fromStdString(title));
+    box->setTextFormat(Qt::PlainText);
+    // The run's texts break lines the Windows way; a lone line feed is what the box expects.
+    box->setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box->setWindowModality(Qt::ApplicationModal);
+    switch (style) {
+    case MsgStyle::YesNoExclamation:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+        break;
+    case MsgStyle::OkInformation:
+        box->setIcon(QMessageBox::Information);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    case MsgStyle::OkExclamation:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    case MsgStyle::Ok:
+        box->setIcon(QMessageBox::NoIcon);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    }
+    return box;
+}
+
+MsgAnswer answerOf(QMessageBox::StandardButton pressed, MsgStyle style) {
+    if (style == MsgStyle::YesNoExclamation) return pressed == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    return MsgAnswer::Ok;
+}
+
+MsgAnswer showMessageBox(const std::string& text, MsgStyle style, const std::string& title, QWidget* parent) {
+    const auto box = makeMessageBox(text, style, title, parent);
+    return answerOf(static_cast<QMessageBox::StandardButton>(box->exec()), style);
+}
+
+}  // namespace riapri::window

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMessageBox>
+
+#include "app/run/operator.h"
+
+namespace riapri::window {
+
+// Stands in for the operator at a message box: given the text, the style and the title, it
+// returns the button pressed. The window calls it in place of showing the box.
+using MessageAnswerer = std::function<MsgAnswer(const std::string& text, MsgStyle style, const std::string& title)>;
+
+// The modal box of a style: its buttons (the first one the default), its icon and its title; an
+// empty title gives a box without a title of its own. Texts are UTF-8, shown as plain text.
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle style, const std::string& title,
+                                            QWidget* parent);
+
+// The answer for the button that closed a box of the style. A Yes/No box closed in any other way
+// counts as No, so nothing goes on that the operator did not confirm.
+MsgAnswer answerOf(QMessageBox::StandardButton pressed, MsgStyle style);
+
+// Shows the box and waits for the operator.
+MsgAnswer showMessageBox(const std::string& text, MsgStyle style, const std::string& title, QWidget* parent);
+
+}  // namespace riapri::window

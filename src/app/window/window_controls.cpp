@@ -1,0 +1,134 @@
+#include "app/window/window_controls.h"
+
+#include <iterator>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/window/artwork.h"
+#include "app/window/twips.h"
+
+namespace riapri::window {
+
+namespace {
+
+struct LabelSpec {
+    const char* name;
+    const char* text;
+    TwipsRect at;
+    bool framed;
+};
+
+constexpr LabelSpec Labels[] = {
+    {"Label1", "ESERCIZIO IN CORSO", {240, 0, 3615, 255}, false},
+    {"Label2", "ESERCIZIO DA APRIRE", {240, 600, 3375, 255}, false},
+    {"lblArt", "", {240, 1200, 5535, 495}, true},
+    {"Label3", "LOG Eventi", {240, 1800, 5535, 255}, false},
+    {"Label5", "SORGENTE DATI", {6000, 1080, 3135, 255}, false},
+    {"Label4", "Lavorazione Azienda:", {9000, 240, 1575, 255}, false},
+    {"lblAzienda", "", {10560, 240, 3495, 255}, true},
+    {"Label7", "Azienda", {11280, 600, 1095, 255}, false},
+    {"lblAziendaLavorata", "1", {12480, 600, 615, 255}, true},
+    {"Label6", "di", {13080, 600, 375, 255}, false},
+    {"lblNumAzienda", "1", {13440, 600, 615, 255}, true},
+    {"Label8", "Powered By", {360, 9480, 1215, 315}, false},
+};
+
+// The progress marks: set only by the run, so the operator cannot change them.
+struct CheckSpec {
+    const char* name;
+    const char* text;
+    TwipsRect at;
+};
+
+constexpr CheckSpec ProgressMarks[] = {
+    {"chkCopia", "Copia di salvataggio dati...", {9840, 960, 4215, 255}},
+    {"chkRipristinoMagazzino", "Ripristino movimenti di Magazzino...", {9840, 1200, 4215, 255}},
+    {"chkInizializzazione", "&Inizializzazione Nuovo Archivio...", {9840, 1440, 4215, 255}},
+    {"chkCreazioneMagazzino", "Creazione nuovi Movimenti di magazzino...", {9840, 1680, 4215, 255}},
+    {"chkCreazioneMovimContabili", "Creazione nuovi Movimenti contabili...", {9840, 1920, 4215, 255}},
+};
+
+// The logo sits between "Powered By" and the older-layout option.
+constexpr TwipsRect LogoPlace{1680, 9240, 2400, 735};
+
+class Placer {
+public:
+    explicit Placer(QWidget& window) : window_(window), dpi_(window.logicalDpiX()) {}
+
+    template <class Widget>
+    Widget* add(const char* name, const TwipsRect& at) {
+        auto* widget = new Widget(&window_);
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(toPixels(at, dpi_));
+        return widget;
+    }
+
+    int dpi() const { return dpi_; }
+
+private:
+    QWidget& window_;
+    int dpi_;
+};
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+void buildControls(QWidget& window) {
+    Placer place(window);
+    window.setFixedSize(twipsToPixels(ClientWidthTwips, place.dpi()), twipsToPixels(ClientHeightTwips, place.dpi()));
+
+    for (const LabelSpec& spec : Labels) {
+        auto* label = place.add<QLabel>(spec.name, spec.at);
+        label->setText(text(spec.text));
+        label->setTextFormat(Qt::PlainText);
+        if (spec.framed) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    window.findChild<QLabel*>(QStringLiteral("lblArt"))->setWordWrap(true);
+
+    auto* txtDbOld = place.add<QLineEdit>("txtDbOld", {240, 240, 2295, 285});
+    auto* txtDbNew = place.add<QLineEdit>("txtDbNew", {240, 840, 2295, 285});
+
+    auto* cmd = place.add<QPushButton>("cmd", {6000, 240, 2895, 495});
+    cmd->setText(text("&ESEGUI RIAPERTURA ARCHIVI"));
+
+    auto* cmbSorgente = place.add<QComboBox>("cmbSorgente", {6000, 1320, 3135, 315});
+    cmbSorgente->addItems({QStringLiteral("LOCAL"), QStringLiteral("SERVER")});
+
+    for (const CheckSpec& spec : ProgressMarks) {
+        auto* mark = place.add<QCheckBox>(spec.name, spec.at);
+        mark->setText(text(spec.text));
+        mark->setEnabled(false);
+    }
+
+    // The log option: always on, and not the operator's to change.
+    auto* chklog = place.add<QCheckBox>("chklog", {4560, 1800, 1215, 195});
+    chklog->setText(text("Crea file Log"));
+    chklog->setChecked(true);
+    chklog->setHidden(true);
+
+    auto* lstEventi = place.add<QListWidget>("lstEventi", {240, 2280, 13935, 6885});
+    lstEventi->setSortingEnabled(false);
+
+    auto* chkZeta = place.add<QCheckBox>("chkZeta", {4200, 9240, 6495, 735});
+    chkZeta->setText(text("Abilita aggiornamento in cartella Zeta (Abilitare Solo se comunicato dalla Terval)"));
+
+    auto* image1 = place.add<QLabel>("Image1", LogoPlace);
+    image1->setPixmap(logo(image1->size()));
+    image1->setAlignment(Qt::AlignCenter);
+
+    auto* cmdChiudi = place.add<QPushButton>("cmdChiudi", {12480, 9480, 1695, 495});
+    cmdChiudi->setText(text("&Chiudi"));
+
+    QWidget* const focusOrder[] = {txtDbOld, txtDbNew, cmd, lstEventi, cmdChiudi, cmbSorgente, chkZeta};
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i) QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
+    txtDbOld->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace riapri::window

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "app/run/operator.h"
+#include "app/window/application_pointer.h"
+#include "app/window/message_box.h"
+
+class QWidget;
+
+namespace riapri::window {
+
+// What the run does to the window, done on the window's controls, found by their object names.
+// Message boxes go to the answerer when one is given, else to a modal box over the window.
+class WindowOperator final : public Operator {
+public:
+    WindowOperator(QWidget& window, MessageAnswerer answerer);
+
+    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    void showProgressText(const std::string& text) override;
+    void appendEvent(const std::string& entry) override;
+    void setTicked(Control checkBox, bool ticked) override;
+    bool isTicked(Control checkBox) const override;
+    int selectedIndex(Control comboBox) const override;
+    void setText(Control label, const std::string& text) override;
+    std::string text(Control label) const override;
+    void setEnabled(Control button, bool enabled) override;
+    void setLocked(Control textBox, bool locked) override;
+    void setPointer(Pointer pointer) override;
+    void yield() override;
+    // Closes the window as its close box does: the window decides whether the close goes ahead.
+    void requestClose() override;
+    void endApplication() override;
+
+private:
+    template <class Widget>
+    Widget& control(Control which) const;
+
+    QWidget& window_;
+    MessageAnswerer answerer_;
+    ApplicationPointer pointer_;
+};
+
+}  // namespace riapri::window
