@@ -65,14 +65,17 @@ MovementRow movement(RandomStream& random, const ArticleRow& article, Kind kind,
     return row;
 }
 
-MovementRow randomMovement(RandomStream& random, const ArticleRow& article) {
+// A movement of an ordinary article. Unloads never take a depot below zero, so ordinary stock
+// stays realistic; negative stock is left to the special article.
+MovementRow randomMovement(RandomStream& random, const ArticleRow& article, std::map<std::string, double>& balances) {
     const int kindRoll = random.between(1, 100);
-    const Kind kind = kindRoll <= 45   ? Kind::Purchase
-                      : kindRoll <= 85 ? Kind::Sale
-                      : kindRoll <= 92 ? Kind::Return
-                                       : Kind::Inventory;
+    Kind kind = kindRoll <= 45   ? Kind::Purchase
+                : kindRoll <= 85 ? Kind::Sale
+                : kindRoll <= 92 ? Kind::Return
+                                 : Kind::Inventory;
     const int depotRoll = random.between(1, 100);
     const char* depot = depotRoll <= 50 ? "01" : depotRoll <= 80 ? "02" : depotRoll <= 88 ? "03" : depotRoll <= 95 ? "04" : "05";
+    double& balance = balances[article.CodArt + "|" + depot];
     double qta = 0;
     switch (kind) {
     case Kind::Purchase: qta = quantity(random, 4, 400); break;
@@ -80,6 +83,13 @@ MovementRow randomMovement(RandomStream& random, const ArticleRow& article) {
     case Kind::Return: qta = quantity(random, 4, 20); break;
     case Kind::Inventory: qta = random.chance(50) ? quantity(random, 1, 40) : -quantity(random, 1, 40); break;
     }
+    if (qta < 0 && balance <= 0) {
+        kind = Kind::Purchase;
+        qta = -qta;
+    } else if (qta < 0) {
+        qta = std::max(qta, -balance);
+    }
+    balance += qta;
     return movement(random, article, kind, depot, qta);
 }
 
@@ -111,9 +121,10 @@ std::vector<MovementRow> movements(RandomStream& random, const std::vector<Artic
     for (int number = 1; number <= static_cast<int>(articles.size()); ++number) {
         if (number != WithoutMovements && number != ZeroSumInDepot1 && number != NegativeStock) open.push_back(number);
     }
+    std::map<std::string, double> balances;
     while (static_cast<int>(rows.size()) < count) {
         const int number = open[random.next() % open.size()];
-        rows.push_back(randomMovement(random, article(number)));
+        rows.push_back(randomMovement(random, article(number), balances));
     }
 
     std::stable_sort(rows.begin(), rows.end(), [](const MovementRow& a, const MovementRow& b) {
