@@ -264,6 +264,10 @@ TEST_P(SampleDataTest, SpecialArticlesArePresent) {
     EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM (SELECT sum(Qta) AS total FROM MOV_MAG WHERE Dep = '01' "
                                    "GROUP BY CodArt) WHERE total < 0"),
               1);
+    // Only the article kept for it has negative stock.
+    EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM (SELECT CodArt, sum(Qta) AS total FROM MOV_MAG "
+                                   "GROUP BY CodArt, Dep) WHERE total < 0 AND CodArt <> 'ART00007'"),
+              0);
     EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART WHERE DescrArt IS NULL"), 1);
     EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART WHERE CodIva IS NULL"), 1);
 }
