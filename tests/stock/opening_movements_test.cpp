@@ -1,0 +1,211 @@
+#include "stock/opening_movements.h"
+
+#include <gtest/gtest.h>
+
+#include "stock_fixture.h"
+
+namespace riapri {
+namespace {
+
+const std::string Completed = "Riapertura Magazzino  completata!";
+const std::string Started = "STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB";
+
+// Every column of the movements, typed by quote(), in the order they were stored.
+const std::string MovementColumns =
+    "select quote(Progr_Mov_Mag), quote(DataMov), quote(Dep), quote(Carico_Scarico), quote(DescrMov), "
+    "quote(OraMov), quote(TipoMov), quote(CodCliFor), quote(TipoCliFor), quote(TipoDoc), quote(DataDoc), "
+    "quote(CodArt), quote(CodIva), quote(CostoMedio), quote(CostoUltimo), quote(CostoStandard), quote(Qta), "
+    "quote(NumDoc), quote(Prezzo), quote(Note) from MOV_MAG order by rowid";
+
+class OpeningMovements : public test::StockTest {
+protected:
+    OpeningMovements() {
+        clock.value = DateTime{OpeningYear, 1, 2, 9, 5, 7, false};
+        // Stock that exercises each rule: both depots (one negative), depot 2 only with a null VAT
+        // code, a null and a zero, nothing at all.
+        test::execute(closingArchive(),
+                      "update ANAG_ART set Giacenza1 = 5, Giacenza2 = -2.5 where CodArt = 'ART00001';"
+                      "update ANAG_ART set Giacenza1 = 0, Giacenza2 = 3 where CodArt = 'ART00002';"
+                      "update ANAG_ART set Giacenza1 = 1.25, Giacenza2 = null where CodArt = 'ART''0003';"
+                      "update ANAG_ART set Giacenza1 = null, Giacenza2 = 0 where CodArt = 'ART00005';"
+                      "update ANAG_ART set Giacenza1 = null, Giacenza2 = null where CodArt = 'ART00006';"
+                      "update ANAG_ART set Giacenza3 = 7, Giacenza4 = -8, Giacenza5 = 9.5;");
+    }
+
+    // The movements the closing-year article table calls for, numbered from `counter`.
+    std::vector<std::vector<std::string>> expectedMovements(long long counter) const {
+        const std::string date = "'" + std::to_string(OpeningYear) + "-01-01 00:00:00'";
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& a : test::queryRows(closingArchive(),
+                                             "select quote(CodArt), quote(CodIva), quote(CostoMedio), "
+                                             "quote(CostoUltimo), quote(CostoStandard), quote(Giacenza1), "
+                                             "quote(Giacenza2), ifnull(Giacenza1, 0) <> 0, ifnull(Giacenza2, 0) <> 0 "
+                                             "from ANAG_ART order by rowid")) {
+            for (int depot = 1; depot <= 2; ++depot) {
+                if (a[6 + depot] != "1") continue;
+                rows.push_back({std::to_string(counter++), date, "'0" + std::to_string(depot) + "'", "'C'",
+                                "'RIPORTO DA ESERCIZIO PRECEDENTE'", "'09:05:07'", "'RIAPERTURA'", "'TERVAL'", "'F'",
+                                "'RIAPERTURA'", date, a[0], a[1], a[2], a[3], a[4], a[4 + depot], "'0'", "NULL",
+                                "NULL"});
+            }
+        }
+        return rows;
+    }
+
+    double counter() const { return test::queryNumber(openingArchive(), "select Progr_Mov_Mag from CONTATORI"); }
+
+    void expectReported() const {
+        ASSERT_EQ(ui.messages.size(), 1U);
+        const auto& message = ui.messages[0];
+        EXPECT_TRUE(message.text.starts_with("Error ")) << message.text;
+        EXPECT_TRUE(message.text.ends_with(") in procedure CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri"))
+            << message.text;
+        EXPECT_EQ(message.style, MsgStyle::Ok);
+        EXPECT_EQ(message.title, "");
+        EXPECT_FALSE(ui.isTicked(Control::chkCreazioneMagazzino));
+    }
+};
+
+class OpeningMovementsFromCounter : public OpeningMovements, public testing::WithParamInterface<long long> {};
+
+TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomputeTheNewYear) {
+    const long long start = GetParam();
+    prepareOpeningArchive(start);
+    const auto expected = expectedMovements(start);
+    const std::string closingBefore = test::dumpDatabase(closingArchive());
+
+    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expected);
+    EXPECT_EQ(counter(), static_cast<double>(start + static_cast<long long>(expected.size())));
+
+    // The new year's stock is what was carried: depots 1 and 2 as closed, nothing in 3 to 5.
+    const auto closing = storedStock(closingArchive());
+    for (const auto& [code, stock] : storedStock(openingArchive())) {
+        EXPECT_EQ(stock, (test::DepotSums{closing.at(code)[0], closing.at(code)[1], 0, 0, 0})) << code;
+    }
+    EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
+
+    ASSERT_FALSE(ui.progressTexts.empty());
+    EXPECT_EQ(ui.progressTexts.front(), Started);
+    EXPECT_EQ(ui.progressTexts.back(), Completed);
+    EXPECT_TRUE(ui.isTicked(Control::chkCreazioneMagazzino));
+    EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
+    EXPECT_EQ(ui.pointer, Pointer::Default);
+    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counter, OpeningMovementsFromCounter, testing::Values(0LL, 250LL));
+
+TEST_F(OpeningMovements, TheFixtureCallsForEachKindOfMovement) {
+    // Guards the figures the other tests rely on.
+    const auto rows = expectedMovements(0);
+    const auto of = [&](const std::string& code) {
+        std::vector<std::string> depotsAndQuantities;
+        for (const auto& row : rows) {
+            if (row[11] == code) depotsAndQuantities.push_back(row[2] + " " + row[16]);
+        }
+        return depotsAndQuantities;
+    };
+    EXPECT_EQ(of("'ART00001'"), (std::vector<std::string>{"'01' 5.0", "'02' -2.5"}));
+    EXPECT_EQ(of("'ART00002'"), (std::vector<std::string>{"'02' 3.0"}));
+    EXPECT_EQ(of("'ART''0003'"), (std::vector<std::string>{"'01' 1.25"}));
+    EXPECT_TRUE(of("'ART00005'").empty());
+    EXPECT_TRUE(of("'ART00006'").empty());
+}
+
+TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNothingWritten) {
+    prepareOpeningArchive();
+    test::execute(openingArchive(), "insert into MOV_MAG (CodArt, Dep, TipoMov, Qta) values ('ART00001', '01', "
+                                    "'RIAPERTURA', 4)");
+    const std::string openingBefore = test::dumpDatabase(openingArchive());
+    const std::string closingBefore = test::dumpDatabase(closingArchive());
+
+    EXPECT_THROW(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company), ApplicationEnded);
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_EQ(ui.messages[0].text, "Ripertura Magazzino Già esistente, impossibile continuare!");
+    EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[0].title, "Terval");
+    ASSERT_GE(ui.calls.size(), 3U);
+    EXPECT_EQ(std::vector<std::string>(ui.calls.end() - 3, ui.calls.end()),
+              (std::vector<std::string>{"message: Ripertura Magazzino Già esistente, impossibile continuare!",
+                                        "pointer: 0", "end"}));
+    EXPECT_TRUE(ui.ended);
+    ctx.DbVecchio.Close();
+    EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
+    EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
+}
+
+TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) {
+    prepareOpeningArchive();
+    test::execute(closingArchive(), "delete from ANAG_ART");
+    const std::string openingBefore = test::dumpDatabase(openingArchive());
+
+    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_EQ(ui.messages[0].text, "Nessun Articolo trovato");
+    EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[0].title, "Terval");
+    EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
+    EXPECT_EQ(ui.progressTexts, std::vector<std::string>{Started});
+    EXPECT_FALSE(ui.isTicked(Control::chkCreazioneMagazzino));
+}
+
+TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovements) {
+    prepareOpeningArchive();
+    const std::string last =
+        test::queryRows(closingArchive(), "select CodArt from ANAG_ART order by rowid desc limit 1")[0][0];
+    test::execute(closingArchive(), "update ANAG_ART set Giacenza1 = 4 where CodArt = '" + last + "'");
+    test::execute(openingArchive(), "create trigger rifiutato before insert on MOV_MAG when new.CodArt = '" + last +
+                                        "' begin select raise(abort, 'movimento rifiutato'); end;");
+    const std::string openingBefore = test::dumpDatabase(openingArchive());
+    ASSERT_GT(expectedMovements(0).size(), 2U);
+
+    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    expectReported();
+    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
+    EXPECT_EQ(counter(), 0.0);
+
+    // Nothing is left holding either archive: the step runs again once the row is accepted.
+    test::execute(openingArchive(), "drop trigger rifiutato");
+    ui.messages.clear();
+    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
+}
+
+TEST_F(OpeningMovements, AFailureOfTheRecomputationKeepsTheCommittedMovements) {
+    prepareOpeningArchive();
+    test::execute(openingArchive(), "create trigger bloccato before update on ANAG_ART "
+                                    "begin select raise(abort, 'articolo bloccato'); end;");
+    const auto expected = expectedMovements(0);
+    const auto stockBefore = storedStock(openingArchive());
+
+    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    expectReported();
+    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expected);
+    EXPECT_EQ(counter(), static_cast<double>(expected.size()));
+    EXPECT_EQ(storedStock(openingArchive()), stockBefore);
+    EXPECT_EQ(ui.pointer, Pointer::Busy);
+    EXPECT_NE(ui.progressTexts.back(), Completed);
+    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+}
+
+TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten) {
+    const std::string closingBefore = test::dumpDatabase(closingArchive());
+
+    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    expectReported();
+    EXPECT_FALSE(std::filesystem::exists(openingArchive()));
+    EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
+}
+
+}  // namespace
+}  // namespace riapri

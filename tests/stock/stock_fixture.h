@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/run/layout.h"
+#include "app/run/run_context.h"
+#include "installation/installation.h"
+#include "platform/db/connection.h"
+#include "riapri/years.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_operator.h"
+#include "support/sqlite_inspect.h"
+#include "support/temp_drive.h"
+
+namespace riapri::test {
+
+namespace stdfs = std::filesystem;
+
+inline const std::string StockRoot = "C:\\Program Files (x86)\\Terval\\Struvia\\";
+
+// The five depot totals of an article.
+using DepotSums = std::array<double, 5>;
+
+// A generated company on a temporary drive C:, and the run context of a window over it.
+class StockTest : public testing::Test {
+protected:
+    static inline const std::string Company = "Azienda_1";
+
+    StockTest() {
+        // The progress texts go to the event list only; no log file is open in these tests.
+        ui.ticked[Control::chklog] = false;
+        installation::Options options;
+        options.driveC = drive.root();
+        options.installationRoot = StockRoot;
+        options.articles = 14;
+        options.movements = 160;
+        made = installation::makeInstallation(options);
+        ctx.PercorsoBase = StockRoot;
+        ctx.PercorsoMdw = layout::workgroupFile(true, "Programmi");
+    }
+
+    const stdfs::path& closingArchive() const { return made.archives.front(); }
+    stdfs::path openingArchive() const {
+        return closingArchive().parent_path().parent_path() / std::to_string(OpeningYear) / "dati.mdb";
+    }
+
+    // The opening-year archive as the earlier steps of a run leave it: a copy of the closing
+    // year's, its stock movements purged and the movement counter at `counter`.
+    void prepareOpeningArchive(long long counter = 0) {
+        stdfs::create_directories(openingArchive().parent_path());
+        stdfs::copy_file(closingArchive(), openingArchive(), stdfs::copy_options::overwrite_existing);
+        execute(openingArchive(),
+                "delete from MOV_MAG; update CONTATORI set Progr_Mov_Mag = " + std::to_string(counter) + ";");
+    }
+
+    db::Connection openArchive(int year) {
+        db::Connection connection;
+        connection.Open(layout::companyArchiveConnectionString(StockRoot, Company, year, ctx.PercorsoMdw));
+        return connection;
+    }
+
+    // The sums of every article's movements per depot code 01 to 05, joined on the code by the
+    // database itself; articles without movements are absent.
+    static std::map<std::string, DepotSums> movementSums(const stdfs::path& archive) {
+        std::map<std::string, DepotSums> sums;
+        const auto rows = queryRows(archive,
+                                    "select a.CodArt, m.Dep, sum(m.Qta) from ANAG_ART a join MOV_MAG m "
+                                    "on m.CodArt = a.CodArt group by a.CodArt, m.Dep");
+        for (const auto& row : rows) {
+            static const std::array<std::string, 5> codes{"01", "02", "03", "04", "05"};
+            for (std::size_t d = 0; d < codes.size(); ++d) {
+                if (row[1] == codes[d]) sums[row[0]][d] = std::stod(row[2]);
+            }
+        }
+        return sums;
+    }
+
+    // Every article's stored stock columns, by code.
+    static std::map<std::string, DepotSums> storedStock(const stdfs::path& archive) {
+        std::map<std::string, DepotSums> stock;
+        const auto rows = queryRows(archive,
+                                    "select CodArt, ifnull(Giacenza1,0), ifnull(Giacenza2,0), ifnull(Giacenza3,0), "
+                                    "ifnull(Giacenza4,0), ifnull(Giacenza5,0) from ANAG_ART");
+        for (const auto& row : rows) {
+            for (std::size_t d = 0; d < 5; ++d) stock[row[0]][d] = std::stod(row[d + 1]);
+        }
+        return stock;
+    }
+
+    TempDrive drive;
+    ScriptedOperator ui;
+    FixedClock clock;
+    RunContext ctx{ui, clock};
+    installation::Installation made;
+};
+
+}  // namespace riapri::test
