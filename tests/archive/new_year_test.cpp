@@ -1,0 +1,250 @@
+#include "archive/new_year.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "platform/error_codes.h"
+#include "platform/text/vb_text.h"
+
+namespace riapri::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::string Creating = "CREAZIONE NUOVI ARCHIVI IN CORSO...";
+
+// The years written into SQL text of the cases below.
+std::string withYears(const std::string& sql) {
+    return text::Replace(text::Replace(sql, "{closing}", std::to_string(ClosingYear)), "{opening}",
+                         std::to_string(OpeningYear));
+}
+
+class NewYear : public ArchiveTest {
+protected:
+    void activate(const std::vector<int>& companies) {
+        for (const int n : companies) ctx.Aziende[n] = entryOf(n, "ATTIVA");
+    }
+
+    // An opening-year archive as a run would have left it: the closing-year archive, changed by `sql`.
+    void leaveOpeningArchive(int n, const std::string& sql) {
+        stdfs::create_directories(yearFolder(n, OpeningYear));
+        stdfs::copy_file(yearFolder(n, ClosingYear) / "dati.mdb", openingArchive(n));
+        sqlite::Database archive(openingArchive(n), sqlite::Database::Mode::ReadWrite);
+        archive.exec(withYears(sql));
+    }
+
+    stdfs::path openingArchive(int n) const { return yearFolder(n, OpeningYear) / "dati.mdb"; }
+
+    // The companies 1 to 10 that have an opening-year folder now.
+    std::vector<int> openedCompanies() const {
+        std::vector<int> companies;
+        for (int n = 1; n <= 10; ++n) {
+            if (stdfs::exists(yearFolder(n, OpeningYear))) companies.push_back(n);
+        }
+        return companies;
+    }
+
+    // The opening-year folder holds the closing-year folder's files, byte for byte, and `extra`.
+    void expectCopied(int n, const Tree& extra = {}) {
+        Tree expected = snapshot(yearFolder(n, ClosingYear));
+        ASSERT_TRUE(expected.contains("dati.mdb"));
+        ASSERT_TRUE(expected.contains("stampe.cfg"));
+        expected.insert(extra.begin(), extra.end());
+        EXPECT_THAT(treeDifferences(expected, snapshot(yearFolder(n, OpeningYear))), IsEmpty()) << "company " << n;
+    }
+
+    void expectStoppedWithMessage() {
+        ASSERT_EQ(ui.messages.size(), 1U);
+        EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error "));
+        EXPECT_THAT(ui.messages[0].text, testing::EndsWith(" in procedure CREO_NUOVO_ANNO of Form frmRiapri"));
+        EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
+        EXPECT_EQ(ui.messages[0].title, "");
+        EXPECT_EQ(ui.text(Control::lblArt), Creating);
+        EXPECT_EQ(ui.pointer, Pointer::Busy);
+    }
+};
+
+TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
+    install({1, 2, 3});
+    activate({1, 3});
+    std::vector<std::vector<int>> openedAtEachYield;
+    ui.onYield = [&] { openedAtEachYield.push_back(openedCompanies()); };
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    EXPECT_THAT(openedAtEachYield, ElementsAre(IsEmpty(), ElementsAre(1)));
+    EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
+    expectCopied(1);
+    expectCopied(3);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
+                                                  "pointer: 11", "yield", "yield", "progress: ", "event: ",
+                                                  "pointer: 0"}));
+}
+
+TEST_F(NewYear, OnlyEntriesStatedExactlyActiveAreCopied) {
+    install({1, 2, 3, 4, 5});
+    ctx.Aziende[1] = entryOf(1, "APERTA");
+    ctx.Aziende[2] = entryOf(2, "attiva");
+    ctx.Aziende[3] = entryOf(3, "ATTIVA");
+    ctx.Aziende[4] = entryOf(4, "");
+    ctx.Aziende[5] = Root + "dati\\esercizi\\Azienda_5\\" + std::to_string(ClosingYear) + "\\dati.mdb";
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    EXPECT_THAT(openedCompanies(), ElementsAre(3));
+    EXPECT_EQ(ui.yields, 1);
+}
+
+TEST_F(NewYear, WithoutActiveCompaniesStillResetsTextAndPointer) {
+    install({1});
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    EXPECT_THAT(openedCompanies(), IsEmpty());
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
+                                                  "pointer: 11", "progress: ", "event: ", "pointer: 0"}));
+}
+
+struct InterruptedCase {
+    const char* name;
+    const char* sql;  // what the interrupted run left in the opening-year archive
+};
+
+class InterruptedOpening : public NewYear, public testing::WithParamInterface<InterruptedCase> {};
+
+TEST_P(InterruptedOpening, IsOverwrittenAndItsOtherFilesStay) {
+    install({1});
+    activate({1});
+    leaveOpeningArchive(1, GetParam().sql);
+    writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
+    ASSERT_NE(readBytes(openingArchive(1)), readBytes(yearFolder(1, ClosingYear) / "dati.mdb"));
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    expectCopied(1, {{"appunti.txt", "only in the opening year"}});
+    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
+    EXPECT_THAT(ui.messages, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftBehind, InterruptedOpening,
+    testing::Values(
+        InterruptedCase{"Purged", "delete from MOV_MAG"},
+        InterruptedCase{"OpeningDatedAnotherDay",
+                        "insert into MOV_MAG (TipoMov, DataMov) values ('RIAPERTURA', '{opening}-01-02 00:00:00')"},
+        InterruptedCase{"OpeningOfTheClosingYear",
+                        "insert into MOV_MAG (TipoMov, DataMov) values ('RIAPERTURA', '{closing}-01-01 00:00:00')"},
+        InterruptedCase{"OtherTypeOnNewYearsDay",
+                        "insert into MOV_MAG (TipoMov, DataMov) values ('ACQUISTO', '{opening}-01-01 00:00:00')"},
+        InterruptedCase{"NoMovementTable", "drop table MOV_MAG"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
+    install({1, 2});
+    activate({1, 2});
+    leaveOpeningArchive(1,
+                        "delete from MOV_MAG; insert into MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, CodArt, Qta) "
+                        "values (0, 'RIAPERTURA', '{opening}-01-01 00:00:00', 'ART00001', 3)");
+    writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
+    const Tree before = snapshot(yearFolder(1, OpeningYear));
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
+    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "APERTA"));
+    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "ATTIVA"));
+    expectCopied(2);
+    EXPECT_THAT(ui.messages, IsEmpty());
+    EXPECT_THAT(ui.progressTexts,
+                ElementsAre(Creating, "AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO", ""));
+    EXPECT_EQ(ui.pointer, Pointer::Default);
+}
+
+TEST_F(NewYear, PassesOverAClosingYearFolderThatVanished) {
+    install({1, 2, 3});
+    activate({1, 2, 3});
+    stdfs::remove_all(yearFolder(2, ClosingYear));
+
+    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+
+    EXPECT_THAT(ui.messages, IsEmpty());
+    EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
+    expectCopied(1);
+    expectCopied(3);
+    EXPECT_EQ(ui.text(Control::lblArt), "");
+    EXPECT_EQ(ui.pointer, Pointer::Default);
+}
+
+TEST_F(NewYear, StopsAtAnArchiveThatCannotBeOverwritten) {
+    install({1, 2, 3});
+    activate({1, 2, 3});
+    leaveOpeningArchive(2, "delete from MOV_MAG");
+    stdfs::permissions(openingArchive(2), stdfs::perms::owner_write | stdfs::perms::group_write |
+                                              stdfs::perms::others_write,
+                       stdfs::perm_options::remove);
+    const std::string leftBehind = readBytes(openingArchive(2));
+
+    EXPECT_FALSE(CREO_NUOVO_ANNO(ctx));
+
+    ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
+    EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
+    expectCopied(1);
+    EXPECT_EQ(readBytes(openingArchive(2)), leftBehind);
+    EXPECT_THAT(openedCompanies(), ElementsAre(1, 2));
+}
+
+// Opening-year archives whose opening movements cannot be looked for.
+enum class Unreadable { NotADatabase, Locked, MovementsWithoutDate };
+
+struct UncheckedCase {
+    const char* name;
+    Unreadable kind;
+    long number;
+};
+
+class UncheckedOpening : public NewYear, public testing::WithParamInterface<UncheckedCase> {};
+
+TEST_P(UncheckedOpening, IsNeverOverwritten) {
+    install({1, 2});
+    activate({1, 2});
+    std::optional<sqlite::Database> otherUser;
+    switch (GetParam().kind) {
+    case Unreadable::NotADatabase:
+        stdfs::create_directories(yearFolder(1, OpeningYear));
+        writeBytes(openingArchive(1), "not a database, but perhaps the only copy of something");
+        break;
+    case Unreadable::Locked:
+        leaveOpeningArchive(1, "delete from MOV_MAG");
+        otherUser.emplace(openingArchive(1), sqlite::Database::Mode::ReadWrite);
+        otherUser->exec("BEGIN EXCLUSIVE");
+        break;
+    case Unreadable::MovementsWithoutDate:
+        leaveOpeningArchive(1, "alter table MOV_MAG drop column DataMov");
+        break;
+    }
+    const Tree before = snapshot(yearFolder(1, OpeningYear));
+
+    EXPECT_FALSE(CREO_NUOVO_ANNO(ctx));
+
+    ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
+    EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error " + std::to_string(GetParam().number) + " ("));
+    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
+    EXPECT_THAT(openedCompanies(), ElementsAre(1));
+    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, UncheckedOpening,
+    testing::Values(UncheckedCase{"NotADatabase", Unreadable::NotADatabase, errc::UnrecognizedFormat},
+                    UncheckedCase{"Locked", Unreadable::Locked, errc::Locked},
+                    UncheckedCase{"MovementsWithoutDate", Unreadable::MovementsWithoutDate, errc::MissingParameter}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace riapri::test

@@ -1,0 +1,112 @@
+#include "archive/safety_copy.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+
+namespace riapri::test {
+namespace {
+
+using testing::IsEmpty;
+
+class SafetyCopy : public ArchiveTest {
+protected:
+    bool copyDataFolder() { return COPIO_CARTELLA_SALVATAGGIO(ctx, Root + "dati"); }
+    stdfs::path copyFolder(const std::string& digits) const { return made.root / ("Copia_dati_" + digits); }
+};
+
+TEST_F(SafetyCopy, NamesTheCopyAfterTodayWithTwoDigitDayAndMonth) {
+    install({1});
+    struct DateCase {
+        DateTime today;
+        const char* digits;
+    };
+    const DateCase cases[] = {
+        {DateTime{OpeningYear, 3, 5, 0, 0, 1, false}, "0503"},
+        {DateTime{OpeningYear, 11, 9, 23, 59, 59, false}, "0911"},
+        {DateTime{OpeningYear, 12, 31, 12, 0, 0, false}, "3112"},
+        {DateTime{OpeningYear, 1, 10, 8, 0, 0, false}, "1001"},
+    };
+    for (const DateCase& c : cases) {
+        clock.value = c.today;
+        ASSERT_TRUE(copyDataFolder());
+        const std::string digits = c.digits + std::to_string(OpeningYear);
+        EXPECT_TRUE(stdfs::is_directory(copyFolder(digits))) << digits;
+    }
+    // Nothing but the data folder and one copy per day lies in the root.
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(made.root)) names.push_back(entry.path().filename().string());
+    const std::string year = std::to_string(OpeningYear);
+    EXPECT_THAT(names, testing::UnorderedElementsAre(made.dataFolder.filename().string(), "Copia_dati_0503" + year, "Copia_dati_0911" + year,
+                                                     "Copia_dati_3112" + year, "Copia_dati_1001" + year));
+}
+
+TEST_F(SafetyCopy, CopiesTheWholeDataFolder) {
+    install({1, 4});
+    // What the run adds before the copy, or an earlier run left: the temporary folder, and an
+    // opening-year folder.
+    stdfs::create_directories(made.dataFolder / "Tmp");
+    writeBytes(made.dataFolder / "Tmp" / "log_Riapertura.txt", "\"creazione nuovi archivi in corso...\"\r\n");
+    stdfs::copy(yearFolder(4, ClosingYear), yearFolder(4, OpeningYear));
+
+    ASSERT_TRUE(copyDataFolder());
+
+    const Tree data = snapshot(made.dataFolder);
+    const std::string closing = std::to_string(ClosingYear);
+    const std::string opening = std::to_string(OpeningYear);
+    const std::vector<std::string> expectedNames = {"system/zeta.mdb", "system/System.mdw", "Tmp/log_Riapertura.txt",
+                                                    "esercizi/Azienda_1/" + closing + "/dati.mdb",
+                                                    "esercizi/Azienda_4/" + opening + "/stampe.cfg"};
+    for (const std::string& name : expectedNames) EXPECT_TRUE(data.contains(name)) << name;
+    EXPECT_THAT(treeDifferences(data, snapshot(copyFolder("0503" + std::to_string(OpeningYear)))), IsEmpty());
+}
+
+TEST_F(SafetyCopy, FillsAgainTheCopyOfTheSameDay) {
+    install({1});
+    const stdfs::path copy = copyFolder("0503" + std::to_string(OpeningYear));
+    const stdfs::path staleSettings = copy / "esercizi" / "Azienda_1" / std::to_string(ClosingYear) / "stampe.cfg";
+    stdfs::create_directories(staleSettings.parent_path());
+    writeBytes(staleSettings, "stale");
+    writeBytes(copy / "only_in_the_copy.txt", "kept");
+
+    ASSERT_TRUE(copyDataFolder());
+
+    Tree expected = snapshot(made.dataFolder);
+    expected["only_in_the_copy.txt"] = "kept";
+    EXPECT_THAT(treeDifferences(expected, snapshot(copy)), IsEmpty());
+}
+
+TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
+    install({1});
+    bool copyStartedBeforeYield = true;
+    ui.onYield = [&] { copyStartedBeforeYield = stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear))); };
+
+    ASSERT_TRUE(copyDataFolder());
+
+    EXPECT_FALSE(copyStartedBeforeYield);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
+                                                  "event: backup di sicurezza degli archivi in corso...",
+                                                  "pointer: 11", "yield", "progress: ", "event: ", "pointer: 0"}));
+}
+
+TEST_F(SafetyCopy, AMissingDataFolderIsReportedAndLeavesTheStepShowing) {
+    stdfs::create_directories(drive.host("Vuoto"));
+    ctx.PercorsoBase = "C:\\Vuoto\\";
+
+    EXPECT_FALSE(COPIO_CARTELLA_SALVATAGGIO(ctx, "C:\\Vuoto\\dati"));
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_EQ(ui.messages[0].text, "Error 76 (Path not found) in procedure COPIO_CARTELLA of Form frmRiapri");
+    EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[0].title, "");
+    EXPECT_EQ(ui.text(Control::lblArt), "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...");
+    EXPECT_EQ(ui.pointer, Pointer::Busy);
+    EXPECT_TRUE(stdfs::is_empty(drive.host("Vuoto")));
+}
+
+}  // namespace
+}  // namespace riapri::test
