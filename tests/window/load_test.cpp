@@ -1,0 +1,105 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "app/window/frm_riapri.h"
+#include "riapri/years.h"
+#include "support/fixed_clock.h"
+#include "window_test_support.h"
+
+namespace riapri {
+namespace {
+
+using test::control;
+
+class WindowLoad : public test::WithApplication {};
+
+TEST_F(WindowLoad, SetsTheCaptionTheYearsAndTheLocalSource) {
+    const test::FixedClock clock;
+    FrmRiapri window(clock);
+    EXPECT_EQ(window.windowTitle().toStdString(), "Creazione nuovo anno Contabile e Magazzino by Terval");
+    EXPECT_EQ(control<QLineEdit>(window, "txtDbOld").text(), QString::number(ClosingYear));
+    EXPECT_EQ(control<QLineEdit>(window, "txtDbNew").text(), QString::number(OpeningYear));
+    EXPECT_EQ(control<QComboBox>(window, "cmbSorgente").currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(window, "cmbSorgente").currentText(), QStringLiteral("LOCAL"));
+}
+
+TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
+    const struct {
+        DateTime today;
+        bool enabled;
+    } cases[] = {
+        {DateTime{ClosingYear, 12, 31, 23, 59, 59, false}, false},
+        {DateTime{OpeningYear, 1, 1, 0, 0, 0, false}, true},
+        {DateTime{OpeningYear, 12, 31, 23, 59, 59, false}, true},
+        {DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}, false},
+    };
+    for (const auto& c : cases) {
+        test::FixedClock clock(c.today);
+        FrmRiapri window(clock);
+        EXPECT_EQ(control<QPushButton>(window, "cmd").isEnabled(), c.enabled) << c.today.toStorage();
+        // Only the run button depends on the day.
+        EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
+    }
+}
+
+TEST_F(WindowLoad, TheDateIsLookedAtOnlyOnce) {
+    test::FixedClock clock(DateTime{OpeningYear, 12, 31, 23, 59, 59, false});
+    FrmRiapri window(clock);
+    clock.value = DateTime{OpeningYear + 1, 1, 1, 0, 0, 1, false};
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(control<QPushButton>(window, "cmd").isEnabled());
+}
+
+// Sets or clears an environment setting for the life of the object, then puts it back.
+class ScopedSetting {
+public:
+    ScopedSetting(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedSetting() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(WindowLoad, ChoosesTheProgramFilesFolderFromTheWindowsVersion) {
+    const struct {
+        const char* version;
+        const char* folder;
+    } cases[] = {
+        {"2.6.1", "Program files"},  // Windows 7
+        {"2.6.0", "Program files"},  // Windows Vista
+        {"2.5.1", "Programmi"},      // Windows XP
+        {"2.10.0", "Programmi"},     // a version without a name
+        {nullptr, "Programmi"},      // the version query failed
+    };
+    const test::FixedClock clock;
+    for (const auto& c : cases) {
+        const ScopedSetting version("RIAPRI_WINDOWS_VERSION", c.version);
+        FrmRiapri window(clock);
+        EXPECT_EQ(window.context().CartellaProgrammi, c.folder) << (c.version ? c.version : "unset");
+    }
+}
+
+}  // namespace
+}  // namespace riapri

@@ -1,0 +1,102 @@
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/window/message_box.h"
+#include "window_test_support.h"
+
+namespace riapri {
+namespace {
+
+using window::answerOf;
+using window::makeMessageBox;
+
+class MessageBoxes : public test::WithApplication {};
+
+TEST_F(MessageBoxes, EachStyleHasItsButtonsIconAndDefault) {
+    const struct {
+        MsgStyle style;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+    } cases[] = {
+        {MsgStyle::YesNoExclamation, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::Yes},
+        {MsgStyle::OkInformation, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok},
+        {MsgStyle::OkExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok},
+        {MsgStyle::Ok, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        const auto box = makeMessageBox("testo", c.style, "Terval", nullptr);
+        EXPECT_EQ(box->standardButtons(), c.buttons);
+        EXPECT_EQ(box->icon(), c.icon);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    }
+}
+
+TEST_F(MessageBoxes, TextAndTitleAreShownAsGiven) {
+    const auto withTitle = makeMessageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                                          MsgStyle::YesNoExclamation, "Terval", nullptr);
+    EXPECT_EQ(withTitle->text(),
+              QString::fromUtf8("Prima di continuare è preferibile scollegare tutti gli utenti\nContinuare?"));
+    EXPECT_EQ(withTitle->windowTitle(), QStringLiteral("Terval"));
+    EXPECT_EQ(withTitle->textFormat(), Qt::PlainText);
+
+    const auto untitled = makeMessageBox("Error 76 (Path not found) in procedure X of Form frmRiapri", MsgStyle::Ok, "",
+                                         nullptr);
+    EXPECT_TRUE(untitled->windowTitle().isEmpty());
+    // A text that looks like markup is still plain text.
+    const auto markup = makeMessageBox("<b>AZIENDA</b>", MsgStyle::OkInformation, "Terval", nullptr);
+    EXPECT_EQ(markup->textFormat(), Qt::PlainText);
+}
+
+TEST_F(MessageBoxes, TheButtonPressedBecomesTheAnswer) {
+    const struct {
+        MsgStyle style;
+        QMessageBox::StandardButton pressed;
+        MsgAnswer answer;
+    } cases[] = {
+        {MsgStyle::YesNoExclamation, QMessageBox::Yes, MsgAnswer::Yes},
+        {MsgStyle::YesNoExclamation, QMessageBox::No, MsgAnswer::No},
+        // Escape or the close box on a Yes/No box confirms nothing.
+        {MsgStyle::YesNoExclamation, QMessageBox::NoButton, MsgAnswer::No},
+        {MsgStyle::OkInformation, QMessageBox::Ok, MsgAnswer::Ok},
+        {MsgStyle::OkExclamation, QMessageBox::Ok, MsgAnswer::Ok},
+        {MsgStyle::Ok, QMessageBox::Ok, MsgAnswer::Ok},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answerOf(c.pressed, c.style), c.answer) << static_cast<int>(c.style) << " " << c.pressed;
+    }
+}
+
+TEST_F(MessageBoxes, EscapeOnTheConfirmationMeansNo) {
+    const auto box = makeMessageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval", nullptr);
+    ASSERT_NE(box->escapeButton(), nullptr);
+    EXPECT_EQ(box->standardButton(box->escapeButton()), QMessageBox::No);
+}
+
+// The real modal box, answered by pressing one of its buttons once it is up.
+MsgAnswer pressWhenShown(MsgStyle style, QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) {
+            box->button(button)->click();
+        } else {
+            QApplication::exit(1);  // nothing to press: do not hang
+        }
+    });
+    return window::showMessageBox("Continuare?", style, "Terval", nullptr);
+}
+
+TEST_F(MessageBoxes, TheShownBoxReturnsTheButtonPressed) {
+    EXPECT_EQ(pressWhenShown(MsgStyle::YesNoExclamation, QMessageBox::Yes), MsgAnswer::Yes);
+    EXPECT_EQ(pressWhenShown(MsgStyle::YesNoExclamation, QMessageBox::No), MsgAnswer::No);
+    EXPECT_EQ(pressWhenShown(MsgStyle::OkInformation, QMessageBox::Ok), MsgAnswer::Ok);
+}
+
+}  // namespace
+}  // namespace riapri

@@ -1,0 +1,147 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/window/frm_riapri.h"
+#include "platform/error.h"
+#include "support/fixed_clock.h"
+#include "window_test_support.h"
+
+namespace riapri {
+namespace {
+
+using test::control;
+
+// The run's view of the window, acting on the real controls.
+class WindowOperatorTest : public test::WithApplication {
+protected:
+    test::FixedClock clock;
+    FrmRiapri window{clock};
+    Operator& ui = window.context().ui;
+};
+
+TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered) {
+    // No run has opened the log file here.
+    control<QCheckBox>(window, "chklog").setChecked(false);
+    window.context().setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
+    window.context().setProgressText("Ripristino in corso articolo: À1 - ÈCLAIR ÒRO");
+    window.context().setProgressText("");
+    EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QString());
+    auto& list = control<QListWidget>(window, "lstEventi");
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("riapertura archivi conclusa con successo!"));
+    EXPECT_EQ(list.item(1)->text(), QString::fromUtf8("ripristino in corso articolo: à1 - èclair òro"));
+    EXPECT_EQ(list.item(2)->text(), QString());
+
+    ui.showProgressText("STO RESETTANDO I PROGRESSIVI...");
+    EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("STO RESETTANDO I PROGRESSIVI..."));
+}
+
+TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) {
+    window.show();
+    auto& list = control<QListWidget>(window, "lstEventi");
+    for (int i = 0; i < 200; ++i) ui.appendEvent("riga " + std::to_string(i));
+    QApplication::processEvents();
+    list.setCurrentRow(40);
+    list.verticalScrollBar()->setValue(30);
+    const int scroll = list.verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    ui.appendEvent("ultima");
+    QApplication::processEvents();
+    EXPECT_EQ(list.count(), 201);
+    EXPECT_EQ(list.item(200)->text(), QStringLiteral("ultima"));
+    EXPECT_EQ(list.currentRow(), 40);
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectedItems().front()->text(), QStringLiteral("riga 40"));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
+}
+
+TEST_F(WindowOperatorTest, TicksLabelsButtonsAndLocksReachTheNamedControls) {
+    ui.setTicked(Control::chkCopia, true);
+    EXPECT_TRUE(control<QCheckBox>(window, "chkCopia").isChecked());
+    EXPECT_TRUE(ui.isTicked(Control::chkCopia));
+    control<QCheckBox>(window, "chkZeta").setChecked(true);
+    EXPECT_TRUE(ui.isTicked(Control::chkZeta));
+    control<QCheckBox>(window, "chklog").setChecked(false);
+    EXPECT_FALSE(ui.isTicked(Control::chklog));
+
+    ui.setText(Control::lblAziendaLavorata, "7");
+    ui.setText(Control::lblAzienda, "Rossi & Figli S.r.l.");
+    EXPECT_EQ(control<QLabel>(window, "lblAziendaLavorata").text(), QStringLiteral("7"));
+    EXPECT_EQ(ui.text(Control::lblAzienda), "Rossi & Figli S.r.l.");
+
+    ui.setEnabled(Control::cmdChiudi, false);
+    EXPECT_FALSE(control<QPushButton>(window, "cmdChiudi").isEnabled());
+    ui.setEnabled(Control::cmdChiudi, true);
+    EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
+
+    ui.setLocked(Control::txtDbOld, true);
+    EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
+    EXPECT_FALSE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
+}
+
+TEST_F(WindowOperatorTest, TheSelectedSourceIsTheComboIndexOrMinusOne) {
+    auto& combo = control<QComboBox>(window, "cmbSorgente");
+    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), 0);
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), 1);
+    combo.setCurrentIndex(-1);
+    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), -1);
+}
+
+TEST_F(WindowOperatorTest, AControlOfAnotherKindIsAnError) {
+    EXPECT_THROW(ui.setText(Control::cmd, "x"), Error);
+    EXPECT_THROW(ui.isTicked(Control::lblArt), Error);
+}
+
+TEST_F(WindowOperatorTest, TheHourglassIsNeverStacked) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ui.setPointer(Pointer::Busy);
+    ui.setPointer(Pointer::Busy);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.setPointer(Pointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ui.setPointer(Pointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowOperatorTest, AnHourglassLeftOnGoesWithTheWindow) {
+    {
+        FrmRiapri other(clock);
+        other.context().ui.setPointer(Pointer::Busy);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowOperatorTest, YieldLetsPendingEventsRun) {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    ui.yield();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(WindowOperatorTest, MessageBoxesGoToTheAnswererWhenThereIsOne) {
+    std::vector<std::string> asked;
+    FrmRiapri scripted(clock, [&asked](const std::string& text, MsgStyle style, const std::string& title) {
+        asked.push_back(text + "|" + std::to_string(static_cast<int>(style)) + "|" + title);
+        return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+    });
+    Operator& scriptedUi = scripted.context().ui;
+    EXPECT_EQ(scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval"), MsgAnswer::No);
+    EXPECT_EQ(scriptedUi.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, ""), MsgAnswer::Ok);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Continuare?|52|Terval", "Nessun Movimento trovato!|48|"}));
+}
+
+}  // namespace
+}  // namespace riapri
