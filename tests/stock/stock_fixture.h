@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,36 @@ inline const std::string StockRoot = "C:\\Program Files (x86)\\Terval\\Struvia\\
 // The five depot totals of an article.
 using DepotSums = std::array<double, 5>;
 
+// One generated installation per test program, copied onto each test's drive: generating it
+// (the workgroup account above all) costs more than the tests themselves.
+struct GeneratedDrive {
+    GeneratedDrive() {
+        std::string pattern = (stdfs::temp_directory_path() / "riapri-stock-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        root = pattern;
+        installation::Options options;
+        options.driveC = root;
+        options.installationRoot = StockRoot;
+        options.articles = 14;
+        options.movements = 160;
+        made = installation::makeInstallation(options);
+    }
+    ~GeneratedDrive() {
+        std::error_code ignored;
+        stdfs::remove_all(root, ignored);
+    }
+    GeneratedDrive(const GeneratedDrive&) = delete;
+    GeneratedDrive& operator=(const GeneratedDrive&) = delete;
+
+    static const GeneratedDrive& get() {
+        static const GeneratedDrive generated;
+        return generated;
+    }
+
+    stdfs::path root;
+    installation::Installation made;
+};
+
 // A generated company on a temporary drive C:, and the run context of a window over it.
 class StockTest : public testing::Test {
 protected:
@@ -35,12 +67,13 @@ protected:
     StockTest() {
         // The progress texts go to the event list only; no log file is open in these tests.
         ui.ticked[Control::chklog] = false;
-        installation::Options options;
-        options.driveC = drive.root();
-        options.installationRoot = StockRoot;
-        options.articles = 14;
-        options.movements = 160;
-        made = installation::makeInstallation(options);
+        stdfs::copy(GeneratedDrive::get().root, drive.root(), stdfs::copy_options::recursive);
+        made = GeneratedDrive::get().made;
+        const stdfs::path from = GeneratedDrive::get().root;
+        for (stdfs::path* file : {&made.root, &made.dataFolder, &made.systemDatabase, &made.workgroupFile}) {
+            *file = drive.root() / stdfs::relative(*file, from);
+        }
+        for (auto& archive : made.archives) archive = drive.root() / stdfs::relative(archive, from);
         ctx.PercorsoBase = StockRoot;
         ctx.PercorsoMdw = layout::workgroupFile(true, "Programmi");
     }

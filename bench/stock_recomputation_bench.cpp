@@ -1,0 +1,109 @@
+// Recomputes the stock of a generated company of 5000 articles and 200000 stock movements and
+// prints the articles recomputed per second. The same pass also runs, once per company, on
+// each opening-year archive, so this is the bulk of a run's database work.
+//
+//   stock_recomputation_bench [--benchmark_...]
+//   RIAPRI_BENCH_ARTICLES, RIAPRI_BENCH_MOVEMENTS: the size of the company (default 5000, 200000)
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/run/layout.h"
+#include "app/run/run_context.h"
+#include "installation/installation.h"
+#include "platform/db/connection.h"
+#include "platform/settings.h"
+#include "riapri/years.h"
+#include "stock/stock_recomputation.h"
+#include "support/fixed_clock.h"
+
+namespace {
+
+using namespace riapri;
+
+const std::string Root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
+
+// The operator of a pass nobody watches: every message box answered OK.
+class QuietOperator : public Operator {
+public:
+    MsgAnswer messageBox(const std::string&, MsgStyle, const std::string&) override { return MsgAnswer::Ok; }
+    void showProgressText(const std::string&) override {}
+    void appendEvent(const std::string&) override {}
+    void setTicked(Control, bool) override {}
+    bool isTicked(Control) const override { return false; }
+    int selectedIndex(Control) const override { return 0; }
+    void setText(Control, const std::string&) override {}
+    std::string text(Control) const override { return {}; }
+    void setEnabled(Control, bool) override {}
+    void setLocked(Control, bool) override {}
+    void setPointer(Pointer) override {}
+    void yield() override {}
+    void requestClose() override {}
+    void endApplication() override {}
+};
+
+// A temporary folder standing for drive C: while the benchmark runs.
+class ScratchDrive {
+public:
+    ScratchDrive() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "riapri-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        root_ = pattern;
+        setenv("RIAPRI_DRIVE_C", root_.c_str(), 1);
+    }
+    ~ScratchDrive() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    ScratchDrive(const ScratchDrive&) = delete;
+    ScratchDrive& operator=(const ScratchDrive&) = delete;
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+int sizeSetting(const char* name, int defaultValue) {
+    return std::stoi(setting(name, std::to_string(defaultValue)));
+}
+
+void BM_StockRecomputation(benchmark::State& state) {
+    ScratchDrive drive;
+    installation::Options options;
+    options.driveC = drive.root();
+    options.installationRoot = Root;
+    options.articles = sizeSetting("RIAPRI_BENCH_ARTICLES", 5000);
+    options.movements = sizeSetting("RIAPRI_BENCH_MOVEMENTS", 200000);
+    installation::makeInstallation(options);
+
+    QuietOperator ui;
+    test::FixedClock clock;
+    RunContext ctx(ui, clock);
+    db::Connection archive;
+    archive.Open(layout::companyArchiveConnectionString(Root, layout::numeroAzienda(1), ClosingYear,
+                                                        layout::workgroupFile(true, "Programmi")));
+
+    for (auto _ : state) {
+        // The run recomputes the closing year inside one transaction; so does the benchmark.
+        archive.BeginTrans();
+        const Recomputation result = RIPRISTINA_MAGAZZINO(ctx, archive, layout::numeroAzienda(1));
+        archive.CommitTrans();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["articles"] = options.articles;
+    state.counters["movements"] = options.movements;
+    state.counters["articles_per_second"] =
+        benchmark::Counter(static_cast<double>(options.articles) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_StockRecomputation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
