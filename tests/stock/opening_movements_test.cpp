@@ -77,7 +77,21 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
 
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expected);
+    const auto written = test::queryRows(openingArchive(), MovementColumns);
+    EXPECT_EQ(written, expected);
+    // Depot and quantity of each movement of the articles set up for the rules.
+    const auto of = [&](const std::string& code) {
+        std::vector<std::string> depotsAndQuantities;
+        for (const auto& row : written) {
+            if (row[11] == code) depotsAndQuantities.push_back(row[2] + " " + row[16]);
+        }
+        return depotsAndQuantities;
+    };
+    EXPECT_EQ(of("'ART00001'"), (std::vector<std::string>{"'01' 5.0", "'02' -2.5"}));
+    EXPECT_EQ(of("'ART00002'"), (std::vector<std::string>{"'02' 3.0"}));
+    EXPECT_EQ(of("'ART''0003'"), (std::vector<std::string>{"'01' 1.25"}));
+    EXPECT_TRUE(of("'ART00005'").empty());
+    EXPECT_TRUE(of("'ART00006'").empty());
     EXPECT_EQ(counter(), static_cast<double>(start + static_cast<long long>(expected.size())));
 
     // The new year's stock is what was carried: depots 1 and 2 as closed, nothing in 3 to 5.
@@ -97,23 +111,6 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
 }
 
 INSTANTIATE_TEST_SUITE_P(Counter, OpeningMovementsFromCounter, testing::Values(0LL, 250LL));
-
-TEST_F(OpeningMovements, TheFixtureCallsForEachKindOfMovement) {
-    // Guards the figures the other tests rely on.
-    const auto rows = expectedMovements(0);
-    const auto of = [&](const std::string& code) {
-        std::vector<std::string> depotsAndQuantities;
-        for (const auto& row : rows) {
-            if (row[11] == code) depotsAndQuantities.push_back(row[2] + " " + row[16]);
-        }
-        return depotsAndQuantities;
-    };
-    EXPECT_EQ(of("'ART00001'"), (std::vector<std::string>{"'01' 5.0", "'02' -2.5"}));
-    EXPECT_EQ(of("'ART00002'"), (std::vector<std::string>{"'02' 3.0"}));
-    EXPECT_EQ(of("'ART''0003'"), (std::vector<std::string>{"'01' 1.25"}));
-    EXPECT_TRUE(of("'ART00005'").empty());
-    EXPECT_TRUE(of("'ART00006'").empty());
-}
 
 TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNothingWritten) {
     prepareOpeningArchive();
