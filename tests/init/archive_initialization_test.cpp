@@ -92,7 +92,9 @@ Dump dumpArchive(const fs::path& file) {
 
 void execute(const fs::path& file, const Statements& statements) {
     sqlite::Database archive(file, sqlite::Database::Mode::ReadWrite);
+    archive.exec("BEGIN");
     for (const std::string& statement : statements) archive.exec(statement);
+    archive.exec("COMMIT");
 }
 
 long long count(const fs::path& file, const std::string& query) {
@@ -224,12 +226,14 @@ struct Outcome {
     Statements setup;     // plain SQL on the opening-year archive before the run
     Statements expected;  // plain SQL that turns the set-up archive into the expected one
 };
+void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
 
 class CompleteInitialisation : public Initialisation, public testing::WithParamInterface<Outcome> {};
 
 TEST_P(CompleteInitialisation, LeavesExactlyTheExpectedArchive) {
     execute(archive(), GetParam().setup);
     const Dump expected = expectedAfter(GetParam().expected);
+    ASSERT_NE(dumpArchive(archive()), expected) << "the archive holds nothing to initialise";
 
     EXPECT_TRUE(run());
 
@@ -292,8 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"KeptNamesInOtherCase",
                 activeReasons({"Distinta_Base", "listino_auto_1"}),
                 join({completePurge(), emptied({"DISTINTA_BASE", "LISTINO_AUTO_1"})})},
+        // A reason without a name is no reason with an empty one: the bare prefixes stay.
         Outcome{"ReasonWithoutName",
-                {"UPDATE CAUSALI SET Nome_Tabella_Archiviazione_dati_documento = NULL WHERE Tipo_Causale = 'FV'"},
+                join({{"UPDATE CAUSALI SET Nome_Tabella_Archiviazione_dati_documento = NULL WHERE Tipo_Causale = 'FV'"},
+                      documentTablesWithRows({""})}),
                 without(completePurge(), {"DELETE FROM T_FATTURE", "DELETE FROM C_FATTURE"})},
         Outcome{"EmptyNameNamesNoTable", activeReasons({""}), completePurge()},
         Outcome{"EmptyNameNamesTheBarePrefix",
@@ -367,6 +373,7 @@ struct Failure {
     Statements setup;
     long reported;  // the number of the failure the operator is told about
 };
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
 class FailedInitialisation : public Initialisation, public testing::WithParamInterface<Failure> {};
 
