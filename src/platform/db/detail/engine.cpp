@@ -227,6 +227,18 @@ void Engine::commitImplicit(bool mustSucceed) {
     }
 }
 
+void Engine::commitAllPending() {
+    std::vector<std::shared_ptr<Engine>> open;
+    {
+        auto& reg = registry();
+        std::lock_guard lock(reg.mutex);
+        for (auto& [path, engine] : reg.engines) {
+            if (auto alive = engine.lock()) open.push_back(std::move(alive));
+        }
+    }
+    for (auto& engine : open) engine->commitImplicit(true);
+}
+
 long long Engine::dataVersion() {
     StatementLease pragma = statement("PRAGMA data_version");
     try {

@@ -58,6 +58,8 @@ public:
     void afterWrite();
     // Commits the implicit transaction when it is due.
     void tick();
+    // Commits the implicit transaction of every open engine now.
+    static void commitAllPending();
 
     // What tells a reader that the file changed: changes through this handle, and commits by
     // any other handle or process.

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "db_test_fixture.h"
+#include "platform/db/detail/session.h"
+#include "platform/db/detail/engine.h"
+#include "platform/db/recordset.h"
+#include "platform/error_codes.h"
+
+namespace riapri::db::test {
+namespace {
+
+class DbConnection : public DbTest {};
+
+constexpr const char* kArchive = "CREATE TABLE AZIENDE (ID_Azienda TEXT COLLATE NOCASE, Ragione_Sociale1 TEXT);"
+                                 "INSERT INTO AZIENDE VALUES ('Azienda_1', 'Ferramenta Rossi');";
+
+TEST_F(DbConnection, OpensWithTheAccountOfTheWorkgroupFileAndReadsThroughCaseInsensitivePaths) {
+    const std::string archive = makeDatabase(kArchive);
+    Connection connection;
+    EXPECT_EQ(connection.State(), ObjectState::Closed);
+    connection.setConnectionString(connectionString("c:\\ARCHIVI\\" + archive.substr(11)));
+    connection.Open();
+    EXPECT_EQ(connection.State(), ObjectState::Open);
+    Recordset companies;
+    companies.Open("select * from AZIENDE where ID_Azienda='Azienda_1'", connection, CursorType::Keyset,
+                   LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(companies.Field("ragione_sociale1").toText(), "Ferramenta Rossi");
+    connection.Close();
+    EXPECT_EQ(connection.State(), ObjectState::Closed);
+}
+
+TEST_F(DbConnection, RefusesAccountsTheWorkgroupDoesNotKnow) {
+    const std::string archive = makeDatabase(kArchive);
+    struct Attempt {
+        std::string user;
+        std::string password;
+        std::string workgroup;
+        long number;
+    };
+    const Attempt attempts[] = {
+        {"operatore", kPassword, kWorkgroup, 0},                 // user names match without case
+        {kUser, "kr482930tq", kWorkgroup, errc::LoginFailed},    // passwords exactly
+        {kUser, "wrong-pass", kWorkgroup, errc::LoginFailed},
+        {"Nessuno", kPassword, kWorkgroup, errc::LoginFailed},
+        {kUser, kPassword, "C:\\Dati\\system\\missing.mdw", errc::EngineFailure},
+        {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::EngineFailure},
+        {kUser, kPassword, "", errc::LoginFailed},  // no workgroup: only the default account
+    };
+    for (const Attempt& attempt : attempts) {
+        Connection connection;
+        const std::string text = connectionString(archive, attempt.user, attempt.password, attempt.workgroup);
+        std::string description;
+        long number = 0;
+        try {
+            connection.Open(text);
+        } catch (const Error& error) {
+            number = error.number();
+            description = std::string(error.what());
+        }
+        EXPECT_EQ(number, attempt.number) << attempt.user << " / " << attempt.workgroup;
+        EXPECT_EQ(connection.State(), number == 0 ? ObjectState::Open : ObjectState::Closed);
+        EXPECT_EQ(description.find(attempt.password), std::string::npos) << description;
+        EXPECT_EQ(description.find("Provider="), std::string::npos) << description;
+    }
+}
+
+TEST_F(DbConnection, TwoAccountsOnOneArchiveAreEachChecked) {
+    const std::string archive = makeDatabase(kArchive);
+    const auto workgroup = drive().host("Dati/system/two.mdw");
+    createWorkgroupFile(workgroup, "Primo", "uno-pass");
+    addWorkgroupAccount(workgroup, "Secondo", "due-pass");
+    const std::string wg = "C:\\Dati\\system\\two.mdw";
+    Connection first;
+    Connection second;
+    first.Open(connectionString(archive, "Primo", "uno-pass", wg));
+    second.Open(connectionString(archive, "secondo", "due-pass", wg));
+    Connection crossed;
+    EXPECT_EQ(errorNumberOf([&] { crossed.Open(connectionString(archive, "Primo", "due-pass", wg)); }),
+              errc::LoginFailed);
+}
+
+TEST_F(DbConnection, AMissingArchiveIsNeverCreated) {
+    Connection connection;
+    const std::string missing = "C:\\archivi\\nowhere\\dati.mdb";
+    EXPECT_EQ(errorTextOf([&] { connection.Open(connectionString(missing)); }),
+              "Could not find file 'C:\\archivi\\nowhere\\dati.mdb'.");
+    EXPECT_FALSE(std::filesystem::exists(hostPath(missing)));
+    EXPECT_EQ(errorNumberOf([&] { connection.Open(connectionString("C:\\archivi")); }), errc::CouldNotFindFile);
+}
+
+TEST_F(DbConnection, AFileThatIsNoDatabaseIsRefused) {
+    std::filesystem::create_directories(drive().host("Archivi"));
+    const std::pair<const char*, std::string> files[] = {
+        {"text.mdb", "This is a text file, not a database, and it is long enough to fill a header. "
+                     "More words follow here to pass one hundred bytes of length for sure."},
+        {"empty.mdb", ""},
+        {"corrupt.mdb", std::string("SQLite format 3") + '\0' + std::string(200, '\x7f')},
+    };
+    for (const auto& [name, content] : files) {
+        std::ofstream(drive().host(std::string("Archivi/") + name), std::ios::binary) << content;
+        Connection connection;
+        const std::string path = std::string("C:\\archivi\\") + name;
+        EXPECT_EQ(errorTextOf([&] { connection.Open(connectionString(path)); }),
+                  "Unrecognized database format '" + path + "'.")
+            << name;
+        EXPECT_EQ(errorNumberOf([&] { connection.Open(connectionString(path)); }), errc::UnrecognizedFormat);
+    }
+}
+
+TEST_F(DbConnection, ObjectStateErrors) {
+    const std::string archive = makeDatabase(kArchive);
+    Connection connection;
+    EXPECT_EQ(errorNumberOf([&] { connection.Close(); }), errc::ObjectClosed);
+    EXPECT_EQ(errorNumberOf([&] { connection.BeginTrans(); }), errc::ObjectClosed);
+    connection.Open(connectionString(archive));
+    EXPECT_EQ(errorNumberOf([&] { connection.Open(connectionString(archive)); }), errc::ObjectOpen);
+    EXPECT_EQ(errorNumberOf([&] { connection.CommitTrans(); }), errc::NoTransaction);
+    EXPECT_EQ(errorNumberOf([&] { connection.RollbackTrans(); }), errc::NoTransaction);
+    EXPECT_EQ(connection.BeginTrans(), 1);
+    EXPECT_EQ(errorNumberOf([&] { connection.BeginTrans(); }), errc::TransactionActive);
+    connection.Close();
+    EXPECT_EQ(errorNumberOf([&] { connection.Close(); }), errc::ObjectClosed);
+    // A closed connection opens again with the string it was given.
+    connection.Open();
+    EXPECT_EQ(connection.State(), ObjectState::Open);
+}
+
+TEST_F(DbConnection, ClosingTheConnectionClosesItsRecordsets) {
+    const std::string archive = makeDatabase(kArchive);
+    Connection connection = open(archive);
+    Recordset byQuery;
+    Recordset byTable;
+    byQuery.Open("select * from AZIENDE", connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
+    byTable.Open("AZIENDE", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+    connection.Close();
+    for (Recordset* recordset : {&byQuery, &byTable}) {
+        EXPECT_EQ(recordset->State(), ObjectState::Closed);
+        EXPECT_EQ(errorNumberOf([&] { recordset->Field("ID_Azienda"); }), errc::ObjectClosed);
+        EXPECT_EQ(errorNumberOf([&] { recordset->MoveNext(); }), errc::ObjectClosed);
+        EXPECT_EQ(errorNumberOf([&] { recordset->Close(); }), errc::ObjectClosed);
+    }
+    Recordset late;
+    EXPECT_EQ(errorNumberOf([&] {
+                  late.Open("AZIENDE", connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Table);
+              }),
+              errc::ConnectionClosed);
+}
+
+TEST_F(DbConnection, TablesSchemaListsOrdinaryTablesUnderTableName) {
+    const std::string archive = makeDatabase(
+        "CREATE TABLE SCADENZIARIO (scadenza DATETIME); CREATE TABLE MOV_MAG (Qta DOUBLE);"
+        "CREATE VIEW Movimenti AS SELECT * FROM MOV_MAG; CREATE TABLE Numeri (ID INTEGER PRIMARY KEY AUTOINCREMENT);");
+    Connection connection = open(archive);
+    auto names = [&](const std::vector<Value>& restrictions) {
+        Recordset rows = connection.OpenSchema(SchemaEnum::Tables, restrictions);
+        std::vector<std::string> out;
+        while (!rows.IsEOF()) {
+            out.push_back(rows.Field("Table_name").toText() + ":" + rows.Field("table_type").toText());
+            EXPECT_TRUE(rows.Field("TABLE_CATALOG").isNull());
+            rows.MoveNext();
+        }
+        rows.Close();
+        return out;
+    };
+    EXPECT_EQ(names({Value(""), Value(""), Value(""), Value("Table")}),
+              (std::vector<std::string>{"MOV_MAG:TABLE", "Numeri:TABLE", "SCADENZIARIO:TABLE"}));
+    EXPECT_EQ(names({Null, Null, Null, Value("view")}), (std::vector<std::string>{"Movimenti:VIEW"}));
+    EXPECT_EQ(names({Null, Null, Value("scadenziario"), Null}), (std::vector<std::string>{"SCADENZIARIO:TABLE"}));
+    EXPECT_EQ(names({Null, Null, Null, Value("SYSTEM TABLE")}), (std::vector<std::string>{"sqlite_sequence:SYSTEM TABLE"}));
+    EXPECT_TRUE(names({Value("elsewhere"), Null, Null, Null}).empty());
+}
+
+TEST_F(DbConnection, ConnectionsToOneFileShareOneHandleWhateverThePathSpelling) {
+    const std::string archive = makeDatabase("CREATE TABLE T (a INTEGER); INSERT INTO T VALUES (1);");
+    Connection first = open(archive);
+    Connection second = open("c:\\ARCHIVI\\" + archive.substr(11));
+    EXPECT_EQ(&first.session()->engine(), &second.session()->engine());
+}
+
+}  // namespace
+}  // namespace riapri::db::test

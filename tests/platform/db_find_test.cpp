@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "db_test_fixture.h"
+#include "platform/db/command.h"
+#include "platform/db/recordset.h"
+#include "platform/error_codes.h"
+
+namespace riapri::db::test {
+namespace {
+
+class DbFind : public DbTest {
+protected:
+    void SetUp() override {
+        archive = makeDatabase(
+            "CREATE TABLE ANAG_ART (CodArt TEXT COLLATE NOCASE, DescrArt TEXT, Pezzi INTEGER, Dal DATETIME);"
+            "INSERT INTO ANAG_ART VALUES ('ART1', 'uno', 10, '2024-01-01 00:00:00');"
+            "INSERT INTO ANAG_ART VALUES ('L''ORO', 'oro', 20, '2023-12-31 00:00:00');"
+            "INSERT INTO ANAG_ART VALUES ('art1', 'uno bis', 30, NULL);"
+            "INSERT INTO ANAG_ART VALUES ('ÀRT', 'accento', 40, NULL);"
+            "INSERT INTO ANAG_ART VALUES (NULL, 'senza codice', 50, NULL);");
+        connection = open(archive);
+    }
+
+    // Each kind of recordset the layer makes, all with the column CodArt.
+    std::vector<std::pair<std::string, Recordset>> everyKind() {
+        std::vector<std::pair<std::string, Recordset>> out;
+        out.emplace_back("table", Recordset());
+        out.back().second.Open("ANAG_ART", connection, CursorType::Static, LockType::Pessimistic, CommandType::Table);
+        out.emplace_back("keyset", Recordset());
+        out.back().second.Open("select * from ANAG_ART", connection, CursorType::Keyset, LockType::Optimistic,
+                               CommandType::Text);
+        out.emplace_back("read at open", Recordset());
+        out.back().second.Open("select CodArt, DescrArt, Pezzi, Dal from ANAG_ART", connection,
+                               CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
+        return out;
+    }
+
+    void execute(Connection& on, const std::string& sql) {
+        Command command;
+        command.setActiveConnection(on);
+        command.setCommandText(sql);
+        command.Execute();
+    }
+
+    std::string archive;
+    Connection connection;
+};
+
+TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
+    struct Case {
+        const char* criteria;
+        const char* description;  // of the row found, or "" for none
+    };
+    const Case cases[] = {
+        {"CodArt='ART1'", "uno"},
+        {"CodArt='art1'", "uno"},          // without regard to case, the first of two
+        {"CodArt = 'l''oro'", "oro"},      // apostrophe doubled, blanks around '='
+        {"[CodArt]=\"L'ORO\"", "oro"},
+        {"codart='àrt'", ""},              // only ASCII letters fold, as in the database
+        {"CodArt='ÀRT'", "accento"},
+        {"CodArt='ART'", ""},
+        {"CodArt='ART1 '", ""},
+        {"Pezzi=30", "uno bis"},
+        {"Pezzi = 30.0", "uno bis"},
+        {"Dal=#12/31/2023#", "oro"},
+        {"Dal='2024-01-01'", "uno"},
+    };
+    for (auto& [kind, rs] : everyKind()) {
+        for (const Case& c : cases) {
+            rs.MoveFirst();
+            rs.MoveNext();  // the search starts from the first row wherever the recordset stands
+            rs.Find(c.criteria);
+            if (*c.description == '\0') {
+                EXPECT_TRUE(rs.IsEOF()) << kind << ": " << c.criteria;
+            } else {
+                ASSERT_FALSE(rs.IsEOF()) << kind << ": " << c.criteria;
+                EXPECT_EQ(rs.Field("DescrArt").toText(), c.description) << kind << ": " << c.criteria;
+            }
+        }
+    }
+}
+
+TEST_F(DbFind, RefusesCriteriaItCannotRead) {
+    for (auto& [kind, rs] : everyKind()) {
+        EXPECT_EQ(errorNumberOf([&] { rs.Find("Nope='x'"); }), errc::ItemNotFound) << kind;
+        for (const char* bad : {"CodArt", "CodArt='x", "CodArt>'x'", "CodArt=x", "='x'", "CodArt=#13/13/2023#"}) {
+            EXPECT_EQ(errorNumberOf([&] { rs.Find(bad); }), errc::InvalidArgument) << kind << ": " << bad;
+        }
+    }
+}
+
+TEST_F(DbFind, SeesChangesMadeAfterItsFirstSearch) {
+    Recordset rs;
+    rs.Open("ANAG_ART", connection, CursorType::Static, LockType::Pessimistic, CommandType::Table);
+    rs.Find("CodArt='NEW1'");
+    EXPECT_TRUE(rs.IsEOF());
+
+    // Through another connection on the same handle.
+    Connection other = open(archive);
+    execute(other, "insert into ANAG_ART (CodArt, DescrArt) values ('NEW1', 'nuovo')");
+    rs.Find("CodArt='NEW1'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "nuovo");
+
+    // Through this recordset: a changed code is found under its new value only.
+    rs.SetField("CodArt", Value("NEW2"));
+    rs.Update();
+    rs.Find("CodArt='NEW1'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("CodArt='new2'");
+    EXPECT_FALSE(rs.IsEOF());
+    // A row added by this recordset is found at once.
+    rs.AddNew();
+    rs.SetField("CodArt", Value("NEW3"));
+    rs.SetField("DescrArt", Value("aggiunto"));
+    rs.Update();
+    rs.MoveFirst();
+    rs.Find("CodArt='NEW3'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "aggiunto");
+    // Own writes to another column keep the index and the rows it points at.
+    rs.Find("CodArt='ART1'");
+    rs.SetField("Pezzi", Value(99));
+    rs.Update();
+    rs.Find("CodArt='L''ORO'");
+    EXPECT_EQ(rs.Field("Pezzi"), Value(20LL));
+
+    // By another process, through a handle of its own.
+    commitPendingWrites();
+    {
+        sqlite::Database outside(hostPath(archive), sqlite::Database::Mode::ReadWrite);
+        outside.exec("UPDATE ANAG_ART SET CodArt='FUORI' WHERE DescrArt='oro'");
+    }
+    rs.Find("CodArt='L''ORO'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("CodArt='fuori'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "oro");
+}
+
+TEST_F(DbFind, SearchesOnFromTheCurrentRowWhenAsked) {
+    Recordset rs;
+    rs.Open("select * from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
+    rs.Find("CodArt='art1'");
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
+    rs.Find("CodArt='art1'", 1, SearchDirection::Forward, false);
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno bis");
+    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
+    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
+    EXPECT_TRUE(rs.IsBOF());
+}
+
+}  // namespace
+}  // namespace riapri::db::test

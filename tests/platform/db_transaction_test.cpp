@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "db_test_fixture.h"
+#include "platform/db/command.h"
+#include "platform/db/detail/engine.h"
+#include "platform/db/recordset.h"
+#include "platform/error_codes.h"
+
+namespace riapri::db::test {
+namespace {
+
+class DbTransaction : public DbTest {
+protected:
+    void SetUp() override {
+        archive = makeDatabase(
+            "CREATE TABLE MOV_MAG (CodArt TEXT, Qta DOUBLE); CREATE TABLE CONTATORI (Progr_Mov_Mag INTEGER);"
+            "INSERT INTO MOV_MAG VALUES ('A', 1); INSERT INTO MOV_MAG VALUES ('B', 2);"
+            "INSERT INTO CONTATORI VALUES (57);");
+    }
+
+    static void execute(Connection& on, const std::string& sql) {
+        Command command;
+        command.setActiveConnection(on);
+        command.setCommandText(sql);
+        command.Execute();
+    }
+    // What another process would read from the file now.
+    std::string movements() const { return readFileNow(archive, "select count(*) from MOV_MAG"); }
+    std::string counter() const { return readFileNow(archive, "select Progr_Mov_Mag from CONTATORI"); }
+
+    std::string archive;
+};
+
+TEST_F(DbTransaction, TwoWritersOnOneArchiveBecomeDurableTogetherAtTheLaterCommit) {
+    Connection first = open(archive);
+    Connection second = open(archive);
+    first.BeginTrans();
+    execute(first, "delete * from MOV_MAG");
+    second.BeginTrans();
+    execute(second, "update CONTATORI set Progr_Mov_Mag = 0");
+    EXPECT_TRUE(first.inTransaction() && second.inTransaction());
+    first.CommitTrans();
+    EXPECT_FALSE(first.inTransaction());
+    EXPECT_EQ(movements(), "2");  // nothing durable before the last participant commits
+    second.CommitTrans();
+    EXPECT_EQ(movements(), "0");
+    EXPECT_EQ(counter(), "0");
+}
+
+TEST_F(DbTransaction, ARollbackOfOneWriterDiscardsBothAndDoomsTheOther) {
+    for (const bool byRelease : {false, true}) {
+        SCOPED_TRACE(byRelease ? "released" : "rolled back");
+        Connection second = open(archive);
+        {
+            Connection first = open(archive);
+            first.BeginTrans();
+            execute(first, "delete * from MOV_MAG");
+            second.BeginTrans();
+            execute(second, "update CONTATORI set Progr_Mov_Mag = 0");
+            if (!byRelease) first.RollbackTrans();
+        }
+        EXPECT_EQ(errorNumberOf([&] { execute(second, "update CONTATORI set Progr_Mov_Mag = 1"); }),
+                  errc::TransactionAborted);
+        EXPECT_EQ(errorNumberOf([&] { second.CommitTrans(); }), errc::TransactionAborted);
+        EXPECT_FALSE(second.inTransaction());
+        EXPECT_EQ(movements(), "2");
+        EXPECT_EQ(counter(), "57");
+        // The doomed connection starts afresh.
+        second.BeginTrans();
+        execute(second, "update CONTATORI set Progr_Mov_Mag = 3");
+        second.CommitTrans();
+        EXPECT_EQ(counter(), "3");
+        execute(second, "update CONTATORI set Progr_Mov_Mag = 57");
+    }
+}
+
+TEST_F(DbTransaction, TheRollbackOfADoomedConnectionDoesNothing) {
+    Connection first = open(archive);
+    Connection second = open(archive);
+    first.BeginTrans();
+    second.BeginTrans();
+    execute(second, "delete * from MOV_MAG");
+    second.RollbackTrans();
+    EXPECT_NO_THROW(first.RollbackTrans());
+    EXPECT_EQ(errorNumberOf([&] { first.RollbackTrans(); }), errc::NoTransaction);
+    EXPECT_EQ(movements(), "2");
+}
+
+TEST_F(DbTransaction, AParticipantThatOnlyReadLeavesTheOthersWorkAlone) {
+    Connection reader = open(archive);
+    Connection writer = open(archive);
+    reader.BeginTrans();
+    writer.BeginTrans();
+    execute(writer, "update CONTATORI set Progr_Mov_Mag = 1");
+    writer.CommitTrans();
+    reader.Close();  // its open transaction held no changes
+    EXPECT_EQ(counter(), "1");
+}
+
+TEST_F(DbTransaction, ReleasingAConnectionRollsBackItsTransaction) {
+    {
+        Connection connection = open(archive);
+        connection.BeginTrans();
+        Recordset counters;
+        counters.Open("CONTATORI", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+        counters.SetField("Progr_Mov_Mag", Value(0));
+        counters.Update();
+        execute(connection, "delete * from MOV_MAG");
+    }
+    EXPECT_EQ(movements(), "2");
+    EXPECT_EQ(counter(), "57");
+}
+
+TEST_F(DbTransaction, AWriteOutsideTheTransactionOfAnotherConnectionIsLocked) {
+    Connection inside = open(archive);
+    Connection outside = open(archive);
+    inside.BeginTrans();
+    EXPECT_EQ(errorTextOf([&] { execute(outside, "delete * from MOV_MAG"); }), "Could not update; currently locked.");
+    Recordset table;
+    table.Open("MOV_MAG", outside, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+    table.SetField("Qta", Value(5));
+    EXPECT_EQ(errorNumberOf([&] { table.Update(); }), errc::Locked);
+    // Reading stays possible.
+    Recordset sum;
+    sum.Open("select sum(Qta) as Q from MOV_MAG", outside, CursorType::ForwardOnly, LockType::ReadOnly,
+             CommandType::Text);
+    EXPECT_EQ(sum.Field("Q"), Value(3.0));
+    inside.CommitTrans();
+}
+
+TEST_F(DbTransaction, WritesOutsideATransactionAreDurableAfterTheLastConnectionCloses) {
+    {
+        Connection connection = open(archive);
+        Recordset table;
+        table.Open("MOV_MAG", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+        for (int i = 0; i < 10; ++i) {
+            table.AddNew();
+            table.SetField("CodArt", Value("N"));
+            table.SetField("Qta", Value(i));
+            table.Update();
+        }
+    }
+    EXPECT_EQ(movements(), "12");
+    Connection reopened = open(archive);
+    Recordset count;
+    count.Open("select count(*) as N from MOV_MAG where CodArt='N'", reopened, CursorType::ForwardOnly,
+               LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(count.Field("N"), Value(10LL));
+}
+
+TEST_F(DbTransaction, WritesOutsideATransactionAreCommittedInBatchesWhileTheConnectionStaysOpen) {
+    Connection connection = open(archive);
+    Recordset table;
+    table.Open("MOV_MAG", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+    for (int i = 0; i < detail::Engine::kImplicitWriteBatch; ++i) {
+        if (i == 1) {
+            EXPECT_EQ(movements(), "2");  // the first write is gathered, not yet durable
+        }
+        table.AddNew();
+        table.SetField("Qta", Value(i));
+        table.Update();
+    }
+    EXPECT_EQ(movements(), std::to_string(2 + detail::Engine::kImplicitWriteBatch));
+    execute(connection, "update CONTATORI set Progr_Mov_Mag = 1");
+    EXPECT_EQ(counter(), "57");  // gathered, not yet due
+    std::this_thread::sleep_for(detail::Engine::kImplicitInterval + std::chrono::milliseconds(20));
+    // The next use of the handle finds the batch due.
+    Recordset reading;
+    reading.Open("select * from MOV_MAG", connection, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(counter(), "1");
+    // An explicit transaction first commits what was gathered before it.
+    execute(connection, "update CONTATORI set Progr_Mov_Mag = 59");
+    connection.BeginTrans();
+    EXPECT_EQ(counter(), "59");
+    connection.RollbackTrans();
+    EXPECT_EQ(counter(), "59");
+}
+
+}  // namespace
+}  // namespace riapri::db::test
