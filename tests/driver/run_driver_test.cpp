@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "driver/run_fixture.h"
+#include "platform/text/vb_text.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
@@ -193,11 +194,11 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     copy.erase(logName);
     EXPECT_EQ(copy, expected);
 
-    // The log holds every progress text, lowered, one quoted line each.
+    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page.
     std::string log;
     for (const auto& event : ui.events) log += "\"" + event + "\"\r\n";
     EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
-    EXPECT_EQ(readFile(logFile()).size(), log.size());
+    EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
     EXPECT_EQ(ui.events.back(), "riapertura archivi conclusa con successo!");
 }
 

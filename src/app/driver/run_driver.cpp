@@ -1,12 +1,12 @@
 #include "app/driver/run_driver.h"
 
 #include <string>
-#include <vector>
 
 #include "app/run/error_report.h"
 #include "app/run/layout.h"
 #include "app/run/run_context.h"
 #include "archive/company_discovery.h"
+#include "archive/company_entry.h"
 #include "archive/new_year.h"
 #include "archive/safety_copy.h"
 #include "init/archive_initialization.h"
@@ -21,18 +21,6 @@ namespace riapri {
 namespace {
 
 constexpr const char* Procedure = "cmd_Click";
-
-std::vector<std::string> splitAtStars(const std::string& entry) {
-    std::vector<std::string> pieces(1);
-    for (char c : entry) {
-        if (c == '*') {
-            pieces.emplace_back();
-        } else {
-            pieces.back() += c;
-        }
-    }
-    return pieces;
-}
 
 // Steps 3 to 9: the system database, the installation root, the workgroup file, the temporary
 // folder and the log file. Failures reach the caller.
@@ -145,9 +133,9 @@ RunOutcome cmd_Click(RunContext& ctx) {
 
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
         if (ctx.Aziende[n].empty()) continue;
-        const std::vector<std::string> pieces = splitAtStars(ctx.Aziende[n]);
-        if (pieces.size() < 2 || pieces[1] != "ATTIVA") continue;
-        failed = !treatCompany(ctx, run, n, pieces[0]) || failed;
+        const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
+        if (entry.state != archive::ActiveState) continue;
+        failed = !treatCompany(ctx, run, n, entry.archivePath) || failed;
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
