@@ -194,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SourceIsAFile", nothing, "C:\\Dati\\Esercizi\\Azienda_1\\2023\\dati.mdb", "C:\\Copia",
                     errc::PathNotFound},
         FailureCase{"SourceOnAnotherDrive", nothing, "D:\\Dati", "C:\\Copia", errc::PathNotFound},
+        FailureCase{"FolderOntoItself", nothing, "C:\\Dati\\Esercizi", "C:\\dati\\ESERCIZI", errc::PermissionDenied},
         FailureCase{"DestinationParentMissing", nothing, "C:\\Dati", "C:\\Manca\\Copia", errc::PathNotFound},
         FailureCase{"FolderWhereAFileMustGo",
                     [](const test::TempDrive& d) { stdfs::create_directories(d.host("Dati/Esercizi/Azienda_1/2024/DATI.MDB")); },

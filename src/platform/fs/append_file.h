@@ -15,12 +15,14 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    // Opens the file at a Windows path; an open file is closed first.
+    // Opens the file at a Windows path; an open file is closed first. A missing folder raises 76,
+    // a folder of that name 75.
     void open(std::string_view windowsPath);
     bool isOpen() const noexcept { return fd_ >= 0; }
     void close() noexcept;
 
-    // Writes the bytes as they are and flushes them to the file.
+    // Writes the bytes as they are and flushes them to the file (no buffering in the process).
+    // Raises 75 when no file is open.
     void write(std::string_view bytes);
 
 private:

@@ -28,7 +28,12 @@ public:
     // replaced only once its new content is complete, so a failure never leaves a half-written
     // file in place of a whole one. Symbolic links are copied as links, never followed. A
     // destination file whose owner has no write permission (the read-only attribute) is not
-    // overwritten (70). Everything copied is flushed to disk before the call returns.
+    // overwritten (70). An entry of the wrong kind in the destination (a folder where a file
+    // goes, or the reverse) raises 75. Files keep their permission bits and modification time,
+    // and so do the folders the copy creates. Pipes, sockets and devices are not copied; a
+    // destination inside the source is not copied into itself, and a folder copied onto itself
+    // raises 70. What was copied before a failure stays. Everything copied is flushed to disk
+    // (the destination's whole filesystem, once) before the call returns.
     void CopyFolder(std::string_view source, std::string_view destination) const;
 };
 
