@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "app/window/frm_riapri.h"
+#include "app/run/layout.h"
+#include "installation/installation.h"
 #include "platform/db/ado_enums.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "riapri/years.h"
+#include "support/temp_drive.h"
 #include "support/fixed_clock.h"
 #include "window_test_support.h"
 
@@ -79,6 +85,31 @@ TEST_F(WindowDuringARun, ClosingWithNothingOpenIgnoresTheFailuresAndCloses) {
     // Closing again finds everything closed once more.
     window.show();
     EXPECT_TRUE(window.close());
+}
+
+TEST_F(WindowDuringARun, ClosingClosesTheRecordsetsAndTheConnectionLeftOpen) {
+    const test::TempDrive drive;
+    installation::Options options;
+    options.driveC = drive.root();
+    options.articles = installation::MinimumArticles;
+    options.movements = installation::MinimumMovements;
+    installation::makeInstallation(options);
+
+    // As a pass that stopped part way leaves them.
+    RunContext& ctx = window.context();
+    ctx.DbVecchio.Open(layout::companyArchiveConnectionString(options.installationRoot, layout::numeroAzienda(1),
+                                                              ClosingYear, layout::SystemWorkgroup));
+    for (db::Recordset* recordset : {&ctx.RsSomma, &ctx.RsArticoli, &ctx.RsAnagrafica}) {
+        recordset->Open("select * from ANAG_ART", ctx.DbVecchio, db::CursorType::Keyset, db::LockType::ReadOnly,
+                        db::CommandType::Text);
+        ASSERT_EQ(recordset->State(), db::ObjectState::Open);
+    }
+
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(ctx.RsSomma.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.RsArticoli.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.RsAnagrafica.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
 }
 
 TEST_F(WindowDuringARun, TheCloseButtonEndsTheProgramWithoutTheClosingSteps) {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,21 @@ TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) 
     ASSERT_EQ(list.selectedItems().size(), 1);
     EXPECT_EQ(list.selectedItems().front()->text(), QStringLiteral("riga 40"));
     EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
+}
+
+TEST_F(WindowOperatorTest, EventsAppendedWhileTheListHasTheFocusSelectNothing) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto& list = control<QListWidget>(window, "lstEventi");
+    list.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.hasFocus());
+    ui.appendEvent("prima");
+    ui.appendEvent("seconda");
+    QApplication::processEvents();
+    EXPECT_EQ(list.currentRow(), -1);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
 }
 
 TEST_F(WindowOperatorTest, TicksLabelsButtonsAndLocksReachTheNamedControls) {

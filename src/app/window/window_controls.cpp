@@ -12,6 +12,7 @@
 
 #include "app/window/artwork.h"
 #include "app/window/twips.h"
+#include "app/window/wrapping_check_box.h"
 
 namespace riapri::window {
 
@@ -81,6 +82,12 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 void buildControls(QWidget& window) {
+    // The suite's windows use a small type, which the twips layout is made for.
+    QFont small = window.font();
+    small.setPointSize(8);
+    small.setStretch(QFont::SemiCondensed);
+    window.setFont(small);
+
     Placer place(window);
     window.setFixedSize(twipsToPixels(ClientWidthTwips, place.dpi()), twipsToPixels(ClientHeightTwips, place.dpi()));
 
@@ -116,7 +123,7 @@ void buildControls(QWidget& window) {
     auto* lstEventi = place.add<QListWidget>("lstEventi", {240, 2280, 13935, 6885});
     lstEventi->setSortingEnabled(false);
 
-    auto* chkZeta = place.add<QCheckBox>("chkZeta", {4200, 9240, 6495, 735});
+    auto* chkZeta = place.add<WrappingCheckBox>("chkZeta", {4200, 9240, 6495, 735});
     chkZeta->setText(text("Abilita aggiornamento in cartella Zeta (Abilitare Solo se comunicato dalla Terval)"));
 
     auto* image1 = place.add<QLabel>("Image1", LogoPlace);

@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/window/frm_riapri.h"
+#include "installation/installation.h"
+#include "platform/db/ado_enums.h"
+#include "platform/text/vb_text.h"
+#include "riapri/years.h"
+#include "support/fixed_clock.h"
+#include "support/temp_drive.h"
+#include "window_test_support.h"
+
+namespace riapri {
+namespace {
+
+using test::control;
+
+struct Shown {
+    std::string text;
+    MsgStyle style;
+    std::string title;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown) {
+    return out << shown.text << " [" << static_cast<int>(shown.style) << "] " << shown.title;
+}
+
+constexpr const char* Article = "<article>";
+constexpr const char* ArticlePrefix = "ripristino in corso articolo: ";
+
+// A run of the real window over a generated installation of companies 1 and 3, on 5 March of
+// the opening year; the operator answers Yes to the confirmation and OK to everything else.
+class WindowRun : public test::WithApplication {
+protected:
+    WindowRun() {
+        installation::Options options;
+        options.driveC = drive.root();
+        options.companies = {1, 3};
+        options.articles = installation::MinimumArticles;
+        options.movements = installation::MinimumMovements;
+        made = installation::makeInstallation(options);
+        window.show();
+    }
+
+    void run() { QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton); }
+
+    std::vector<std::string> events() {
+        std::vector<std::string> entries;
+        auto& list = control<QListWidget>(window, "lstEventi");
+        for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i)->text().toStdString());
+        return entries;
+    }
+
+    std::filesystem::path logFile() const {
+        return made.dataFolder / "Tmp" / ("log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
+    }
+
+    test::TempDrive drive;
+    installation::Installation made;
+    test::FixedClock clock{DateTime{OpeningYear, 3, 5, 10, 30, 15, false}};
+    std::vector<Shown> shown;
+    FrmRiapri window{clock, [this](const std::string& text, MsgStyle style, const std::string& title) {
+                         shown.push_back({text, style, title});
+                         return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+                     }};
+};
+
+std::vector<std::string> expectedEvents() {
+    std::vector<std::string> expected{"backup di sicurezza degli archivi in corso...", "",
+                                      "creazione nuovi archivi in corso...", ""};
+    const auto articles = [&expected] { expected.insert(expected.end(), installation::MinimumArticles, Article); };
+    for (int n : {1, 3}) {
+        expected.push_back("ripristino magazzino azienda n. " + std::to_string(n) + " in corso...");
+        articles();
+        expected.push_back("sto inizializzando il nuovo archivio...");
+        expected.push_back("sto resettando i progressivi...");
+        expected.push_back("sto creando i movimenti di magazzino nel nuovo db");
+        articles();
+        expected.push_back("riapertura magazzino  completata!");
+    }
+    expected.push_back("riapertura archivi conclusa con successo!");
+    return expected;
+}
+
+TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
+    run();
+
+    // The event list: every progress text lowered, in the order set.
+    const std::vector<std::string> entries = events();
+    std::vector<std::string> steps;
+    for (const std::string& entry : entries) {
+        EXPECT_EQ(entry, QString::fromStdString(entry).toLower().toStdString());
+        steps.push_back(entry.starts_with(ArticlePrefix) ? Article : entry);
+    }
+    EXPECT_EQ(steps, expectedEvents());
+    EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                           [](const std::string& entry) {
+                               return entry.starts_with("ripristino in corso articolo: art'0003 - ");
+                           }),
+              entries.end());
+
+    // The log holds the same lines, quoted, in the same order, in the ANSI code page.
+    std::ifstream log(logFile(), std::ios::binary);
+    ASSERT_TRUE(log) << logFile();
+    std::string expectedLog;
+    for (const std::string& entry : entries) expectedLog += '"' + entry + "\"\r\n";
+    std::ostringstream logged;
+    logged << log.rdbuf();
+    EXPECT_EQ(logged.str(), text::toWindows1252(expectedLog));
+
+    EXPECT_EQ(shown,
+              (std::vector<Shown>{
+                  {"Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                   MsgStyle::YesNoExclamation, "Terval"},
+                  {"Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita", MsgStyle::OkInformation,
+                   "Terval"},
+                  {"Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita", MsgStyle::OkInformation,
+                   "Terval"},
+                  {"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005"},
+              }));
+
+    // The controls as the run leaves them.
+    EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!"));
+    EXPECT_EQ(control<QLabel>(window, "lblAzienda").text(), QStringLiteral("Bianchi & Figli S.p.A."));
+    EXPECT_EQ(control<QLabel>(window, "lblAziendaLavorata").text(), QStringLiteral("3"));
+    EXPECT_EQ(control<QLabel>(window, "lblNumAzienda").text(), QStringLiteral("2"));
+    for (const char* mark : {"chkCopia", "chkRipristinoMagazzino", "chkInizializzazione", "chkCreazioneMagazzino"}) {
+        EXPECT_TRUE(control<QCheckBox>(window, mark).isChecked()) << mark;
+    }
+    EXPECT_FALSE(control<QCheckBox>(window, "chkCreazioneMovimContabili").isChecked());
+    EXPECT_TRUE(control<QPushButton>(window, "cmd").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
+    EXPECT_TRUE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_3" / std::to_string(OpeningYear) /
+                                        "dati.mdb"));
+
+    // For people to look at: the window as the operator sees it when the run is over.
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QStringLiteral("window-after-run.png")));
+}
+
+TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
+    auto& cmd = control<QPushButton>(window, "cmd");
+    int clicksWhileEnabled = 0;
+    bool closeAsked = false;
+    bool visibleAfterCloseRequest = false;
+    // Fires whenever the run lets the window process its events.
+    QTimer meddler;
+    meddler.setInterval(0);
+    QObject::connect(&meddler, &QTimer::timeout, [&] {
+        if (!window.runInProgress()) return;
+        if (cmd.isEnabled()) {
+            ++clicksWhileEnabled;
+            QTest::mouseClick(&cmd, Qt::LeftButton);
+        }
+        if (!closeAsked) {
+            closeAsked = true;
+            window.close();
+            visibleAfterCloseRequest = window.isVisible();
+        }
+    });
+    meddler.start();
+    run();
+    meddler.stop();
+
+    ASSERT_TRUE(closeAsked);
+    ASSERT_GT(clicksWhileEnabled, 0) << "the run never let a click through: the test proves nothing";
+    EXPECT_TRUE(visibleAfterCloseRequest);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const Shown& s) { return s.style == MsgStyle::YesNoExclamation; }),
+              1);
+    EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
+    // The held close came after the run, with the closing steps.
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.context().RsArticoli.State(), db::ObjectState::Closed);
+    EXPECT_EQ(window.context().RsAnagrafica.State(), db::ObjectState::Closed);
+    EXPECT_EQ(window.context().RsSomma.State(), db::ObjectState::Closed);
+    EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
+}
+
+}  // namespace
+}  // namespace riapri
