@@ -161,6 +161,16 @@ TEST_F(WindowControls, TabWalksTheFocusOrderFromTheClosingYearBox) {
                                                  "cmbSorgente", "chkZeta", "txtDbOld"}));
 }
 
+TEST_F(WindowControls, TheOlderLayoutOptionAnswersAClickAnywhereOnItsCaption) {
+    window.show();
+    auto& chkZeta = control<QCheckBox>(window, "chkZeta");
+    // The far corner, where a wrapped caption's last line ends.
+    QTest::mouseClick(&chkZeta, Qt::LeftButton, {}, QPoint(chkZeta.width() - 2, chkZeta.height() - 2));
+    EXPECT_TRUE(chkZeta.isChecked());
+    QTest::mouseClick(&chkZeta, Qt::LeftButton, {}, QPoint(chkZeta.width() / 2, 2));
+    EXPECT_FALSE(chkZeta.isChecked());
+}
+
 TEST_F(WindowControls, AmpersandCaptionsGiveAcceleratorKeys) {
     const struct {
         const char* name;
