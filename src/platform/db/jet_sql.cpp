@@ -16,9 +16,23 @@ enum class Kind { Blank, Word, Number, Text, Bracketed, Date, Symbol };
 
 struct Token {
     Kind kind;
-    std::string_view source;  // the token as written
-    std::string value;        // text of a string literal, name of a bracketed name, inside of a date
+    std::string_view source;  // the token as written, quotes and brackets included
 };
+
+// The inside of a quoted token (string literal, bracketed name, date) with a doubled closing
+// character standing for one.
+std::string insideOf(const Token& token) {
+    const std::string_view inner = token.source.substr(1, token.source.size() - 2);
+    if (token.kind == Kind::Date) return std::string(inner);
+    const char close = token.kind == Kind::Bracketed ? ']' : token.source.front();
+    std::string value;
+    value.reserve(inner.size());
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        value += inner[i];
+        if (inner[i] == close) ++i;
+    }
+    return value;
+}
 
 bool isWordStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
@@ -27,15 +41,11 @@ bool isWordChar(char c) { return isWordStart(c) || std::isdigit(static_cast<unsi
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Reads a literal closed by `close`, where the closing character doubled stands for itself.
-std::size_t readQuoted(std::string_view sql, std::size_t at, char close, std::string& value) {
+// The end of a literal closed by `close`, where the closing character doubled stands for itself.
+std::size_t readQuoted(std::string_view sql, std::size_t at, char close) {
     for (std::size_t i = at + 1; i < sql.size(); ++i) {
-        if (sql[i] != close) {
-            value += sql[i];
-            continue;
-        }
+        if (sql[i] != close) continue;
         if (i + 1 < sql.size() && sql[i + 1] == close) {
-            value += close;
             ++i;
             continue;
         }
@@ -46,11 +56,12 @@ std::size_t readQuoted(std::string_view sql, std::size_t at, char close, std::st
 
 std::vector<Token> tokenize(std::string_view sql) {
     std::vector<Token> tokens;
+    tokens.reserve(sql.size() / 3 + 4);
     std::size_t i = 0;
     while (i < sql.size()) {
         const std::size_t start = i;
         const char c = sql[i];
-        Token token{Kind::Symbol, {}, {}};
+        Token token{Kind::Symbol, {}};
         if (isBlank(c)) {
             while (i < sql.size() && isBlank(sql[i])) ++i;
             token.kind = Kind::Blank;
@@ -69,15 +80,14 @@ std::vector<Token> tokenize(std::string_view sql) {
             }
             token.kind = Kind::Number;
         } else if (c == '\'' || c == '"') {
-            i = readQuoted(sql, i, c, token.value);
+            i = readQuoted(sql, i, c);
             token.kind = Kind::Text;
         } else if (c == '[') {
-            i = readQuoted(sql, i, ']', token.value);
+            i = readQuoted(sql, i, ']');
             token.kind = Kind::Bracketed;
         } else if (c == '#') {
             const std::size_t close = sql.find('#', i + 1);
             if (close == std::string_view::npos) detail::raiseSyntaxError("a date literal is not closed");
-            token.value = std::string(sql.substr(i + 1, close - i - 1));
             i = close + 1;
             token.kind = Kind::Date;
         } else if ((c == '<' || c == '>' || c == '!' || c == '|') && i + 1 < sql.size() &&
@@ -87,7 +97,7 @@ std::vector<Token> tokenize(std::string_view sql) {
             ++i;
         }
         token.source = sql.substr(start, i - start);
-        tokens.push_back(std::move(token));
+        tokens.push_back(token);
     }
     return tokens;
 }
@@ -157,7 +167,7 @@ std::string singleTableOf(const std::vector<Token>& tokens, const std::vector<st
         ++k;
     }
     if (k < words.size() && !isAnyWord(tokens[words[k]], {"where", "order", "limit"})) return {};
-    return table.kind == Kind::Word ? std::string(table.source) : table.value;
+    return table.kind == Kind::Word ? std::string(table.source) : insideOf(table);
 }
 
 void appendQuotedName(std::string& out, std::string_view name) {
@@ -210,16 +220,16 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
         switch (token.kind) {
         case Kind::Text:
             out.sql += '?';
-            out.parameters.emplace_back(token.value);
+            out.parameters.emplace_back(insideOf(token));
             break;
         case Kind::Date: {
-            const auto date = DateTime::fromMonthDayYear(token.value);
-            if (!date) detail::raiseSyntaxError("the date literal #" + token.value + "# is not a date");
+            const auto date = DateTime::fromMonthDayYear(insideOf(token));
+            if (!date) detail::raiseSyntaxError("the date literal " + std::string(token.source) + " is not a date");
             out.sql += '?';
             out.parameters.emplace_back(*date);
             break;
         }
-        case Kind::Bracketed: appendQuotedName(out.sql, token.value); break;
+        case Kind::Bracketed: appendQuotedName(out.sql, insideOf(token)); break;
         case Kind::Word: {
             const bool qualified = i > 0 && isSymbol(tokens[i - 1], '.');
             if (!qualified && isWord(token, "true")) {

@@ -81,6 +81,10 @@ Engine::Engine(std::filesystem::path hostFile, std::string displayPath)
     // Keep changed pages in memory until commit where possible, so that the file itself holds
     // only committed data while a transaction is open.
     db_.exec("PRAGMA cache_spill=25600");
+    // Archives are read at random by article: a page cache of 32 MiB and reads through a memory
+    // map spare most reads from the file.
+    db_.exec("PRAGMA cache_size=-32768");
+    db_.exec("PRAGMA mmap_size=268435456");
 }
 
 Engine::~Engine() {
@@ -237,6 +241,12 @@ void Engine::commitAllPending() {
         }
     }
     for (auto& engine : open) engine->commitImplicit(true);
+}
+
+long long Engine::lastSeenDataVersion() {
+    unsigned int version = 0;
+    if (sqlite3_file_control(db_.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return -1;
+    return version;
 }
 
 long long Engine::dataVersion() {

@@ -65,6 +65,9 @@ public:
     // any other handle or process.
     long long totalChanges() const { return db_.totalChanges(); }
     long long dataVersion();
+    // The same counter as the pager last saw it, without running a statement: current as of
+    // the latest read of the file by this handle.
+    long long lastSeenDataVersion();
 
     static constexpr int kImplicitWriteBatch = 2000;
     static constexpr std::chrono::milliseconds kImplicitInterval{500};

@@ -180,7 +180,7 @@ void RowCursor::update() {
 void RowCursor::write() {
     Engine& e = engine();
     const bool haveIndexes = !indexes_.empty();
-    const FindIndex::Stamp before = haveIndexes ? currentStamp() : FindIndex::Stamp{};
+    const FindIndex::Stamp before = haveIndexes ? lastSeenStamp() : FindIndex::Stamp{};
 
     std::string sql;
     std::vector<int> changed;
@@ -251,7 +251,7 @@ void RowCursor::write() {
     // Keep the Find indexes of this recordset in step with its own write, when nothing else had
     // changed the file before it; an index of a column just changed is built again when needed.
     if (!haveIndexes) return;
-    const FindIndex::Stamp after = currentStamp();
+    const FindIndex::Stamp after = lastSeenStamp();
     for (auto it = indexes_.begin(); it != indexes_.end();) {
         const int c = it->first;
         const bool columnChanged = std::find(changed.begin(), changed.end(), c) != changed.end();
@@ -274,10 +274,17 @@ FindIndex::Stamp RowCursor::currentStamp() {
     return {e.totalChanges(), e.dataVersion()};
 }
 
+FindIndex::Stamp RowCursor::lastSeenStamp() {
+    Engine& e = engine();
+    return {e.totalChanges(), e.lastSeenDataVersion()};
+}
+
+// The index of a column, built again when the file changed since it was made. The stamp compares
+// the changes made through this handle and the data version the pager last saw; the latter may
+// lag behind another process until this handle next reads, which `search` makes up for.
 FindIndex& RowCursor::index(int column) {
-    const FindIndex::Stamp now = currentStamp();
     const auto found = indexes_.find(column);
-    if (found != indexes_.end() && found->second.stamp == now) return found->second;
+    if (found != indexes_.end() && found->second.stamp == lastSeenStamp()) return found->second;
 
     FindIndex built;
     const ColumnKind kind = (*columns_)[static_cast<std::size_t>(column)].kind;
@@ -304,8 +311,24 @@ FindIndex& RowCursor::index(int column) {
         e.fail(failure, Phase::Run);
     }
     built.sortPositions();
-    built.stamp = now;
+    built.stamp = lastSeenStamp();
     return indexes_[column] = std::move(built);
+}
+
+std::optional<long long> RowCursor::search(int column, const std::string& key, long long from, bool forward) {
+    for (int attempt = 0;; ++attempt) {
+        FindIndex& found = index(column);
+        const auto position = found.find(key, from, forward);
+        // Reading the row found (or, when there is none, the version counter) brings the pager up
+        // to date: when that shows a change by another process, the index is built afresh.
+        if (position) {
+            visit(*position);
+        } else {
+            engine().dataVersion();
+        }
+        if (attempt > 0 || found.stamp == lastSeenStamp()) return position;
+        indexes_.erase(column);
+    }
 }
 
 void RowCursor::find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) {
@@ -339,12 +362,7 @@ void RowCursor::find(std::string_view criteria, long skip, SearchDirection direc
     }
 
     const auto key = findKey(wanted.value, kind);
-    const auto found = key ? index(at).find(*key, from, forward) : std::nullopt;
-    if (found) {
-        visit(*found);
-    } else {
-        where_ = forward ? Where::After : Where::Before;
-    }
+    if (!key || !search(at, *key, from, forward)) where_ = forward ? Where::After : Where::Before;
 }
 
 void RowCursor::release() noexcept {

@@ -56,7 +56,9 @@ private:
     void storePending();
     void write();
     FindIndex::Stamp currentStamp();
+    FindIndex::Stamp lastSeenStamp();
     FindIndex& index(int column);
+    std::optional<long long> search(int column, const std::string& key, long long from, bool forward);
 
     std::string table_;
     std::string quotedTable_;

@@ -19,7 +19,7 @@ Engine& Session::engine() const {
 
 void Session::close() noexcept {
     if (!engine_) return;
-    const std::vector<Cursor*> open(cursors_.begin(), cursors_.end());
+    const std::vector<Cursor*> open = std::move(cursors_);
     cursors_.clear();
     for (Cursor* cursor : open) cursor->closedByConnection();
     if (transaction != TransactionState::None) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace riapri::db::detail {
 
@@ -25,15 +25,24 @@ public:
     // Closes the recordsets, rolls back an open transaction and lets go of the engine.
     void close() noexcept;
 
-    void attach(Cursor* cursor) { cursors_.insert(cursor); }
-    void detach(Cursor* cursor) { cursors_.erase(cursor); }
+    void attach(Cursor* cursor) { cursors_.push_back(cursor); }
+    void detach(Cursor* cursor) {
+        // Few recordsets are open at once, and the latest is the likeliest to go first.
+        for (auto it = cursors_.rbegin(); it != cursors_.rend(); ++it) {
+            if (*it == cursor) {
+                *it = cursors_.back();
+                cursors_.pop_back();
+                return;
+            }
+        }
+    }
 
     TransactionState transaction = TransactionState::None;
     bool wroteInTransaction = false;
 
 private:
     std::shared_ptr<Engine> engine_;
-    std::set<Cursor*> cursors_;
+    std::vector<Cursor*> cursors_;
 };
 
 }  // namespace riapri::db::detail

@@ -4,56 +4,66 @@
 
 namespace riapri::db::detail {
 
-StatementLease::StatementLease(StatementCache& cache, std::string sql, sqlite::Statement statement,
-                               std::shared_ptr<const ColumnSet> columns)
-    : cache_(&cache), sql_(std::move(sql)), statement_(std::move(statement)), columns_(std::move(columns)) {}
+StatementLease::StatementLease(StatementCache& cache, std::list<Entry>::iterator entry)
+    : cache_(&cache), entry_(entry) {}
 
 StatementLease::StatementLease(StatementLease&& other) noexcept
-    : cache_(std::exchange(other.cache_, nullptr)),
-      sql_(std::move(other.sql_)),
-      statement_(std::move(other.statement_)),
-      columns_(std::move(other.columns_)) {}
+    : cache_(std::exchange(other.cache_, nullptr)), entry_(other.entry_) {}
 
 StatementLease::~StatementLease() {
-    if (cache_) cache_->giveBack(std::move(sql_), std::move(statement_), std::move(columns_));
+    if (cache_) cache_->giveBack(entry_);
 }
 
 StatementLease StatementCache::lease(std::string_view sql) {
-    const auto found = bySql_.find(sql);
-    if (found != bySql_.end()) {
-        const auto entry = found->second;
-        bySql_.erase(found);
-        StatementLease lease(*this, std::move(entry->sql), std::move(entry->statement), std::move(entry->columns));
-        idle_.erase(entry);
-        return lease;
+    auto [from, to] = bySql_.equal_range(sql);
+    for (auto it = from; it != to; ++it) {
+        const auto entry = it->second;
+        if (entry->lent) continue;
+        entry->lent = true;
+        --idle_;
+        return StatementLease(*this, entry);
     }
     sqlite::Statement statement(db_, sql);
     auto columns = std::make_shared<const ColumnSet>(statement);
-    return StatementLease(*this, std::string(sql), std::move(statement), std::move(columns));
+    entries_.push_front(Entry{std::string(sql), std::move(statement), std::move(columns), true});
+    bySql_.emplace(entries_.front().sql, entries_.begin());
+    return StatementLease(*this, entries_.begin());
 }
 
-void StatementCache::giveBack(std::string sql, sqlite::Statement statement, std::shared_ptr<const ColumnSet> columns) {
-    if (!statement.handle()) return;
-    statement.reset();
-    statement.clearBindings();
-    idle_.push_front(Entry{std::move(sql), std::move(statement), std::move(columns)});
-    bySql_.emplace(idle_.front().sql, idle_.begin());
-    while (idle_.size() > capacity_) {
-        const auto last = std::prev(idle_.end());
-        auto [from, to] = bySql_.equal_range(last->sql);
-        for (auto it = from; it != to; ++it) {
-            if (it->second == last) {
-                bySql_.erase(it);
-                break;
+void StatementCache::giveBack(std::list<Entry>::iterator entry) {
+    entry->statement.reset();
+    entry->statement.clearBindings();
+    entry->lent = false;
+    ++idle_;
+    entries_.splice(entries_.begin(), entries_, entry);
+    if (entries_.size() > capacity_) evict();
+}
+
+// Drops the least recently used statements that nobody holds, down to the capacity.
+void StatementCache::evict() {
+    for (auto it = std::prev(entries_.end()); entries_.size() > capacity_;) {
+        const bool first = it == entries_.begin();
+        auto previous = first ? it : std::prev(it);
+        if (!it->lent) {
+            auto [from, to] = bySql_.equal_range(it->sql);
+            for (auto at = from; at != to; ++at) {
+                if (at->second == it) {
+                    bySql_.erase(at);
+                    break;
+                }
             }
+            entries_.erase(it);
+            --idle_;
         }
-        idle_.erase(last);
+        if (first) break;
+        it = previous;
     }
 }
 
 void StatementCache::clear() {
     bySql_.clear();
-    idle_.clear();
+    entries_.clear();
+    idle_ = 0;
 }
 
 }  // namespace riapri::db::detail

@@ -21,24 +21,27 @@ class StatementCache;
 // when the lease ends. While lent it is handed to no one else.
 class StatementLease {
 public:
-    StatementLease(StatementCache& cache, std::string sql, sqlite::Statement statement,
-                   std::shared_ptr<const ColumnSet> columns);
+    struct Entry {
+        std::string sql;
+        sqlite::Statement statement;
+        std::shared_ptr<const ColumnSet> columns;
+        bool lent = false;
+    };
+    StatementLease(StatementCache& cache, std::list<Entry>::iterator entry);
     ~StatementLease();
     StatementLease(StatementLease&&) noexcept;
     StatementLease& operator=(StatementLease&&) = delete;
     StatementLease(const StatementLease&) = delete;
     StatementLease& operator=(const StatementLease&) = delete;
 
-    sqlite::Statement& operator*() { return statement_; }
-    sqlite::Statement* operator->() { return &statement_; }
+    sqlite::Statement& operator*() { return entry_->statement; }
+    sqlite::Statement* operator->() { return &entry_->statement; }
     // The result columns, computed when the statement was first prepared.
-    const std::shared_ptr<const ColumnSet>& columns() const { return columns_; }
+    const std::shared_ptr<const ColumnSet>& columns() const { return entry_->columns; }
 
 private:
     StatementCache* cache_;
-    std::string sql_;
-    sqlite::Statement statement_;
-    std::shared_ptr<const ColumnSet> columns_;
+    std::list<Entry>::iterator entry_;
 };
 
 // Prepared statements of one engine handle, by SQL text, least recently used first out.
@@ -53,20 +56,20 @@ public:
     // Raises sqlite::Exception when the text does not prepare.
     StatementLease lease(std::string_view sql);
     void clear();
-    std::size_t idleCount() const { return idle_.size(); }
+    std::size_t idleCount() const { return idle_; }
 
 private:
     friend class StatementLease;
-    struct Entry {
-        std::string sql;
-        sqlite::Statement statement;
-        std::shared_ptr<const ColumnSet> columns;
-    };
-    void giveBack(std::string sql, sqlite::Statement statement, std::shared_ptr<const ColumnSet> columns);
+    using Entry = StatementLease::Entry;
+    void giveBack(std::list<Entry>::iterator entry);
+    void evict();
 
     sqlite::Database& db_;
     std::size_t capacity_;
-    std::list<Entry> idle_;  // most recently used first
+    // Every statement, lent or not, most recently used first; entries stay in place while lent,
+    // so lending and giving back allocate nothing.
+    std::list<Entry> entries_;
+    std::size_t idle_ = 0;
     std::unordered_multimap<std::string_view, std::list<Entry>::iterator> bySql_;
 };
 
