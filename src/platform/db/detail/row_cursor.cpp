@@ -89,12 +89,13 @@ void RowCursor::visit(long long position) {
     load();
 }
 
-void RowCursor::load() {
+void RowCursor::load() const {
     Engine& e = engine();
     StatementLease query = e.statement(fetchSql_);
     try {
         query->bind(1, rowid_);
         rowMissing_ = !query->step();
+        loaded_ = true;
         cells_.clear();
         if (rowMissing_) return;
         cells_.reserve(columns_->size());
@@ -150,6 +151,7 @@ Value RowCursor::field(std::string_view name) const {
     const auto i = static_cast<std::size_t>(at);
     const ColumnKind kind = (*columns_)[i].kind;
     if (adding_) return edits_[i] ? toValue(*edits_[i], kind) : Null;
+    if (where_ == Where::Row) ensureLoaded();
     if (where_ != Where::Row || rowMissing_) raiseNoCurrentRecord();
     if (edits_[i]) return toValue(*edits_[i], kind);
     return toValue(cells_[i], kind);
@@ -158,6 +160,7 @@ Value RowCursor::field(std::string_view name) const {
 void RowCursor::setField(std::string_view name, const Value& value) {
     const int at = column(name);
     if (!updatable_) raiseNotUpdatable();
+    if (!adding_ && where_ == Where::Row) ensureLoaded();
     if (!adding_ && (where_ != Where::Row || rowMissing_)) raiseNoCurrentRecord();
     const auto i = static_cast<std::size_t>(at);
     edits_[i] = toCell(value, (*columns_)[i].kind);
@@ -177,16 +180,8 @@ void RowCursor::update() {
     write();
 }
 
-void RowCursor::write() {
-    Engine& e = engine();
-    const bool haveIndexes = !indexes_.empty();
-    const FindIndex::Stamp before = haveIndexes ? lastSeenStamp() : FindIndex::Stamp{};
-
+std::string RowCursor::writeSql(const std::vector<int>& changed) const {
     std::string sql;
-    std::vector<int> changed;
-    for (std::size_t i = 0; i < edits_.size(); ++i) {
-        if (edits_[i]) changed.push_back(static_cast<int>(i));
-    }
     if (adding_) {
         if (changed.empty()) {
             sql = "INSERT INTO " + quotedTable_ + " DEFAULT VALUES";
@@ -211,6 +206,24 @@ void RowCursor::write() {
         }
         sql += " WHERE _rowid_=?";
     }
+    return sql;
+}
+
+void RowCursor::write() {
+    Engine& e = engine();
+    const bool haveIndexes = !indexes_.empty();
+    const FindIndex::Stamp before = haveIndexes ? lastSeenStamp() : FindIndex::Stamp{};
+
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        if (edits_[i]) changed.push_back(static_cast<int>(i));
+    }
+    if (changed != lastWriteColumns_ || adding_ != lastWriteAdded_ || lastWriteSql_.empty()) {
+        lastWriteSql_ = writeSql(changed);
+        lastWriteColumns_ = changed;
+        lastWriteAdded_ = adding_;
+    }
+    const std::string& sql = lastWriteSql_;
 
     e.beforeWrite(session());
     {
@@ -246,7 +259,7 @@ void RowCursor::write() {
     for (auto& edit : edits_) edit.reset();
     editing_ = false;
     adding_ = false;
-    load();
+    loaded_ = false;
 
     // Keep the Find indexes of this recordset in step with its own write, when nothing else had
     // changed the file before it; an index of a column just changed is built again when needed.
@@ -259,6 +272,7 @@ void RowCursor::write() {
             it = indexes_.erase(it);
             continue;
         }
+        if (added) ensureLoaded();
         if (added && !rowMissing_) {
             if (auto key = findKey(cells_[static_cast<std::size_t>(c)], (*columns_)[static_cast<std::size_t>(c)].kind)) {
                 it->second.add(*key, position_);

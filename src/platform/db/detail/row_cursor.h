@@ -52,9 +52,14 @@ private:
     std::optional<long long> nextPosition(long long position);
     long long rowidAt(long long position) const;
     void visit(long long position);
-    void load();
+    // Reads the current row's values; after an own write they are read again only when asked for.
+    void load() const;
+    void ensureLoaded() const {
+        if (!loaded_) load();
+    }
     void storePending();
     void write();
+    std::string writeSql(const std::vector<int>& changed) const;
     FindIndex::Stamp currentStamp();
     FindIndex::Stamp lastSeenStamp();
     FindIndex& index(int column);
@@ -74,12 +79,17 @@ private:
     Where where_ = Where::Empty;
     long long position_ = 0;  // the rowid for the whole table, the place in the keyset otherwise
     long long rowid_ = 0;
-    bool rowMissing_ = false;
-    std::vector<Cell> cells_;
+    mutable bool loaded_ = false;
+    mutable bool rowMissing_ = false;
+    mutable std::vector<Cell> cells_;
 
     std::vector<std::optional<Cell>> edits_;
     bool editing_ = false;
     bool adding_ = false;
+    // The text of the last write, kept while the same columns are written the same way.
+    std::vector<int> lastWriteColumns_;
+    bool lastWriteAdded_ = false;
+    std::string lastWriteSql_;
 
     std::unordered_map<int, FindIndex> indexes_;
     std::optional<long> count_;
