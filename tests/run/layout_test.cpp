@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/error.h"
 #include "riapri/years.h"
 
 namespace riapri {
@@ -60,7 +61,8 @@ TEST(InstallationRootRule, ServerRootWithoutFinalBackslashIsUsedUnchanged) {
 }
 
 TEST(InstallationRootRule, NullServerRootIsAFailure) {
-    EXPECT_THROW(layout::installationRoot(1, false, true, "Programmi", [] { return db::Null; }), Error);
+    const auto nullRoot = [] { return db::Null; };
+    EXPECT_THROW(layout::installationRoot(1, false, true, "Programmi", nullRoot), Error);
 }
 
 TEST(WorkgroupRule, FollowsOnlyTheProgramFilesFolder) {
