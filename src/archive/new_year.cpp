@@ -7,6 +7,7 @@
 #include "archive/company_entry.h"
 #include "archive/opened_archive_check.h"
 #include "platform/error.h"
+#include "platform/db/pending_writes.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "riapri/years.h"
@@ -26,6 +27,8 @@ bool CREO_NUOVO_ANNO(RunContext& ctx) {
         const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
         ctx.ui.setPointer(Pointer::Busy);
+        // The new archives are copies of the files on disk: they must hold every write made so far.
+        db::commitPendingWrites();
         for (int n = 1; n <= ctx.Aziende.size(); ++n) {
             if (ctx.Aziende[n].empty()) continue;
             const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);

@@ -3,6 +3,7 @@
 #include "app/run/error_report.h"
 #include "app/run/layout.h"
 #include "app/run/run_context.h"
+#include "platform/db/pending_writes.h"
 #include "platform/fs/file_system.h"
 
 namespace riapri {
@@ -15,6 +16,8 @@ bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare) 
         ctx.ui.setPointer(Pointer::Busy);
         // Lets the window show the text and the hourglass before the long copy.
         ctx.ui.yield();
+        // The copy must hold every write made so far, also those gathered by open connections.
+        db::commitPendingWrites();
         fso.CopyFolder(CartellaDaCopiare, ctx.PercorsoBase + copyName);
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);
