@@ -16,7 +16,7 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 [[noreturn]] void raiseMalformed() {
-    detail::raiseEngineFailure("Format of the initialization string does not conform to the OLE DB specification.");
+    detail::raiseEngineFailure("The connection string is not in the form key=value;key=value.");
 }
 
 // Reads one value from `rest`, quoted or up to the next ';', and leaves `rest` after it.
