@@ -22,6 +22,7 @@
 
 #include "platform/fs/file_system.h"
 #include "platform/settings.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -115,14 +116,9 @@ void removeCopy(const stdfs::path& copy) {
 int main(int argc, char** argv) {
     const std::uint64_t megabytes =
         std::stoull(argc > 1 ? std::string(argv[1]) : riapri::setting("RIAPRI_BENCH_COPY_MB", "1024"));
-    std::string pattern =
-        (stdfs::path(riapri::setting("RIAPRI_BENCH_DIR", stdfs::temp_directory_path().string())) /
-         "riapri-copy-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const stdfs::path drive = pattern;
+    const riapri::test::ScratchFolder scratch(
+        "riapri-copy-bench", riapri::setting("RIAPRI_BENCH_DIR", stdfs::temp_directory_path().string()));
+    const stdfs::path& drive = scratch.path();
     ::setenv("RIAPRI_DRIVE_C", drive.c_str(), 1);
 
     const DataFolder data = makeDataFolder(drive / "dati", megabytes << 20);
@@ -159,8 +155,5 @@ int main(int argc, char** argv) {
     std::printf("CopyFolder:     %8.3f s  (includes the flush to disk)\n", copyFolder);
     std::printf("CopyFolder / cp -r:        %.2f\n", copyFolder / cp);
     std::printf("CopyFolder / cp -r + sync: %.2f\n", copyFolder / cpSync);
-
-    std::error_code ignored;
-    stdfs::remove_all(drive, ignored);
     return 0;
 }

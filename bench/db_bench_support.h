@@ -9,15 +9,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/workgroup.h"
 #include "platform/sqlite/database.h"
+#include "support/scratch_folder.h"
 
 // A scratch drive C: for a database benchmark: a workgroup file and one archive filled by plain
 // SQL, removed at the end.
 class BenchArchive {
 public:
     explicit BenchArchive(const std::function<void(riapri::sqlite::Database&)>& fill) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "riapri-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-        root_ = pattern;
         setenv("RIAPRI_DRIVE_C", root_.c_str(), 1);
         std::filesystem::create_directories(root_ / "Dati/system");
         riapri::db::createWorkgroupFile(root_ / "Dati/system/System.mdw", "Operatore", "kR482930tQ");
@@ -26,10 +24,6 @@ public:
         db.exec("BEGIN");
         fill(db);
         db.exec("COMMIT");
-    }
-    ~BenchArchive() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     riapri::db::Connection connect() const {
@@ -41,7 +35,8 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    riapri::test::ScratchFolder folder_{"riapri-bench"};
+    const std::filesystem::path& root_ = folder_.path();
 };
 
 inline constexpr const char* kMovMagTable =

@@ -21,6 +21,7 @@
 #include "riapri/years.h"
 #include "stock/stock_recomputation.h"
 #include "support/fixed_clock.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -50,22 +51,11 @@ public:
 // A temporary folder standing for drive C: while the benchmark runs.
 class ScratchDrive {
 public:
-    ScratchDrive() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "riapri-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        setenv("RIAPRI_DRIVE_C", root_.c_str(), 1);
-    }
-    ~ScratchDrive() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    ScratchDrive(const ScratchDrive&) = delete;
-    ScratchDrive& operator=(const ScratchDrive&) = delete;
-    const std::filesystem::path& root() const { return root_; }
+    ScratchDrive() { setenv("RIAPRI_DRIVE_C", root().c_str(), 1); }
+    const std::filesystem::path& root() const { return folder_.path(); }
 
 private:
-    std::filesystem::path root_;
+    riapri::test::ScratchFolder folder_{"riapri-bench"};
 };
 
 int sizeSetting(const char* name, int defaultValue) {

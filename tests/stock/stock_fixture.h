@@ -18,6 +18,7 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/sqlite_inspect.h"
+#include "support/scratch_folder.h"
 #include "support/temp_drive.h"
 
 namespace riapri::test {
@@ -33,19 +34,12 @@ using DepotSums = std::array<double, 5>;
 // (the workgroup account above all) costs more than the tests themselves.
 struct GeneratedDrive {
     GeneratedDrive() {
-        std::string pattern = (stdfs::temp_directory_path() / "riapri-stock-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
         installation::Options options;
         options.driveC = root;
         options.installationRoot = StockRoot;
         options.articles = 14;
         options.movements = 160;
         made = installation::makeInstallation(options);
-    }
-    ~GeneratedDrive() {
-        std::error_code ignored;
-        stdfs::remove_all(root, ignored);
     }
     GeneratedDrive(const GeneratedDrive&) = delete;
     GeneratedDrive& operator=(const GeneratedDrive&) = delete;
@@ -55,7 +49,8 @@ struct GeneratedDrive {
         return generated;
     }
 
-    stdfs::path root;
+    ScratchFolder folder{"riapri-stock"};
+    const stdfs::path& root = folder.path();
     installation::Installation made;
 };
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace riapri::test {
 
 // A fresh temporary folder standing for drive C: for the life of the object (the setting
@@ -15,12 +17,12 @@ public:
     TempDrive(const TempDrive&) = delete;
     TempDrive& operator=(const TempDrive&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folder_.path(); }
     // The host path of a path relative to the drive, written with backslashes or slashes.
     std::filesystem::path host(const std::string& relative) const;
 
 private:
-    std::filesystem::path root_;
+    ScratchFolder folder_{"riapri-drive"};
     std::optional<std::string> previous_;
 };
 
