@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "driver/run_fixture.h"
+#include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "support/sqlite_inspect.h"
 
@@ -202,6 +203,79 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     EXPECT_EQ(ui.events.back(), "riapertura archivi conclusa con successo!");
 }
 
+// What the operator sees change, in order: pointer changes, yields and the event list are left
+// out, and each article's progress text of a recomputation pass stands as one line.
+std::vector<std::string> visibleSteps(const ScriptedOperator& ui) {
+    const std::string article = "progress: Ripristino in corso articolo: ";
+    std::vector<std::string> steps;
+    for (const std::string& call : ui.calls) {
+        if (call == "yield" || call.starts_with("pointer: ") || call.starts_with("event: ")) continue;
+        const std::string step = call.starts_with(article) ? article + "..." : call;
+        if (steps.empty() || steps.back() != step || step != article + "...") steps.push_back(step);
+    }
+    return steps;
+}
+
+std::vector<std::string> companySteps(int n, const std::string& name) {
+    const std::string number = std::to_string(n);
+    return {"tick: chkCreazioneMagazzino 0",
+            "tick: chkCreazioneMovimContabili 0",
+            "tick: chkInizializzazione 0",
+            "tick: chkRipristinoMagazzino 0",
+            "text: lblAziendaLavorata " + number,
+            "text: lblAzienda " + name,
+            "progress: RIPRISTINO MAGAZZINO AZIENDA N. " + number + " IN CORSO...",
+            "progress: Ripristino in corso articolo: ...",
+            "tick: chkRipristinoMagazzino 1",
+            "enable: cmd 1",
+            "progress: STO INIZIALIZZANDO IL NUOVO ARCHIVIO...",
+            "progress: STO RESETTANDO I PROGRESSIVI...",
+            "tick: chkInizializzazione 1",
+            "progress: STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB",
+            "progress: Ripristino in corso articolo: ...",
+            "tick: chkRipristinoMagazzino 1",
+            "enable: cmd 1",
+            "tick: chkCreazioneMagazzino 1",
+            "progress: Riapertura Magazzino  completata!",
+            "message: Riapertura nuovo esercizio per L'azienda: " + name + " eseguita"};
+}
+
+TEST_F(RunDriver, StepsFollowOneAnotherInTheirOrder) {
+    install({2, 7}, installation::MinimumArticles, installation::MinimumMovements);
+
+    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+
+    std::vector<std::string> expected = {"message: " + Confirmation,
+                                         "enable: cmd 0",
+                                         "enable: cmdChiudi 0",
+                                         "lock: txtDbNew 1",
+                                         "lock: txtDbOld 1",
+                                         "text: lblNumAzienda 2",
+                                         "tick: chkCopia 1",
+                                         "progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
+                                         "progress: ",
+                                         "progress: CREAZIONE NUOVI ARCHIVI IN CORSO...",
+                                         "progress: "};
+    for (const auto& steps : {companySteps(2, "Società Ùnica Forniture S.r.l."), companySteps(7, "L'Officina di Bruno S.r.l.")}) {
+        expected.insert(expected.end(), steps.begin(), steps.end());
+    }
+    expected.insert(expected.end(), {"enable: cmdChiudi 1", "progress: RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!",
+                                     "message: APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"});
+    EXPECT_EQ(visibleSteps(ui), expected);
+}
+
+TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
+    install({1}, installation::MinimumArticles, installation::MinimumMovements);
+    ui.ticked[Control::chklog] = false;
+
+    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+
+    EXPECT_FALSE(ctx.log.isOpen());
+    EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(logFile()));
+    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+}
+
 TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
     install({1});
     std::filesystem::remove(closingArchive(1));
@@ -216,20 +290,43 @@ TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
 }
 
-TEST_F(RunDriver, ServerSourceTakesTheRootFromTheSystemDatabase) {
-    options.installationRoot = "C:\\Server\\Struvia\\";
-    install({3});
-    ui.sourceIndex = 1;
-    ui.ticked[Control::chkZeta] = true;  // not read for the server source
+// The source and the older-layout option, as the operator left them, choose where the run works;
+// the workgroup file stays the one below "C:\Program Files (x86)".
+struct RootCase {
+    const char* name;
+    std::string installedAt;  // where the generator puts the data folder (and system.Percorso)
+    int source;
+    bool zeta;
+    std::string cartellaProgrammi;
+};
+
+class RootChoice : public RunDriver, public testing::WithParamInterface<RootCase> {};
+
+TEST_P(RootChoice, RunsOnTheDataOfTheChosenRoot) {
+    const RootCase& c = GetParam();
+    options.installationRoot = c.installedAt;
+    install({3}, installation::MinimumArticles, installation::MinimumMovements);
+    ui.sourceIndex = c.source;
+    ui.ticked[Control::chkZeta] = c.zeta;
+    ctx.CartellaProgrammi = c.cartellaProgrammi;
 
     EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(ctx.PercorsoBase, "C:\\Server\\Struvia\\");
+    EXPECT_EQ(ctx.PercorsoBase, c.installedAt);
     EXPECT_EQ(ctx.PercorsoMdw, "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw");
-    EXPECT_TRUE(std::filesystem::exists(openingArchive(3)));
     expectOpenedFrom(closingArchive(3), openingArchive(3));
     EXPECT_TRUE(std::filesystem::exists(logFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(safetyCopy()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RootChoice,
+    testing::Values(RootCase{"LocalWhateverTheProgramFolder", "C:\\Program Files (x86)\\Terval\\Struvia\\", 0,
+                             false, "Program files"},
+                    RootCase{"LocalOlderLayout", "c:\\Programmi\\Struvia\\", 0, true, "Programmi"},
+                    // The server's root comes from the system database; the option is not read.
+                    RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     install({1, 3});
@@ -311,64 +408,131 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
-TEST_F(RunDriver, FailedCompanyStepIsReportedAndTheLoopGoesOn) {
-    install({1, 2});
-    execute(closingArchive(1), "DELETE FROM AZIENDE");
-    const std::string closing1 = dumpDatabase(closingArchive(1));
+// A failure in the driver's own steps for one company: that company is reported under the
+// driver's name and rolled back, and the run goes on with the next one.
+enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused };
+
+struct CompanyFailureCase {
+    const char* name;
+    CompanyFault fault;
+    long number;
+};
+
+class FailedCompanyStep : public RunDriver, public testing::WithParamInterface<CompanyFailureCase> {
+protected:
+    void breakCompanyOne() {
+        switch (GetParam().fault) {
+        case CompanyFault::NoCompanyRow: execute(closingArchive(1), "DELETE FROM AZIENDE"); break;
+        case CompanyFault::NullCompanyName:
+            // The generated table refuses a null name; a table without that rule takes its place.
+            execute(closingArchive(1), "CREATE TABLE AZIENDE_N AS SELECT * FROM AZIENDE; DROP TABLE AZIENDE; "
+                                       "ALTER TABLE AZIENDE_N RENAME TO AZIENDE; "
+                                       "UPDATE AZIENDE SET Ragione_Sociale1 = NULL");
+            break;
+        case CompanyFault::ArchiveNotADatabase:
+            std::ofstream(closingArchive(1), std::ios::binary | std::ios::trunc) << "not a database";
+            break;
+        case CompanyFault::RecomputationRefused:
+            // The closing-year recomputation fails on its last article.
+            execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
+                                       "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            break;
+        }
+    }
+};
+
+TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
+    install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
+    breakCompanyOne();
+    const std::string closing1 = readFile(closingArchive(1));
 
     EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
-    ASSERT_EQ(texts.size(), 4U);
-    EXPECT_EQ(texts[1].rfind("Error 3021 (", 0), 0U) << texts[1];
-    EXPECT_NE(texts[1].find(") in procedure cmd_Click of Form frmRiapri"), std::string::npos);
+    ASSERT_EQ(texts.size(), 4U) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[1].rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U) << texts[1];
+    EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
+    EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[1].title, "");
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[3], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
-    EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
+    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+
+    // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
+    EXPECT_EQ(readFile(closingArchive(1)), closing1);
+    EXPECT_EQ(readFile(openingArchive(1)), closing1);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
-TEST_F(RunDriver, FailedRecomputationRollsTheCompanyBack) {
-    install({1});
-    // The closing-year recomputation fails on its last article.
-    execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = (SELECT max(rowid) FROM ANAG_ART) "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    const std::string closing1 = dumpDatabase(closingArchive(1));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedCompanyStep,
+    testing::Values(CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord},
+                    CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull},
+                    CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase,
+                                       errc::UnrecognizedFormat},
+                    CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
+                                       errc::ConstraintViolation}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+// A failure before the company loop is reported under the driver's name and ends the run there:
+// no safety copy, no new archive, the close button usable again.
+enum class EarlyFault { NoSystemDatabase, EmptySystemTable, NullServerRoot, NoDataFolderForTheTemporaryFolder, LogFileIsAFolder };
 
-    EXPECT_NE(ui.messages[1].text.find("in procedure cmd_Click of Form frmRiapri"), std::string::npos);
-    EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
-}
+struct EarlyStopCase {
+    const char* name;
+    EarlyFault fault;
+    long number;
+    bool controlsDisabled;  // whether the run got as far as disabling the buttons
+};
 
-TEST_F(RunDriver, FailureBeforeTheCompanyLoopStopsTheRun) {
-    install({1});
-    std::filesystem::remove(made.systemDatabase);
-    const auto before = folderTree(drive.root());
+class EarlyStop : public RunDriver, public testing::WithParamInterface<EarlyStopCase> {};
+
+TEST_P(EarlyStop, IsReportedAndNothingFollows) {
+    if (GetParam().fault == EarlyFault::NoDataFolderForTheTemporaryFolder) {
+        // The server's root names a folder without a data folder in it.
+        options.installationRoot = "C:\\Server\\Struvia\\";
+        options.percorso = "C:\\Elsewhere\\";
+    }
+    install({1}, installation::MinimumArticles, installation::MinimumMovements);
+    switch (GetParam().fault) {
+    case EarlyFault::NoSystemDatabase: std::filesystem::remove(made.systemDatabase); break;
+    case EarlyFault::EmptySystemTable: execute(made.systemDatabase, "DELETE FROM system"); break;
+    case EarlyFault::NullServerRoot:
+        execute(made.systemDatabase, "DROP TABLE system; CREATE TABLE system (Percorso TEXT); "
+                                     "INSERT INTO system VALUES (NULL)");
+        ui.sourceIndex = 1;
+        break;
+    case EarlyFault::NoDataFolderForTheTemporaryFolder: ui.sourceIndex = 1; break;
+    case EarlyFault::LogFileIsAFolder: std::filesystem::create_directories(logFile()); break;
+    }
 
     EXPECT_EQ(cmd_Click(ctx), RunOutcome::Stopped);
 
-    ASSERT_EQ(ui.messages.size(), 2U);
-    EXPECT_EQ(ui.messages[1].text.rfind("Error 3024 (", 0), 0U) << ui.messages[1].text;
-    EXPECT_NE(ui.messages[1].text.find("in procedure cmd_Click of Form frmRiapri"), std::string::npos);
+    ASSERT_EQ(ui.messages.size(), 2U) << testing::PrintToString(messageTexts(ui));
+    EXPECT_EQ(ui.messages[1].text.rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U)
+        << ui.messages[1].text;
+    EXPECT_TRUE(ui.messages[1].text.ends_with(") in procedure cmd_Click of Form frmRiapri")) << ui.messages[1].text;
+    EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[1].title, "");
     EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
-    EXPECT_EQ(folderTree(drive.root()), before);
+    // The buttons are disabled only once the system database has been read.
+    EXPECT_EQ(ui.enabled.contains(Control::cmd), GetParam().controlsDisabled);
+    EXPECT_EQ(ui.locked.contains(Control::txtDbOld), GetParam().controlsDisabled);
+    EXPECT_TRUE(ui.progressTexts.empty()) << testing::PrintToString(ui.progressTexts);
+    EXPECT_EQ(ui.text(Control::lblNumAzienda), "");
+    EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
 }
 
-TEST_F(RunDriver, MissingDataFolderForTheTemporaryFolderStopsTheRun) {
-    options.installationRoot = "C:\\Server\\Struvia\\";
-    options.percorso = "C:\\Elsewhere\\";
-    install({1});
-
-    ui.sourceIndex = 1;
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Stopped);
-
-    ASSERT_EQ(ui.messages.size(), 2U);
-    EXPECT_EQ(ui.messages[1].text.rfind("Error 76 (", 0), 0U) << ui.messages[1].text;
-    EXPECT_FALSE(ui.enabled[Control::cmd]);
-    EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, EarlyStop,
+    testing::Values(EarlyStopCase{"NoSystemDatabase", EarlyFault::NoSystemDatabase, errc::CouldNotFindFile, false},
+                    EarlyStopCase{"EmptySystemTable", EarlyFault::EmptySystemTable, errc::NoCurrentRecord, false},
+                    EarlyStopCase{"NullServerRoot", EarlyFault::NullServerRoot, errc::InvalidUseOfNull, true},
+                    EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
+                                  errc::PathNotFound, true},
+                    EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace riapri::test
