@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/vb_text.h"
 #include "stock_fixture.h"
 
 namespace riapri {
@@ -9,6 +10,8 @@ namespace {
 
 const std::string Completed = "Riapertura Magazzino  completata!";
 const std::string Started = "STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB";
+
+std::string lowered(const std::string& text) { return text::LCase(text); }
 
 // Every column of the movements, typed by quote(), in the order they were stored.
 const std::string MovementColumns =
@@ -104,6 +107,18 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     ASSERT_FALSE(ui.progressTexts.empty());
     EXPECT_EQ(ui.progressTexts.front(), Started);
     EXPECT_EQ(ui.progressTexts.back(), Completed);
+    // The hourglass once the writing starts, one turn of the window per article, then the
+    // recomputation's own pointer; after it the mark, the pointer back, the closing text.
+    const std::size_t articles = test::queryRows(closingArchive(), "select CodArt from ANAG_ART").size();
+    std::vector<std::string> opening = {"progress: " + Started, "event: " + lowered(Started), "pointer: 11"};
+    opening.insert(opening.end(), articles, "yield");
+    opening.push_back("pointer: 11");
+    ASSERT_GT(ui.calls.size(), opening.size());
+    EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + opening.size()), opening);
+    const std::vector<std::string> ending = {"tick: chkRipristinoMagazzino 1", "enable: cmd 1",
+                                             "tick: chkCreazioneMagazzino 1", "pointer: 0",
+                                             "progress: " + Completed, "event: " + lowered(Completed)};
+    EXPECT_EQ(std::vector<std::string>(ui.calls.end() - ending.size(), ui.calls.end()), ending);
     EXPECT_TRUE(ui.isTicked(Control::chkCreazioneMagazzino));
     EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
     EXPECT_EQ(ui.pointer, Pointer::Default);
@@ -147,7 +162,8 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "Terval");
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
-    EXPECT_EQ(ui.progressTexts, std::vector<std::string>{Started});
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Started, "event: " + lowered(Started),
+                                                  "message: Nessun Articolo trovato"}));
     EXPECT_FALSE(ui.isTicked(Control::chkCreazioneMagazzino));
 }
 

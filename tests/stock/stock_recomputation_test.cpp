@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/text/vb_text.h"
 #include "stock_fixture.h"
 
 namespace riapri {
@@ -57,6 +58,16 @@ TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
 
     const auto expected = expectedProgress();
     EXPECT_EQ(ui.progressTexts, expected);
+    // Per article: the window's turn, the five depots' turns, then the article's text; the mark
+    // and the run button come after the last article.
+    std::vector<std::string> calls = {"pointer: 11"};
+    for (const std::string& text : expected) {
+        calls.insert(calls.end(), 6, "yield");
+        calls.push_back("progress: " + text);
+        calls.push_back("event: " + text::LCase(text));
+    }
+    calls.insert(calls.end(), {"tick: chkRipristinoMagazzino 1", "enable: cmd 1"});
+    EXPECT_EQ(ui.calls, calls);
     // A code with an apostrophe is shown as read, and a null description adds nothing.
     const auto shows = [&](const std::string& prefix, bool alone) {
         return std::any_of(expected.begin(), expected.end(), [&](const std::string& text) {
