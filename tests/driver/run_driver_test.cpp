@@ -408,6 +408,28 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
+TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
+    install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
+    // The copy made for the new year refuses the opening movements; the purge still goes through.
+    execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+
+    const auto texts = messageTexts(ui);
+    ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
+    EXPECT_TRUE(texts[1].ends_with(") in procedure CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri")) << texts[1];
+    EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. NON completata");
+    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[2].title, "Terval");
+    EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
+    EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
+    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"), 0);
+    expectOpenedFrom(closingArchive(2), openingArchive(2));
+}
+
 // A failure in the driver's own steps for one company: that company is reported under the
 // driver's name and rolled back, and the run goes on with the next one.
 enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused };
