@@ -183,6 +183,9 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
     EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(counter(), 0.0);
+    // The hourglass and the step's text stay, so the operator sees where it stopped.
+    EXPECT_EQ(ui.pointer, Pointer::Busy);
+    EXPECT_EQ(ui.text(Control::lblArt), Started);
 
     // Nothing is left holding either archive: the step runs again once the row is accepted.
     test::execute(openingArchive(), "drop trigger rifiutato");
@@ -218,6 +221,9 @@ TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten)
     expectReported();
     EXPECT_FALSE(std::filesystem::exists(openingArchive()));
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
+    // Nothing had started: the pointer was never touched.
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Started, "event: " + lowered(Started),
+                                                  "message: " + ui.messages[0].text}));
 }
 
 }  // namespace
