@@ -328,6 +328,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
+    options.installationRoot = "C:\\Server\\Struvia\\";
+    options.percorso = "C:\\Server\\Struvia";
+    install({3}, installation::MinimumArticles, installation::MinimumMovements);
+    // Where such a root leads: its last folder name directly followed by "dati".
+    const std::filesystem::path glued = made.root.parent_path() / "Struviadati";
+    std::filesystem::rename(made.dataFolder, glued);
+    made.dataFolder = glued;
+    ui.sourceIndex = 1;
+
+    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+
+    EXPECT_EQ(ctx.PercorsoBase, "C:\\Server\\Struvia");
+    expectOpenedFrom(closingArchive(3), openingArchive(3));
+    EXPECT_TRUE(std::filesystem::exists(logFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(made.root.parent_path() / ("StruviaCopia_dati_0503" + std::to_string(OpeningYear))));
+}
+
 TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     install({1, 3});
     ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
