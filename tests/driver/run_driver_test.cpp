@@ -396,6 +396,7 @@ TEST_F(RunDriver, FailedSafetyCopyStopsBeforeAnyArchiveChanges) {
     EXPECT_NE(ui.messages[1].text.find(") in procedure COPIO_CARTELLA of Form frmRiapri"), std::string::npos);
     EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
     EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
+    EXPECT_EQ(ui.pointer, Pointer::Default);
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
     EXPECT_FALSE(std::filesystem::exists(companyFolder(2) / std::to_string(OpeningYear)));
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
@@ -424,6 +425,18 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"),
               queryNumber(closingArchive(1), "SELECT count(*) FROM MOV_MAG"));
     expectOpenedFrom(closingArchive(2), openingArchive(2));
+}
+
+TEST_F(RunDriver, ARunThatEndsWithAFailedStepGivesThePointerBack) {
+    install({1}, installation::MinimumArticles, installation::MinimumMovements);
+    // The last step of the run fails while the hourglass is on.
+    execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+
+    EXPECT_EQ(ui.pointer, Pointer::Default);
+    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 }
 
 TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {

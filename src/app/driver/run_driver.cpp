@@ -123,8 +123,10 @@ RunOutcome cmd_Click(RunContext& ctx) {
 
     ui.setTicked(Control::chkCopia, true);
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
-        // Without a safety copy no archive may be changed.
+        // Without a safety copy no archive may be changed. The copy left the hourglass on to show
+        // where it stopped; the run is over, so the pointer goes back to normal.
         ui.setEnabled(Control::cmdChiudi, true);
+        ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
         return RunOutcome::Stopped;
     }
@@ -140,6 +142,8 @@ RunOutcome cmd_Click(RunContext& ctx) {
 
     ui.setEnabled(Control::cmdChiudi, true);
     if (failed) {
+        // A failed step may have left the hourglass on; the run is over.
+        ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
         ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
                       "Terval 2005");
