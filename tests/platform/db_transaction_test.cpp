@@ -178,5 +178,89 @@ TEST_F(DbTransaction, WritesOutsideATransactionAreCommittedInBatchesWhileTheConn
     EXPECT_EQ(counter(), "59");
 }
 
+TEST_F(DbTransaction, EitherCommitOrderMakesBothDurableAtTheLaterCommit) {
+    for (const bool firstCommitsFirst : {true, false}) {
+        SCOPED_TRACE(firstCommitsFirst ? "first, then second" : "second, then first");
+        Connection first = open(archive);
+        Connection second = open(archive);
+        first.BeginTrans();
+        second.BeginTrans();
+        execute(first, "insert into MOV_MAG values ('C', 3)");
+        execute(second, "update CONTATORI set Progr_Mov_Mag = Progr_Mov_Mag + 1");
+        (firstCommitsFirst ? first : second).CommitTrans();
+        EXPECT_EQ(movements(), firstCommitsFirst ? "2" : "3");
+        (firstCommitsFirst ? second : first).CommitTrans();
+        EXPECT_EQ(movements(), firstCommitsFirst ? "3" : "4");
+        EXPECT_EQ(counter(), firstCommitsFirst ? "58" : "59");
+    }
+}
+
+TEST_F(DbTransaction, ADoomedConnectionClosesQuietlyWithItsRecordsets) {
+    Connection first = open(archive);
+    Connection second = open(archive);
+    first.BeginTrans();
+    second.BeginTrans();
+    Recordset counters;
+    counters.Open("CONTATORI", second, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+    counters.SetField("Progr_Mov_Mag", Value(1));
+    counters.Update();
+    execute(first, "delete * from MOV_MAG");
+    first.RollbackTrans();
+    EXPECT_EQ(counters.Field("Progr_Mov_Mag"), Value(57LL));  // the rollback took its write too
+    EXPECT_NO_THROW(second.Close());
+    EXPECT_EQ(counters.State(), ObjectState::Closed);
+    EXPECT_EQ(movements(), "2");
+    EXPECT_EQ(counter(), "57");
+}
+
+// A trigger that makes the engine roll the whole transaction back by itself, as it does on some
+// failures (a full disk, an I/O error).
+constexpr const char* kRollingBackTrigger =
+    "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN NEW.CodArt = 'BOOM' "
+    "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END";
+
+TEST_F(DbTransaction, ATransactionTheEngineRolledBackByItselfDoomsEveryParticipant) {
+    {
+        sqlite::Database db(hostPath(archive), sqlite::Database::Mode::ReadWrite);
+        db.exec(kRollingBackTrigger);
+    }
+    Connection first = open(archive);
+    Connection second = open(archive);
+    first.BeginTrans();
+    second.BeginTrans();
+    execute(first, "delete * from MOV_MAG");
+    EXPECT_NE(errorNumberOf([&] { execute(second, "insert into MOV_MAG values ('BOOM', 1)"); }), 0);
+    // Nothing written after that may become durable on its own.
+    EXPECT_EQ(errorNumberOf([&] { execute(first, "update CONTATORI set Progr_Mov_Mag = 0"); }),
+              errc::TransactionAborted);
+    EXPECT_EQ(errorNumberOf([&] { second.CommitTrans(); }), errc::TransactionAborted);
+    EXPECT_EQ(errorNumberOf([&] { first.CommitTrans(); }), errc::TransactionAborted);
+    EXPECT_EQ(movements(), "2");
+    EXPECT_EQ(counter(), "57");
+    // Both start afresh.
+    first.BeginTrans();
+    execute(first, "update CONTATORI set Progr_Mov_Mag = 1");
+    first.CommitTrans();
+    EXPECT_EQ(counter(), "1");
+}
+
+TEST_F(DbTransaction, WritesOutsideATransactionGoOnAfterTheEngineRolledBackTheirBatch) {
+    {
+        sqlite::Database db(hostPath(archive), sqlite::Database::Mode::ReadWrite);
+        db.exec(kRollingBackTrigger);
+    }
+    Connection connection = open(archive);
+    execute(connection, "update CONTATORI set Progr_Mov_Mag = 1");
+    EXPECT_NE(errorNumberOf([&] { execute(connection, "insert into MOV_MAG values ('BOOM', 1)"); }), 0);
+    execute(connection, "insert into MOV_MAG values ('D', 4)");
+    EXPECT_NO_THROW(commitPendingWrites());
+    EXPECT_EQ(movements(), "3");
+    // They are gathered again, not written one by one.
+    execute(connection, "insert into MOV_MAG values ('E', 5)");
+    EXPECT_EQ(movements(), "3");
+    connection.Close();
+    EXPECT_EQ(movements(), "4");
+}
+
 }  // namespace
 }  // namespace riapri::db::test

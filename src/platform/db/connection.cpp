@@ -84,7 +84,7 @@ ObjectState Connection::State() const {
 
 void Connection::Close() {
     if (State() != ObjectState::Open) detail::raiseObjectClosed();
-    session_->close();
+    session_->closeOrRaise();
 }
 
 long Connection::BeginTrans() {

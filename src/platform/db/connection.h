@@ -45,7 +45,10 @@ public:
     void Open(std::string_view connectionString = {}, std::string_view userId = {},
               std::string_view password = {}, long options = -1);
     ObjectState State() const;
-    // Closes the connection and its recordsets; an open transaction is rolled back.
+    // Closes the connection and its recordsets; an open transaction is rolled back. The last
+    // connection to a file commits the writes gathered outside transactions; when another
+    // process holds the file too long it raises 3218, closed all the same, and the writes are
+    // kept for a later commit (see commitPendingWrites).
     void Close();
 
     // Begins a transaction; returns the nesting level (always 1: transactions do not nest).

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/db/detail/session.h"
 #include "platform/sqlite/exception.h"
@@ -16,16 +17,20 @@ namespace riapri::db::detail {
 
 namespace {
 
-// Engines by canonical host path, while some connection holds them.
+// Engines by canonical host path, while some connection holds them, and the engines kept after
+// their last connection because their gathered writes could not be committed yet.
 struct Registry {
     std::recursive_mutex mutex;  // an engine that fails while opening is let go under it
     std::map<std::string, std::weak_ptr<Engine>> engines;
+    std::vector<std::shared_ptr<Engine>> kept;
 };
 
 Registry& registry() {
     static Registry instance;
     return instance;
 }
+
+std::chrono::milliseconds commitWait{5000};
 
 bool hasSqliteHeader(const std::filesystem::path& file) {
     static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -54,6 +59,9 @@ std::shared_ptr<Engine> Engine::open(const std::filesystem::path& hostFile, cons
     if (error) raiseCouldNotFindFile(displayPath);
     auto& reg = registry();
     std::lock_guard lock(reg.mutex);
+    // Engines kept for their gathered writes try again whenever a connection opens, so that a
+    // file another process held at the time is not left waiting for the end of the program.
+    for (const auto& kept : std::vector<std::shared_ptr<Engine>>(reg.kept)) kept->retryWhileKept();
     auto& slot = reg.engines[canonical.string()];
     if (auto existing = slot.lock()) return existing;
     if (!hasSqliteHeader(canonical)) raiseUnrecognizedFormat(displayPath);
@@ -68,7 +76,7 @@ std::shared_ptr<Engine> Engine::open(const std::filesystem::path& hostFile, cons
 
 Engine::Engine(std::filesystem::path hostFile, std::string displayPath)
     : hostFile_(std::move(hostFile)), displayPath_(std::move(displayPath)), db_(openFile(hostFile_)), statements_(db_) {
-    db_.setBusyTimeout(250);
+    db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
     // Reading the schema proves the file is a database.
     db_.exec("SELECT count(*) FROM sqlite_master");
     // The folder copies rely on the file alone holding the data: no write-ahead log beside it.
@@ -87,18 +95,17 @@ Engine::Engine(std::filesystem::path hostFile, std::string displayPath)
     db_.exec("PRAGMA mmap_size=268435456");
 }
 
+// Reached when the last connection has gone and nothing is left to commit, or at the end of the
+// program for an engine still kept for its gathered writes. The registry is not touched here: at
+// the end of the program it may be going away itself.
 Engine::~Engine() {
     statements_.clear();
     try {
         if (explicitOpen_) db_.exec("ROLLBACK");
-        commitImplicit(true);
+        if (implicitOpen_) endTransaction("COMMIT", Patience::Long);
     } catch (...) {
-        // Closing the handle rolls back whatever could not be committed.
+        // Nothing is left to tell; closing the handle rolls back what could not be committed.
     }
-    auto& reg = registry();
-    std::lock_guard lock(reg.mutex);
-    const auto found = reg.engines.find(hostFile_.string());
-    if (found != reg.engines.end() && found->second.expired()) reg.engines.erase(found);
 }
 
 StatementLease Engine::statement(std::string_view sql) {
@@ -111,12 +118,39 @@ StatementLease Engine::statement(std::string_view sql) {
     }
 }
 
-void Engine::fail(const sqlite::Exception& failure, Phase phase) const { raiseFromSqlite(failure, phase, displayPath_); }
+void Engine::fail(const sqlite::Exception& failure, Phase phase) {
+    noticeLostTransaction();
+    raiseFromSqlite(failure, phase, displayPath_);
+}
+
+// Some failures (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)) make the engine roll
+// back the whole transaction by itself; the bookkeeping must follow, or later writes would each
+// be committed on their own.
+void Engine::noticeLostTransaction() {
+    if ((!explicitOpen_ && !implicitOpen_) || db_.inTransaction()) return;
+    if (explicitOpen_) {
+        explicitOpen_ = false;
+        doomParticipants();
+    }
+    implicitOpen_ = false;
+    commitRefused_ = false;
+    ++rollbacks_;
+}
+
+void Engine::doomParticipants() {
+    for (Session* other : participants_) other->transaction = TransactionState::Doomed;
+    participants_.clear();
+}
+
+void Engine::leave() {
+    if (--sessions_ > 0) return;
+    commitGathered(Patience::Long, true);
+}
 
 void Engine::begin(Session& session) {
     if (session.transaction != TransactionState::None) raiseTransactionActive();
     if (!explicitOpen_) {
-        commitImplicit(true);
+        commitGathered(Patience::Long, true);
         try {
             db_.exec("BEGIN");
         } catch (const sqlite::Exception& failure) {
@@ -134,6 +168,19 @@ void Engine::removeParticipant(Session& session) {
     session.transaction = TransactionState::None;
 }
 
+void Engine::endTransaction(const char* sql, Patience patience) {
+    const std::chrono::milliseconds wait =
+        patience == Patience::Long ? commitWait : patience == Patience::None ? std::chrono::milliseconds(0) : kBusyTimeout;
+    if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(wait.count()));
+    try {
+        db_.exec(sql);
+    } catch (const sqlite::Exception&) {
+        if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
+        throw;
+    }
+    if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
+}
+
 void Engine::commit(Session& session) {
     if (session.transaction == TransactionState::None) raiseNoTransaction();
     if (session.transaction == TransactionState::Doomed) {
@@ -144,13 +191,14 @@ void Engine::commit(Session& session) {
     if (!participants_.empty()) return;
     explicitOpen_ = false;
     try {
-        db_.exec("COMMIT");
+        endTransaction("COMMIT", Patience::Long);
     } catch (const sqlite::Exception& failure) {
         // A commit that cannot finish leaves nothing half done.
         try {
-            db_.exec("ROLLBACK");
+            if (db_.inTransaction()) db_.exec("ROLLBACK");
         } catch (const sqlite::Exception&) {
         }
+        ++rollbacks_;
         fail(failure, Phase::Run);
     }
 }
@@ -165,19 +213,23 @@ void Engine::rollback(Session& session) {
     removeParticipant(session);
     if (!wrote && !participants_.empty()) return;
     explicitOpen_ = false;
-    // The last participant only read: what is left belongs to participants that committed.
-    const char* end = wrote ? "ROLLBACK" : "COMMIT";
-    for (Session* other : participants_) other->transaction = TransactionState::Doomed;
-    participants_.clear();
-    try {
-        db_.exec(end);
-    } catch (const sqlite::Exception& failure) {
+    if (wrote) {
+        doomParticipants();
+        ++rollbacks_;
         try {
             db_.exec("ROLLBACK");
-        } catch (const sqlite::Exception&) {
+        } catch (const sqlite::Exception& failure) {
+            fail(failure, Phase::Run);
         }
-        fail(failure, Phase::Run);
+        return;
     }
+    // The last participant only read: what is left belongs to participants that committed. It
+    // is handled like writes made outside a transaction, so that a reader holding the file now
+    // delays it rather than losing it.
+    implicitOpen_ = true;
+    implicitWrites_ = 0;
+    implicitSince_ = std::chrono::steady_clock::now();
+    commitGathered(Patience::Usual, false);
 }
 
 void Engine::beforeWrite(Session& session) {
@@ -206,28 +258,68 @@ void Engine::afterWrite() {
 
 void Engine::tick() {
     if (!implicitOpen_) return;
-    if (implicitWrites_ >= kImplicitWriteBatch || std::chrono::steady_clock::now() - implicitSince_ >= kImplicitInterval) {
-        commitImplicit(false);
+    // Once held off, every use tries again without waiting: the engine keeps new readers out
+    // until it has committed, so it must not stay in that state longer than it has to.
+    if (commitRefused_) {
+        commitGathered(Patience::None, false);
+    } else if (implicitWrites_ >= kImplicitWriteBatch ||
+               std::chrono::steady_clock::now() - implicitSince_ >= kImplicitInterval) {
+        commitGathered(Patience::Usual, false);
     }
 }
 
-void Engine::commitImplicit(bool mustSucceed) {
-    if (!implicitOpen_) return;
+bool Engine::commitGathered(Patience patience, bool mustSucceed) {
+    if (lostWrites_) {
+        letGoWhenCommitted();
+        std::rethrow_exception(std::exchange(lostWrites_, nullptr));
+    }
+    if (!implicitOpen_) return true;
     try {
-        db_.exec("COMMIT");
-        implicitOpen_ = false;
+        endTransaction("COMMIT", patience);
     } catch (const sqlite::Exception& failure) {
-        // A reader elsewhere may hold the file for a moment: a periodic commit simply tries again
-        // later; one that must happen now waits longer before giving up.
-        if (!mustSucceed) return;
-        db_.setBusyTimeout(5000);
-        try {
-            db_.exec("COMMIT");
+        if (!db_.inTransaction()) {
+            // The engine gave the writes up: that must be known.
             implicitOpen_ = false;
-        } catch (const sqlite::Exception&) {
+            commitRefused_ = false;
+            ++rollbacks_;
+            letGoWhenCommitted();
+            fail(failure, Phase::Run);
         }
-        db_.setBusyTimeout(250);
-        if (implicitOpen_) fail(failure, Phase::Run);
+        commitRefused_ = true;
+        if (!mustSucceed) return false;
+        if (sessions_ == 0) keepUntilCommitted();
+        fail(failure, Phase::Run);
+    }
+    implicitOpen_ = false;
+    commitRefused_ = false;
+    letGoWhenCommitted();
+    return true;
+}
+
+void Engine::keepUntilCommitted() {
+    if (kept_) return;
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.kept.push_back(shared_from_this());
+    kept_ = true;
+}
+
+// The caller holds a reference of its own, so the engine outlives the registry's letting go.
+void Engine::letGoWhenCommitted() {
+    if (!kept_) return;
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.kept.erase(std::remove(reg.kept.begin(), reg.kept.end(), shared_from_this()), reg.kept.end());
+    kept_ = false;
+}
+
+void Engine::retryWhileKept() noexcept {
+    try {
+        commitGathered(Patience::None, false);
+    } catch (...) {
+        // Writes the engine gave up: raised by the next commit asked for, so the engine stays.
+        lostWrites_ = std::current_exception();
+        keepUntilCommitted();
     }
 }
 
@@ -236,11 +328,28 @@ void Engine::commitAllPending() {
     {
         auto& reg = registry();
         std::lock_guard lock(reg.mutex);
-        for (auto& [path, engine] : reg.engines) {
-            if (auto alive = engine.lock()) open.push_back(std::move(alive));
+        for (auto it = reg.engines.begin(); it != reg.engines.end();) {
+            if (auto alive = it->second.lock()) {
+                open.push_back(std::move(alive));
+                ++it;
+            } else {
+                it = reg.engines.erase(it);
+            }
         }
     }
-    for (auto& engine : open) engine->commitImplicit(true);
+    std::exception_ptr first;
+    for (auto& engine : open) {
+        try {
+            engine->commitGathered(Patience::Long, true);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+std::chrono::milliseconds Engine::setCommitWait(std::chrono::milliseconds wait) {
+    return std::exchange(commitWait, wait);
 }
 
 long long Engine::lastSeenDataVersion() {

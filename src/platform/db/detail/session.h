@@ -22,7 +22,11 @@ public:
     bool isOpen() const { return engine_ != nullptr; }
     // Raises 3709 when the connection has closed.
     Engine& engine() const;
-    // Closes the recordsets, rolls back an open transaction and lets go of the engine.
+    // Closes the recordsets, rolls back an open transaction and lets go of the engine, which
+    // commits the gathered writes when this was its last connection. The session is closed
+    // afterwards in any case; `closeOrRaise` then raises what failed (3218 when the gathered
+    // writes could not be committed: they are kept for later), `close` keeps quiet.
+    void closeOrRaise();
     void close() noexcept;
 
     void attach(Cursor* cursor) { cursors_.push_back(cursor); }
@@ -41,6 +45,8 @@ public:
     bool wroteInTransaction = false;
 
 private:
+    void end(bool raise);
+
     std::shared_ptr<Engine> engine_;
     std::vector<Cursor*> cursors_;
 };
