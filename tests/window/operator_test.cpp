@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -138,6 +140,31 @@ TEST_F(WindowOperatorTest, AnHourglassLeftOnGoesWithTheWindow) {
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowOperatorTest, AMessageBoxShowsTheArrowEvenWhileAStepKeepsTheHourglass) {
+    // The pointer's shape while each box waits: none overridden, or the override's shape.
+    std::vector<int> whileAsked;
+    const auto shapeNow = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? static_cast<int>(cursor->shape()) : -1;
+    };
+    FrmRiapri scripted(clock, [&](const std::string&, MsgStyle, const std::string&) {
+        whileAsked.push_back(shapeNow());
+        return MsgAnswer::Ok;
+    });
+    Operator& scriptedUi = scripted.context().ui;
+
+    scriptedUi.setPointer(Pointer::Busy);
+    scriptedUi.messageBox("Error 75 (Path/File access error) in procedure COPIO_CARTELLA of Form frmRiapri",
+                          MsgStyle::Ok, "");
+    EXPECT_EQ(shapeNow(), Qt::WaitCursor) << "the step's hourglass comes back after the box";
+    scriptedUi.setPointer(Pointer::Default);
+    EXPECT_EQ(shapeNow(), -1);
+    scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval");
+    EXPECT_EQ(shapeNow(), -1);
+
+    EXPECT_EQ(whileAsked, (std::vector<int>{Qt::ArrowCursor, -1}));
 }
 
 TEST_F(WindowOperatorTest, YieldLetsPendingEventsRun) {

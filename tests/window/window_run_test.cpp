@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run/layout.h"
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
@@ -74,8 +76,12 @@ protected:
     installation::Installation made;
     test::FixedClock clock{DateTime{OpeningYear, 3, 5, 10, 30, 15, false}};
     std::vector<Shown> shown;
+    // The overriding pointer shape while each box was up; -1 for none.
+    std::vector<int> pointerWhileShown;
     FrmRiapri window{clock, [this](const std::string& text, MsgStyle style, const std::string& title) {
                          shown.push_back({text, style, title});
+                         const QCursor* pointer = QGuiApplication::overrideCursor();
+                         pointerWhileShown.push_back(pointer ? static_cast<int>(pointer->shape()) : -1);
                          return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
                      }};
 };
@@ -154,6 +160,22 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     // For people to look at: the window as the operator sees it when the run is over.
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral("window-after-run.png")));
+}
+
+TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) {
+    // A plain file where the safety copy's folder should go: the copy cannot be made.
+    std::ofstream(made.root / layout::safetyCopyFolderName(clock.now())) << "in the way";
+
+    run();
+
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[1].style, MsgStyle::Ok);
+    EXPECT_NE(shown[1].text.find("COPIO_CARTELLA"), std::string::npos) << shown[1];
+    // The copy keeps its hourglass when it fails, but the operator answers the box with the arrow.
+    EXPECT_EQ(pointerWhileShown, (std::vector<int>{-1, Qt::ArrowCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the window idles under the hourglass";
+    EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(OpeningYear)));
 }
 
 TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {

@@ -17,4 +17,14 @@ void ApplicationPointer::set(Pointer pointer) {
     overridden_ = busy;
 }
 
+// The shape of the one override is changed, not stacked, so a request for the default shape
+// made meanwhile still leaves no override behind.
+ApplicationPointer::ArrowWhileAsking::ArrowWhileAsking(ApplicationPointer& pointer) : pointer_(pointer) {
+    if (pointer_.overridden_) QApplication::changeOverrideCursor(Qt::ArrowCursor);
+}
+
+ApplicationPointer::ArrowWhileAsking::~ArrowWhileAsking() {
+    if (pointer_.overridden_) QApplication::changeOverrideCursor(Qt::WaitCursor);
+}
+
 }  // namespace riapri::window

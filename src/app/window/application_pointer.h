@@ -16,6 +16,20 @@ public:
 
     void set(Pointer pointer);
 
+    // For as long as it lives the pointer is the ordinary arrow, even while a step keeps the
+    // hourglass on: a message box waits for the operator, and an hourglass over its buttons
+    // would say the opposite. The hourglass comes back when it goes.
+    class ArrowWhileAsking {
+    public:
+        explicit ArrowWhileAsking(ApplicationPointer& pointer);
+        ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+        ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+        ~ArrowWhileAsking();
+
+    private:
+        ApplicationPointer& pointer_;
+    };
+
 private:
     bool overridden_ = false;
 };

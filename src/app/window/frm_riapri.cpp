@@ -75,6 +75,8 @@ void FrmRiapri::runClicked() {
         reportError(ctx_, "cmd_Click", failure);
     }
     running_ = false;
+    // A step that stopped on a failure leaves the hourglass on; an idle window must not show it.
+    operator_.setPointer(Pointer::Default);
     if (closeHeld_) {
         closeHeld_ = false;
         close();

@@ -28,6 +28,7 @@ Widget& WindowOperator::control(Control which) const {
 }
 
 MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
+    const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
     if (answerer_) return answerer_(text, style, title);
     return showMessageBox(text, style, title, &window_);
 }

@@ -11,7 +11,8 @@ class QWidget;
 namespace riapri::window {
 
 // What the run does to the window, done on the window's controls, found by their object names.
-// Message boxes go to the answerer when one is given, else to a modal box over the window.
+// Message boxes go to the answerer when one is given, else to a modal box over the window; while
+// one waits for its answer the pointer is the ordinary arrow.
 class WindowOperator final : public Operator {
 public:
     WindowOperator(QWidget& window, MessageAnswerer answerer);
