@@ -179,5 +179,39 @@ TEST_F(DbConnection, ConnectionsToOneFileShareOneHandleWhateverThePathSpelling) 
     EXPECT_EQ(&first.session()->engine(), &second.session()->engine());
 }
 
+TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {
+    const std::string archive = makeDatabase(kArchive);
+    std::filesystem::create_directories(drive().host("Archivi"));
+    std::ofstream(drive().host("Archivi/testo.mdb"), std::ios::binary) << std::string(200, 'x');
+    const std::string workgroupPart = std::string(";Jet OLEDB:System database=") + kWorkgroup;
+    const std::string strings[] = {
+        // The password runs into the data source: the file is not found, or not a database.
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Data Source=" + archive + " Password=" + kPassword +
+            workgroupPart,
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
+            ";Data Source=C:\\archivi\\" + kPassword + ".mdb" + workgroupPart,
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
+            ";Data Source=C:\\archivi\\testo.mdb Password=" + kPassword + workgroupPart,
+        // The data source runs into the password: the account is refused.
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
+            " Data Source=" + archive + workgroupPart,
+        "Provider=Microsoft.Jet.OLEDB.4.0;Password=" + std::string(kPassword) + ";Data Source=" + archive,
+    };
+    for (const std::string& text : strings) {
+        Connection connection;
+        std::string shown;
+        long number = 0;
+        try {
+            connection.Open(text);
+        } catch (const Error& error) {
+            number = error.number();
+            shown = error.description() + " / " + error.what();
+        }
+        EXPECT_NE(number, 0) << text;
+        EXPECT_EQ(shown.find(kPassword), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Provider"), std::string::npos) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace riapri::db::test

@@ -64,6 +64,17 @@ TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
         {"Pezzi = 30.0", "uno bis"},
         {"Dal=#12/31/2023#", "oro"},
         {"Dal='2024-01-01'", "uno"},
+        {"Dal='31/12/2023'", "oro"},       // date text, day first
+        {"Dal='12/31/2023'", "oro"},       // the other way round when only that reads as a date
+        {"Dal=#1/1/2024 00:00:00#", "uno"},
+        {"Dal = # 12/31/2023 #", "oro"},
+        {"Dal=#12/31/2023 10:00#", ""},
+        {"  DescrArt = 'uno bis'  ", "uno bis"},
+        {"DescrArt='uno bis '", ""},
+        {"Pezzi=-30", ""},
+        {"Pezzi=3e1", "uno bis"},
+        {"Pezzi='40'", "accento"},
+        {"CodArt=''", ""},
     };
     for (auto& [kind, rs] : everyKind()) {
         for (const Case& c : cases) {
@@ -83,7 +94,9 @@ TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
 TEST_F(DbFind, RefusesCriteriaItCannotRead) {
     for (auto& [kind, rs] : everyKind()) {
         EXPECT_EQ(errorNumberOf([&] { rs.Find("Nope='x'"); }), errc::ItemNotFound) << kind;
-        for (const char* bad : {"CodArt", "CodArt='x", "CodArt>'x'", "CodArt=x", "='x'", "CodArt=#13/13/2023#"}) {
+        for (const char* bad : {"CodArt", "CodArt='x", "CodArt>'x'", "CodArt=x", "='x'", "CodArt=#13/13/2023#",
+                                "CodArt>='x'", "CodArt<>'x'", "CodArt='x' and Pezzi=1", "Pezzi=1,5",
+                                "CodArt='x''", "[CodArt='x'", "CodArt like 'x'"}) {
             EXPECT_EQ(errorNumberOf([&] { rs.Find(bad); }), errc::InvalidArgument) << kind << ": " << bad;
         }
     }
@@ -149,6 +162,66 @@ TEST_F(DbFind, SearchesOnFromTheCurrentRowWhenAsked) {
     EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
     rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
     EXPECT_TRUE(rs.IsBOF());
+}
+
+TEST_F(DbFind, ForgetsWhatARolledBackTransactionHadChanged) {
+    Recordset rs;
+    rs.Open("ANAG_ART", connection, CursorType::Static, LockType::Pessimistic, CommandType::Table);
+    const long before = rs.RecordCount();
+    connection.BeginTrans();
+    rs.AddNew();
+    rs.SetField("CodArt", Value("NEW1"));
+    rs.Update();
+    rs.Find("CodArt='ART1'");
+    rs.SetField("CodArt", Value("CHANGED"));
+    rs.Update();
+    rs.Find("CodArt='NEW1'");
+    ASSERT_FALSE(rs.IsEOF());
+    rs.Find("CodArt='CHANGED'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.RecordCount(), before + 1);
+    connection.RollbackTrans();
+
+    rs.Find("CodArt='NEW1'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("CodArt='CHANGED'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("CodArt='ART1'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
+    EXPECT_EQ(rs.RecordCount(), before);
+}
+
+TEST_F(DbFind, AnUpdateThroughAnotherNameOfTheSameColumnRebuildsItsIndex) {
+    Recordset rs;
+    rs.Open("select CodArt, CodArt as Codice, DescrArt from ANAG_ART", connection, CursorType::Keyset,
+            LockType::Optimistic, CommandType::Text);
+    rs.Find("CodArt='L''ORO'");
+    ASSERT_FALSE(rs.IsEOF());
+    rs.SetField("Codice", Value("ARGENTO"));
+    rs.Update();
+    rs.Find("CodArt='L''ORO'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("CodArt='argento'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "oro");
+}
+
+TEST_F(DbFind, SkipsWholeRowsBackwardOnATableWithGapsInItsRows) {
+    execute(connection, "insert into ANAG_ART (CodArt, DescrArt) values ('ART1', 'uno ter')");
+    execute(connection, "delete * from ANAG_ART where DescrArt='oro' or DescrArt='accento'");
+    Recordset rs;
+    rs.Open("ANAG_ART", connection, CursorType::Static, LockType::ReadOnly, CommandType::Table);
+    rs.Find("DescrArt='uno ter'");
+    ASSERT_FALSE(rs.IsEOF());
+    // Three rows back from the last one the search starts on "uno"; one row back, on "senza
+    // codice", and "uno bis" is the first match before it.
+    rs.Find("CodArt='art1'", 3, SearchDirection::Backward, false);
+    ASSERT_FALSE(rs.IsBOF());
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
+    rs.Find("DescrArt='uno ter'");
+    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno bis");
 }
 
 }  // namespace

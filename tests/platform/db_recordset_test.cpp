@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"
@@ -268,6 +270,116 @@ TEST_F(DbRecordset, ReleasingAnOpenRecordsetClosesIt) {
     Recordset target = std::move(moved);
     EXPECT_EQ(target.State(), ObjectState::Open);
     EXPECT_EQ(moved.State(), ObjectState::Closed);
+}
+
+TEST_F(DbRecordset, ANumberedOrderByKeepsItsMeaningInAKeysetQuery) {
+    for (const char* sql : {"select CodArt, Pezzi from ANAG_ART order by 1",
+                            "select CodArt from ANAG_ART where Pezzi is null or Pezzi < 10 order by 1 desc"}) {
+        Recordset rs = openQuery(sql);
+        std::vector<std::string> codes = column(rs, "CodArt");
+        std::vector<std::string> sorted = codes;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::string(sql).find("desc") != std::string::npos) std::reverse(sorted.begin(), sorted.end());
+        EXPECT_EQ(codes.size(), 3u) << sql;
+        EXPECT_EQ(codes, sorted) << sql;
+    }
+}
+
+TEST_F(DbRecordset, DateTextIsReadDayFirstOrTheOtherWayRoundWhenOnlyThatIsADate) {
+    struct Write {
+        const char* text;
+        const char* stored;  // nullptr when refused
+    };
+    const Write writes[] = {
+        {"01/02/2024", "2024-02-01 00:00:00"},
+        {"12/31/2023", "2023-12-31 00:00:00"},
+        {"31/12/2023", "2023-12-31 00:00:00"},
+        {"1/1/24", "2024-01-01 00:00:00"},
+        {"31-12-2023 10:30", "2023-12-31 10:30:00"},
+        {"2024-01-01", "2024-01-01 00:00:00"},
+        {"2024-01-01 08:00:00", "2024-01-01 08:00:00"},
+        {"8:15", "08:15:00"},
+        {"08:15:30", "08:15:30"},
+        {"13/13/2023", nullptr},
+        {"2023-02-30", nullptr},
+        {"24:00", nullptr},
+        {"", nullptr},
+    };
+    Recordset rs = openTable();
+    for (const Write& write : writes) {
+        if (!write.stored) {
+            EXPECT_EQ(errorNumberOf([&] { rs.SetField("Creato", Value(write.text)); }), errc::TypeMismatch)
+                << write.text;
+            continue;
+        }
+        rs.SetField("Creato", Value(write.text));
+        rs.Update();
+        EXPECT_EQ(readBack(archive, "select Creato from ANAG_ART where CodArt='B2'"), write.stored) << write.text;
+    }
+}
+
+TEST_F(DbRecordset, ValuesWrittenIntoColumnsOfAnotherKindConvertAsTheRuntimeDoes) {
+    struct Write {
+        const char* column;
+        Value value;
+        const char* stored;  // typeof:value, or nullptr when refused with 13
+    };
+    const Write writes[] = {
+        {"DescrArt", Value(3LL), "text:3"},
+        {"DescrArt", Value(-0.5), "text:-0.5"},
+        {"DescrArt", Value(1e20), "text:1E+20"},
+        {"DescrArt", Value(true), "text:True"},
+        {"DescrArt", Value(DateTime::date(2024, 1, 1)), "text:2024-01-01 00:00:00"},
+        {"Giacenza1", Value(" 7 "), "real:7.0"},
+        {"Giacenza1", Value(true), "real:-1.0"},
+        {"Giacenza1", Value("1,5"), nullptr},
+        {"Giacenza1", Value("12a"), nullptr},
+        {"Pezzi", Value("3.5"), "integer:4"},
+        {"Pezzi", Value(false), "integer:0"},
+        {"Pezzi", Value("sette"), nullptr},
+        {"Attivo", Value(true), "integer:1"},
+        {"Attivo", Value(-1), "integer:1"},
+        {"Attivo", Value("No"), "integer:0"},
+        {"Attivo", Value("yes"), "integer:1"},
+        {"Attivo", Value(0.0), "integer:0"},
+        {"Attivo", Value(DateTime::date(2024, 1, 1)), nullptr},
+    };
+    Recordset rs = openTable();
+    for (const Write& write : writes) {
+        if (!write.stored) {
+            EXPECT_EQ(errorNumberOf([&] { rs.SetField(write.column, write.value); }), errc::TypeMismatch)
+                << write.column;
+            continue;
+        }
+        rs.SetField(write.column, write.value);
+        rs.Update();
+        EXPECT_EQ(readBack(archive, std::string("select typeof(") + write.column + ") || ':' || " + write.column +
+                                        " from ANAG_ART where CodArt='B2'"),
+                  write.stored)
+            << write.column;
+    }
+}
+
+TEST_F(DbRecordset, ChangingTheRowidKeyOfARowKeepsItCurrent) {
+    change("create table SCADENZIARIO (ID INTEGER PRIMARY KEY, Nota TEXT)");
+    change("insert into SCADENZIARIO values (1, 'uno'), (2, 'due'), (3, 'tre')");
+    for (const bool byTable : {true, false}) {
+        SCOPED_TRACE(byTable ? "table" : "keyset query");
+        Recordset rs;
+        if (byTable) {
+            rs.Open("SCADENZIARIO", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+        } else {
+            rs = openQuery("select ID, Nota from SCADENZIARIO order by ID", CursorType::Keyset, LockType::Optimistic);
+        }
+        rs.Find("Nota='due'");
+        rs.SetField("ID", Value(rs.Field("ID").toInteger() + 100));
+        rs.Update();
+        EXPECT_EQ(rs.Field("Nota"), Value("due"));
+        EXPECT_EQ(rs.Field("ID").toInteger() % 100, 2);
+        rs.Find("Nota='due'");
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(rs.Field("ID").toInteger() % 100, 2);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,29 @@ INSTANTIATE_TEST_SUITE_P(
                     true, ""},
         Translation{"select a from [My Table] m where a=1", "select a from \"My Table\" m where a=1", {}, true,
                     "My Table"},
-        Translation{"update T set a='x' ;  ; ", "update T set a=?", {Value("x")}, false, ""}));
+        Translation{"update T set a='x' ;  ; ", "update T set a=?", {Value("x")}, false, ""},
+        // Inside a string literal, nothing is read as SQL.
+        Translation{"select a from T where b='#1/1/2024#' or c='[x]' or d='a;b' or e='--' or f='/*'",
+                    "select a from T where b=? or c=? or d=? or e=? or f=?",
+                    {Value("#1/1/2024#"), Value("[x]"), Value("a;b"), Value("--"), Value("/*")}, true, "T"},
+        Translation{"select a from T where b='''' and c=\"\"\"\"", "select a from T where b=? and c=?",
+                    {Value("'"), Value("\"")}, true, "T"},
+        Translation{"select a from T where b='true & false'", "select a from T where b=?", {Value("true & false")},
+                    true, "T"},
+        Translation{"select [Cod Art], [Qta;1] from [Mov Mag] where [Cod Art]='x' order by [Cod Art]",
+                    "select \"Cod Art\", \"Qta;1\" from \"Mov Mag\" where \"Cod Art\"=? order by \"Cod Art\"",
+                    {Value("x")}, true, "Mov Mag"},
+        Translation{"select a & '-' & b as c from T", "select a || ? || b as c from T", {Value("-")}, true, "T"},
+        // delete * from in any letter case and spacing.
+        Translation{"Delete * From T", "Delete From T", {}, false, ""},
+        Translation{"DELETE\t*\n  FROM T", "DELETE\tFROM T", {}, false, ""},
+        Translation{"delete *from T", "delete from T", {}, false, ""},
+        Translation{"delete from T where a=1", "delete from T where a=1", {}, false, ""},
+        // TOP goes to the end, after ORDER BY.
+        Translation{"select top 2 a from T order by a desc", "select a from T order by a desc LIMIT 2", {}, true, "T"},
+        Translation{"SELECT TOP 1 * FROM T WHERE a='x' ORDER BY b;", "SELECT * FROM T WHERE a=? ORDER BY b LIMIT 1",
+                    {Value("x")}, true, "T"},
+        Translation{"select distinct top 3 a from T", "select distinct a from T LIMIT 3", {}, true, ""}));
 
 TEST(JetSqlTranslation, StatementsThatDifferOnlyInLiteralsShareOneText) {
     const auto first = translateJetSql("select sum(Qta) as Q from MOV_MAG where (CodArt='A' and Dep ='01')");
@@ -86,6 +108,21 @@ TEST(JetSqlTranslation, RefusesMalformedText) {
         "select TOP x a from T",
         "select TOP 10 PERCENT a from T",
         "   ",
+        "select a from T; drop table T",
+        "select a from T where b='x';delete * from T",
+        "delete * from T;;x",
+        "delete * from T -- ; delete * from U",
+        // Statements that would end, begin or widen the layer's own transactions and files.
+        "commit",
+        "ROLLBACK",
+        "begin transaction",
+        "end",
+        "savepoint s",
+        "release s",
+        "attach 'other.mdb' as other",
+        "detach other",
+        "pragma journal_mode=wal",
+        "vacuum",
     };
     for (const char* text : refused) {
         try {

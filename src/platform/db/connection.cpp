@@ -37,6 +37,16 @@ void checkAccount(const ConnectionSettings& settings) {
     verifyAccount(*workgroup, settings.userId.empty() ? "Admin" : settings.userId, settings.password);
 }
 
+// The data source as error texts show it. A separator missing from the connection string can run
+// the password into the data source; it never reaches an error text.
+std::string shownPath(std::string path, const std::string& password) {
+    if (password.empty()) return path;
+    for (std::size_t at = path.find(password); at != std::string::npos; at = path.find(password, at + 3)) {
+        path.replace(at, password.size(), "***");
+    }
+    return path;
+}
+
 }  // namespace
 
 Connection::Connection() = default;
@@ -70,12 +80,11 @@ void Connection::Open(std::string_view connectionString, std::string_view userId
     if (!password.empty()) settings.password = std::string(password);
 
     checkAccount(settings);
+    const std::string shown = shownPath(settings.dataSource, settings.password);
     const auto database = fs::resolve(settings.dataSource);
     std::error_code error;
-    if (!database || !std::filesystem::is_regular_file(*database, error)) {
-        detail::raiseCouldNotFindFile(settings.dataSource);
-    }
-    session_ = std::make_shared<detail::Session>(detail::Engine::open(*database, settings.dataSource));
+    if (!database || !std::filesystem::is_regular_file(*database, error)) detail::raiseCouldNotFindFile(shown);
+    session_ = std::make_shared<detail::Session>(detail::Engine::open(*database, shown));
 }
 
 ObjectState Connection::State() const {

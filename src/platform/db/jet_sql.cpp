@@ -136,8 +136,10 @@ std::vector<std::size_t> significant(const std::vector<Token>& tokens) {
     return out;
 }
 
-// The table of a plain single-table SELECT, else empty.
-std::string singleTableOf(const std::vector<Token>& tokens, const std::vector<std::size_t>& words) {
+// The table of a plain single-table SELECT, else empty; `fromToken` is set to the index of its
+// FROM among the tokens.
+std::string singleTableOf(const std::vector<Token>& tokens, const std::vector<std::size_t>& words,
+                          std::size_t& fromToken) {
     int depth = 0;
     int selects = 0;
     std::size_t fromAt = 0;
@@ -167,6 +169,7 @@ std::string singleTableOf(const std::vector<Token>& tokens, const std::vector<st
         ++k;
     }
     if (k < words.size() && !isAnyWord(tokens[words[k]], {"where", "order", "limit"})) return {};
+    fromToken = words[fromAt];
     return table.kind == Kind::Word ? std::string(table.source) : insideOf(table);
 }
 
@@ -190,7 +193,13 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
     TranslatedSql out;
     std::vector<bool> dropped(tokens.size(), false);
     std::string limit;
+    std::size_t fromToken = tokens.size();
     const Token& first = tokens[words[0]];
+    // The layer keeps the transactions and the files itself.
+    if (isAnyWord(first, {"begin", "commit", "end", "rollback", "savepoint", "release", "attach", "detach", "pragma",
+                          "vacuum"})) {
+        detail::raiseInvalidStatement();
+    }
     if (isWord(first, "select")) {
         out.isSelect = true;
         std::size_t k = 1;
@@ -206,7 +215,7 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
                 if (t <= words[k + 1] || tokens[t].kind == Kind::Blank) dropped[t] = true;
             }
         }
-        out.singleTable = singleTableOf(tokens, words);
+        out.singleTable = singleTableOf(tokens, words, fromToken);
     } else if (isWord(first, "delete") && words.size() > 2 && isSymbol(tokens[words[1]], '*') &&
                isWord(tokens[words[2]], "from")) {
         // "delete * from T": the star goes, with the blank after it.
@@ -216,6 +225,7 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
     out.sql.reserve(jetSql.size() + 16);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (dropped[i]) continue;
+        if (i == fromToken) out.fromOffset = out.sql.size();
         const Token& token = tokens[i];
         switch (token.kind) {
         case Kind::Text:

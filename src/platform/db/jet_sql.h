@@ -16,13 +16,16 @@ struct TranslatedSql {
     std::vector<Value> parameters;   // the literals, in order: texts and date/times
     bool isSelect = false;
     // For a plain single-table SELECT (no DISTINCT, GROUP BY, UNION, JOIN, subquery or
-    // aggregate): the table it reads, else empty.
+    // aggregate): the table it reads, else empty; and where its FROM begins in `sql`, so that a
+    // column can be added at the end of the select list.
     std::string singleTable;
+    std::size_t fromOffset = 0;
 };
 
 // Translates `delete * from`, `select TOP n`, #m/d/yyyy# dates, true/false, [bracketed] names
 // (a closing bracket doubled inside), "double-quoted" strings and a trailing ';'. Any text after
-// the first statement raises an error and nothing runs.
+// the first statement raises an error and nothing runs, and so do statements that would end or
+// begin transactions, attach files or change the engine's settings behind the layer's back.
 TranslatedSql translateJetSql(std::string_view jetSql);
 
 }  // namespace riapri::db

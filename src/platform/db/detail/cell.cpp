@@ -18,10 +18,38 @@ bool containsNoCase(std::string_view text, std::string_view part) {
     return false;
 }
 
-// A date/time written as text: the storage form, or day/month/year as the operator types it.
+// A time of day alone: "h:mm" or "h:mm:ss", blanks around allowed.
+std::optional<DateTime> parseTimeText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t digits = 0;
+        while (at < text.size() && digits < 2 && text[at] >= '0' && text[at] <= '9') {
+            parts[count] = parts[count] * 10 + (text[at++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || (count > 0 && digits != 2)) return std::nullopt;
+        ++count;
+        if (at == text.size()) break;
+        if (text[at] != ':' || count == 3) return std::nullopt;
+        ++at;
+    }
+    if (count < 2) return std::nullopt;
+    const DateTime time = DateTime::timeOfDay(parts[0], parts[1], parts[2]);
+    if (!time.valid()) return std::nullopt;
+    return time;
+}
+
+// A date/time written as text, as the runtime reads one: the storage form; day/month/year as the
+// operator types it, or month/day/year when only that order gives a date; or a time alone.
 std::optional<DateTime> parseDateText(std::string_view text) {
     if (auto date = DateTime::fromStorage(text)) return date;
-    return DateTime::fromDayMonthYear(text);
+    if (auto date = DateTime::fromDayMonthYear(text)) return date;
+    if (auto date = DateTime::fromMonthDayYear(text)) return date;
+    return parseTimeText(text);
 }
 
 std::string numberKey(double value) {

@@ -169,8 +169,9 @@ void Engine::removeParticipant(Session& session) {
 }
 
 void Engine::endTransaction(const char* sql, Patience patience) {
-    const std::chrono::milliseconds wait =
-        patience == Patience::Long ? commitWait : patience == Patience::None ? std::chrono::milliseconds(0) : kBusyTimeout;
+    const std::chrono::milliseconds wait = patience == Patience::Long   ? commitWait
+                                           : patience == Patience::None ? std::chrono::milliseconds(0)
+                                                                        : kBusyTimeout;
     if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(wait.count()));
     try {
         db_.exec(sql);

@@ -45,6 +45,10 @@ void raiseSyntaxError(std::string_view detail) {
     throw Error(errc::SyntaxError, "Syntax error in SQL statement: " + std::string(detail));
 }
 void raiseCharactersAfterEnd() { throw Error(errc::SyntaxError, "Characters found after end of SQL statement."); }
+void raiseInvalidStatement() {
+    throw Error(errc::SyntaxError,
+                "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.");
+}
 void raiseTableNotFound(std::string_view table) {
     throw Error(errc::TableNotFound, "The Microsoft Jet database engine cannot find the input table or query '" +
                                          std::string(table) +

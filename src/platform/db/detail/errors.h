@@ -25,6 +25,7 @@ namespace riapri::db::detail {
 [[noreturn]] void raiseLocked();              // 3218
 [[noreturn]] void raiseSyntaxError(std::string_view detail);
 [[noreturn]] void raiseCharactersAfterEnd();
+[[noreturn]] void raiseInvalidStatement();
 [[noreturn]] void raiseTableNotFound(std::string_view table);
 [[noreturn]] void raiseCouldNotFindFile(std::string_view path);
 [[noreturn]] void raiseUnrecognizedFormat(std::string_view path);

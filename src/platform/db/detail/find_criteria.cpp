@@ -57,6 +57,11 @@ FindCriteria parseFindCriteria(std::string_view criteria) {
         if (equals == std::string_view::npos) raiseInvalidArgument();
         out.column = std::string(trimmed(criteria.substr(0, equals)));
         at = equals;
+        // Only equality is understood: "<=", ">=", "<>" and "!=" are criteria it cannot read, not
+        // unknown columns.
+        if (!out.column.empty() && std::string_view("<>!").find(out.column.back()) != std::string_view::npos) {
+            raiseInvalidArgument();
+        }
     }
     std::string_view rest = trimmed(criteria.substr(at));
     if (out.column.empty() || rest.empty() || rest.front() != '=') raiseInvalidArgument();

@@ -15,6 +15,7 @@ public:
     struct Stamp {
         long long totalChanges = -1;
         long long dataVersion = -1;
+        long long rollbacks = -1;
         bool operator==(const Stamp&) const = default;
     };
 

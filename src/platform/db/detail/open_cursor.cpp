@@ -63,15 +63,16 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
     }
     if (!equalsNoCase(table, query.singleTable)) return nullptr;
 
-    // The same query with the rowid put first.
-    const std::size_t select = query.sql.find_first_not_of(" \t\r\n");
+    // The same query with the rowid added last, so that an ORDER BY by column number keeps its
+    // meaning.
     std::string keyed = query.sql;
-    keyed.insert(select + 6, " _rowid_,");
+    keyed.insert(query.fromOffset, ", _rowid_ ");
+    const int keyColumn = static_cast<int>(columns->size());
     std::vector<long long> keys;
     try {
         StatementLease keyQuery = engine.statement(keyed);
         bindParameters(*keyQuery, query.parameters);
-        while (keyQuery->step()) keys.push_back(keyQuery->getInt(0));
+        while (keyQuery->step()) keys.push_back(keyQuery->getInt(keyColumn));
     } catch (const sqlite::Exception& failure) {
         engine.fail(failure, Phase::Run);
     } catch (const Error&) {

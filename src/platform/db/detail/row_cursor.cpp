@@ -35,6 +35,7 @@ RowCursor::RowCursor(std::shared_ptr<Session> session, Source source, bool updat
     if (wholeTable_) {
         firstSql_ = "SELECT _rowid_ FROM " + quotedTable_ + " ORDER BY _rowid_ LIMIT 1";
         nextSql_ = "SELECT _rowid_ FROM " + quotedTable_ + " WHERE _rowid_>? ORDER BY _rowid_ LIMIT 1";
+        previousSql_ = "SELECT _rowid_ FROM " + quotedTable_ + " WHERE _rowid_<? ORDER BY _rowid_ DESC LIMIT 1";
     }
     if (const auto first = firstPosition()) visit(*first);
 }
@@ -62,13 +63,14 @@ std::optional<long long> RowCursor::firstPosition() {
     }
 }
 
-std::optional<long long> RowCursor::nextPosition(long long position) {
+std::optional<long long> RowCursor::nextPosition(long long position, bool forward) {
     if (!wholeTable_) {
-        if (position + 1 >= static_cast<long long>(keys_.size())) return std::nullopt;
-        return position + 1;
+        const long long next = forward ? position + 1 : position - 1;
+        if (next < 0 || next >= static_cast<long long>(keys_.size())) return std::nullopt;
+        return next;
     }
     Engine& e = engine();
-    StatementLease query = e.statement(nextSql_);
+    StatementLease query = e.statement(forward ? nextSql_ : previousSql_);
     try {
         query->bind(1, position);
         if (!query->step()) return std::nullopt;
@@ -205,6 +207,11 @@ std::string RowCursor::writeSql(const std::vector<int>& changed) const {
             sql += quoteName(storedName(changed[k])) + "=?";
         }
         sql += " WHERE _rowid_=?";
+        // A new value of an INTEGER PRIMARY KEY moves the row to another rowid.
+        const auto movesRow = [&](int c) { return (*columns_)[static_cast<std::size_t>(c)].mayBeRowid; };
+        if (std::any_of(changed.begin(), changed.end(), movesRow)) {
+            sql += " RETURNING _rowid_";
+        }
     }
     return sql;
 }
@@ -226,13 +233,19 @@ void RowCursor::write() {
     const std::string& sql = lastWriteSql_;
 
     e.beforeWrite(session());
+    std::optional<long long> movedTo;
     {
         StatementLease statement = e.statement(sql);
         try {
             int parameter = 1;
             for (int c : changed) bindCell(*statement, parameter++, *edits_[static_cast<std::size_t>(c)]);
             if (!adding_) statement->bind(parameter, rowid_);
-            statement->run();
+            // Only an UPDATE ... RETURNING gives a row; stepping a finished statement again would
+            // run it twice.
+            if (statement->step()) {
+                movedTo = statement->getInt(0);
+                statement->run();
+            }
         } catch (const sqlite::Exception& failure) {
             e.fail(failure, Phase::Run);
         }
@@ -255,6 +268,14 @@ void RowCursor::write() {
         }
         rowid_ = newRowid;
         where_ = Where::Row;
+    } else if (movedTo && *movedTo != rowid_) {
+        if (wholeTable_) {
+            position_ = *movedTo;
+        } else {
+            keys_[static_cast<std::size_t>(position_)] = *movedTo;
+        }
+        rowid_ = *movedTo;
+        indexes_.clear();
     }
     for (auto& edit : edits_) edit.reset();
     editing_ = false;
@@ -267,7 +288,10 @@ void RowCursor::write() {
     const FindIndex::Stamp after = lastSeenStamp();
     for (auto it = indexes_.begin(); it != indexes_.end();) {
         const int c = it->first;
-        const bool columnChanged = std::find(changed.begin(), changed.end(), c) != changed.end();
+        // By stored name: two result columns may show one column of the table.
+        const bool columnChanged = std::any_of(changed.begin(), changed.end(), [&](int written) {
+            return equalsNoCase(storedName(written), storedName(c));
+        });
         if (it->second.stamp != before || (!added && columnChanged)) {
             it = indexes_.erase(it);
             continue;
@@ -285,12 +309,12 @@ void RowCursor::write() {
 
 FindIndex::Stamp RowCursor::currentStamp() {
     Engine& e = engine();
-    return {e.totalChanges(), e.dataVersion()};
+    return {e.totalChanges(), e.dataVersion(), e.rollbacks()};
 }
 
 FindIndex::Stamp RowCursor::lastSeenStamp() {
     Engine& e = engine();
-    return {e.totalChanges(), e.lastSeenDataVersion()};
+    return {e.totalChanges(), e.lastSeenDataVersion(), e.rollbacks()};
 }
 
 // The index of a column, built again when the file changed since it was made. The stamp compares
@@ -356,12 +380,13 @@ void RowCursor::find(std::string_view criteria, long skip, SearchDirection direc
     if (fromFirstRow) {
         from = forward ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
     } else if (where_ == Where::Row) {
+        // Skipped rows are rows: the rowids of a table may have gaps.
         from = position_;
-        if (forward && wholeTable_) {
+        if (wholeTable_) {
             for (long step = 0; step < skip; ++step) {
-                const auto next = nextPosition(from);
+                const auto next = nextPosition(from, forward);
                 if (!next) {
-                    where_ = Where::After;
+                    where_ = forward ? Where::After : Where::Before;
                     return;
                 }
                 from = *next;

@@ -49,7 +49,8 @@ private:
     const std::string& storedName(int column) const;
 
     std::optional<long long> firstPosition();
-    std::optional<long long> nextPosition(long long position);
+    // The position after (or before) another one.
+    std::optional<long long> nextPosition(long long position, bool forward = true);
     long long rowidAt(long long position) const;
     void visit(long long position);
     // Reads the current row's values; after an own write they are read again only when asked for.
@@ -70,6 +71,7 @@ private:
     std::string fetchSql_;
     std::string firstSql_;
     std::string nextSql_;
+    std::string previousSql_;
     bool wholeTable_;
     bool updatable_;
     bool forwardOnly_;
