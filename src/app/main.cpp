@@ -3,33 +3,52 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
+#include "app/console/command_line.h"
 #include "app/console/unattended.h"
 #include "app/run/configured_clock.h"
 #include "app/window/frm_riapri.h"
+#include "platform/error.h"
 
 namespace {
 
-bool has(const std::vector<std::string>& arguments, const char* wanted) {
-    for (const std::string& argument : arguments) {
-        if (argument == wanted) return true;
-    }
-    return false;
-}
+constexpr int CannotStart = 2;
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (has(arguments, "--help")) {
+    riapri::CommandLine commandLine;
+    try {
+        commandLine = riapri::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const riapri::Error& bad) {
+        std::cerr << "riapri: " << bad.description() << " (see riapri --help)\n";
+        return CannotStart;
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Help) {
         std::cout << riapri::usageText();
         return 0;
     }
+    if (const std::string problem = riapri::startupProblem(commandLine); !problem.empty()) {
+        std::cerr << "riapri: " << problem << "\n";
+        return CannotStart;
+    }
+
     const riapri::ConfiguredClock clock;
     // The unattended mode needs no display: no Qt application is made at all.
-    if (has(arguments, "--unattended")) return riapri::runUnattended(arguments, clock, std::cout, std::cerr);
+    if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
+        return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
+    }
 
     QApplication application(argc, argv);
+    // The message boxes' buttons in the desktop's language, where Qt's translations are installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&toolkitTexts);
+    }
     riapri::FrmRiapri window(clock);
     window.show();
     return QApplication::exec();

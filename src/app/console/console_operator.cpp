@@ -1,5 +1,7 @@
 #include "app/console/console_operator.h"
 
+#include "platform/text/vb_text.h"
+
 namespace riapri {
 
 ConsoleOperator::ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta)
@@ -9,11 +11,7 @@ ConsoleOperator::ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta)
 }
 
 MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, const std::string&) {
-    std::string line = text;
-    for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at + 1)) {
-        line.replace(at, 2, " ");
-    }
-    out_ << "message: " << line << std::endl;
+    out_ << "message: " << riapri::text::Replace(text, "\r\n", " ") << std::endl;
     return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 

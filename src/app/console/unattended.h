@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/console/command_line.h"
+
 namespace riapri {
 
 class Clock;
@@ -14,6 +16,8 @@ class Clock;
 // the run stopped early, 2 when it could not start (bad arguments, outside the opening year).
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out,
                   std::ostream& err);
+// The same, for arguments already read.
+int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostream& out, std::ostream& err);
 
 // The text of `riapri --help`.
 std::string usageText();

@@ -1,0 +1,119 @@
+#include "app/console/command_line.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+
+namespace riapri {
+namespace {
+
+using Mode = CommandLine::Mode;
+
+TEST(CommandLineReading, ModesAndRunOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        int sourceIndex;
+        bool zeta;
+    } cases[] = {
+        {{}, Mode::Window, 0, false},
+        {{"--unattended"}, Mode::Unattended, 0, false},
+        {{"--unattended", "--source", "SERVER"}, Mode::Unattended, 1, false},
+        {{"--source", "server", "--unattended"}, Mode::Unattended, 1, false},
+        {{"--unattended", "--source", "Local", "--zeta"}, Mode::Unattended, 0, true},
+        {{"--zeta", "--unattended"}, Mode::Unattended, 0, true},
+        {{"--help"}, Mode::Help, 0, false},
+        // Asking for help is never an error, whatever comes with it.
+        {{"--unattended", "--bogus", "--help"}, Mode::Help, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.mode, c.mode);
+        EXPECT_EQ(read.sourceIndex, c.sourceIndex);
+        EXPECT_EQ(read.zeta, c.zeta);
+    }
+}
+
+TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* explanation;
+    } cases[] = {
+        {{"--bogus"}, "unknown argument --bogus"},
+        {{"--unattended", "-u"}, "unknown argument -u"},
+        {{"--unattended", "--source"}, "--source needs LOCAL or SERVER"},
+        {{"--unattended", "--source", "ELSEWHERE"}, "--source takes LOCAL or SERVER, not ELSEWHERE"},
+        // The window has its own source list and option: these would be silently ignored there.
+        {{"--source", "SERVER"}, "go with --unattended"},
+        {{"--zeta"}, "go with --unattended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        try {
+            readCommandLine(c.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& bad) {
+            EXPECT_NE(bad.description().find(c.explanation), std::string::npos) << bad.description();
+        }
+    }
+}
+
+// Sets an environment variable, or removes it, for the life of the object.
+class Environment {
+public:
+    Environment(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        put(value);
+    }
+    ~Environment() { put(previous_); }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    void put(const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name_, value->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(StartupProblem, ADateSettingThatIsNotADateStopsTheStart) {
+    const CommandLine unattended{Mode::Unattended, 0, false};
+    for (const char* notADate : {"05/03/2024", "2024-3-5", "2024-02-30", "10:30:00", "oggi"}) {
+        const Environment today("RIAPRI_TODAY", notADate);
+        const std::string problem = startupProblem(unattended);
+        EXPECT_NE(problem.find("RIAPRI_TODAY"), std::string::npos) << notADate << ": " << problem;
+        EXPECT_NE(problem.find(notADate), std::string::npos) << problem;
+    }
+    for (const std::optional<std::string>& fine : {std::optional<std::string>("2024-03-05"), std::optional<std::string>()}) {
+        const Environment today("RIAPRI_TODAY", fine);
+        EXPECT_EQ(startupProblem(unattended), "") << fine.value_or("(not set)");
+    }
+}
+
+TEST(StartupProblem, TheWindowNeedsADisplayAndTheUnattendedModeDoesNot) {
+    const Environment platform("QT_QPA_PLATFORM", std::nullopt);
+    const Environment x11("DISPLAY", std::nullopt);
+    const Environment wayland("WAYLAND_DISPLAY", std::nullopt);
+    const Environment today("RIAPRI_TODAY", std::nullopt);
+
+    EXPECT_NE(startupProblem(CommandLine{Mode::Window, 0, false}).find("--unattended"), std::string::npos);
+    EXPECT_EQ(startupProblem(CommandLine{Mode::Unattended, 0, false}), "");
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const Environment one(display, display[0] == 'Q' ? "offscreen" : ":0");
+        EXPECT_EQ(startupProblem(CommandLine{Mode::Window, 0, false}), "") << display;
+    }
+}
+
+}  // namespace
+}  // namespace riapri
