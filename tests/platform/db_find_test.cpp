@@ -224,5 +224,29 @@ TEST_F(DbFind, SkipsWholeRowsBackwardOnATableWithGapsInItsRows) {
     EXPECT_EQ(rs.Field("DescrArt").toText(), "uno bis");
 }
 
+TEST_F(DbFind, FindsARowAnotherProcessAddedAfterTheIndexWasBuilt) {
+    Recordset rs;
+    rs.Open("select CodArt, DescrArt from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly,
+            CommandType::Text);
+    Recordset table;
+    table.Open("ANAG_ART", connection, CursorType::Static, LockType::ReadOnly, CommandType::Table);
+    table.Find("CodArt='ART1'");
+    ASSERT_FALSE(table.IsEOF());
+    {
+        sqlite::Database outside(hostPath(archive), sqlite::Database::Mode::ReadWrite);
+        outside.exec("INSERT INTO ANAG_ART (CodArt, DescrArt) VALUES ('ESTERNO', 'da fuori')");
+        outside.exec("UPDATE ANAG_ART SET DescrArt='cambiato' WHERE CodArt='ART1'");
+    }
+    // The table walks every row, so it finds the new one; the keyset keeps the rows it had.
+    table.Find("CodArt='esterno'");
+    ASSERT_FALSE(table.IsEOF());
+    EXPECT_EQ(table.Field("DescrArt").toText(), "da fuori");
+    rs.Find("CodArt='ESTERNO'");
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Find("DescrArt='cambiato'");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.Field("CodArt").toText(), "ART1");
+}
+
 }  // namespace
 }  // namespace riapri::db::test

@@ -382,5 +382,28 @@ TEST_F(DbRecordset, ChangingTheRowidKeyOfARowKeepsItCurrent) {
     }
 }
 
+TEST_F(DbRecordset, ATableMadeAgainWithOtherColumnsIsReadByItsNewColumns) {
+    change("create table Listino (Codice TEXT, Prezzo DOUBLE)");
+    change("insert into Listino values ('A', 1.5)");
+    {
+        Recordset rs;
+        rs.Open("Listino", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+        EXPECT_EQ(rs.Field("Prezzo"), Value(1.5));
+        Recordset query = openQuery("select * from Listino");
+        EXPECT_EQ(query.Field("Codice"), Value("A"));
+    }
+    change("drop table Listino");
+    change("create table Listino (Prezzo DOUBLE, Sconto DOUBLE, Codice TEXT)");
+    change("insert into Listino values (2.5, 0.1, 'B')");
+    Recordset rs;
+    rs.Open("Listino", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
+    EXPECT_EQ(rs.Field("Prezzo"), Value(2.5));
+    EXPECT_EQ(rs.Field("Codice"), Value("B"));
+    EXPECT_EQ(rs.Field("Sconto"), Value(0.1));
+    Recordset query = openQuery("select * from Listino");
+    EXPECT_EQ(query.Field("Codice"), Value("B"));
+    EXPECT_EQ(query.Field("Sconto"), Value(0.1));
+}
+
 }  // namespace
 }  // namespace riapri::db::test

@@ -262,5 +262,25 @@ TEST_F(DbTransaction, WritesOutsideATransactionGoOnAfterTheEngineRolledBackTheir
     EXPECT_EQ(movements(), "4");
 }
 
+TEST_F(DbTransaction, AnActionQueryOpenedAsARecordsetIsAWriteLikeAnyOther) {
+    Connection inside = open(archive);
+    Connection outside = open(archive);
+    inside.BeginTrans();
+    Recordset action;
+    EXPECT_EQ(errorNumberOf([&] {
+                  action.Open("delete * from MOV_MAG", outside, CursorType::ForwardOnly, LockType::ReadOnly,
+                              CommandType::Text);
+              }),
+              errc::Locked);
+    inside.RollbackTrans();
+    EXPECT_EQ(movements(), "2");
+    // Outside any transaction it is gathered with the other writes.
+    action.Open("delete * from MOV_MAG", outside, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(movements(), "2");
+    outside.Close();
+    inside.Close();
+    EXPECT_EQ(movements(), "0");
+}
+
 }  // namespace
 }  // namespace riapri::db::test

@@ -16,18 +16,21 @@ void Command::Execute(long /*options*/) {
     detail::Engine& engine = session.engine();
     engine.tick();
     const TranslatedSql translated = translateJetSql(text_);
-    detail::StatementLease statement = engine.statement(translated.sql);
-    const bool writes = !statement->readOnly();
-    if (writes) engine.beforeWrite(session);
-    try {
-        for (std::size_t i = 0; i < translated.parameters.size(); ++i) {
-            detail::bindValue(*statement, static_cast<int>(i) + 1, translated.parameters[i]);
+    {
+        detail::StatementLease statement = engine.statement(translated.sql);
+        const bool writes = !statement->readOnly();
+        if (writes) engine.beforeWrite(session);
+        try {
+            for (std::size_t i = 0; i < translated.parameters.size(); ++i) {
+                detail::bindValue(*statement, static_cast<int>(i) + 1, translated.parameters[i]);
+            }
+            statement->run();
+        } catch (const sqlite::Exception& failure) {
+            engine.fail(failure, detail::Phase::Run);
         }
-        statement->run();
-    } catch (const sqlite::Exception& failure) {
-        engine.fail(failure, detail::Phase::Run);
+        if (writes) engine.afterWrite();
     }
-    if (writes) engine.afterWrite();
+    if (translated.changesSchema) engine.schemaMayHaveChanged();
 }
 
 }  // namespace riapri::db

@@ -200,6 +200,7 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
                           "vacuum"})) {
         detail::raiseInvalidStatement();
     }
+    out.changesSchema = isAnyWord(first, {"create", "alter", "drop"});
     if (isWord(first, "select")) {
         out.isSelect = true;
         std::size_t k = 1;

@@ -15,6 +15,7 @@ struct TranslatedSql {
     std::string sql;                 // SQLite text with '?' in place of the lifted literals
     std::vector<Value> parameters;   // the literals, in order: texts and date/times
     bool isSelect = false;
+    bool changesSchema = false;  // CREATE, ALTER or DROP
     // For a plain single-table SELECT (no DISTINCT, GROUP BY, UNION, JOIN, subquery or
     // aggregate): the table it reads, else empty; and where its FROM begins in `sql`, so that a
     // column can be added at the end of the select list.

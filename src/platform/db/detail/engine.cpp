@@ -134,7 +134,13 @@ void Engine::noticeLostTransaction() {
     }
     implicitOpen_ = false;
     commitRefused_ = false;
+    noteRollback();
+}
+
+// A rollback undoes changes without counting any, and may undo a change of the schema.
+void Engine::noteRollback() {
     ++rollbacks_;
+    schemaMayHaveChanged();
 }
 
 void Engine::doomParticipants() {
@@ -199,7 +205,7 @@ void Engine::commit(Session& session) {
             if (db_.inTransaction()) db_.exec("ROLLBACK");
         } catch (const sqlite::Exception&) {
         }
-        ++rollbacks_;
+        noteRollback();
         fail(failure, Phase::Run);
     }
 }
@@ -216,7 +222,7 @@ void Engine::rollback(Session& session) {
     explicitOpen_ = false;
     if (wrote) {
         doomParticipants();
-        ++rollbacks_;
+        noteRollback();
         try {
             db_.exec("ROLLBACK");
         } catch (const sqlite::Exception& failure) {
@@ -282,7 +288,7 @@ bool Engine::commitGathered(Patience patience, bool mustSucceed) {
             // The engine gave the writes up: that must be known.
             implicitOpen_ = false;
             commitRefused_ = false;
-            ++rollbacks_;
+            noteRollback();
             letGoWhenCommitted();
             fail(failure, Phase::Run);
         }

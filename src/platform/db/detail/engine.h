@@ -56,6 +56,9 @@ public:
 
     // A prepared statement from the cache; SQL text the engine refuses raises the mapped error.
     StatementLease statement(std::string_view sql);
+    // The schema may have changed (a table made, altered or dropped, or such a change rolled
+    // back): prepared statements are made afresh, with their result columns.
+    void schemaMayHaveChanged() { statements_.dropIdle(); }
     // Raises the layer's error for an engine failure, after taking note of a transaction the
     // engine rolled back by itself.
     [[noreturn]] void fail(const sqlite::Exception& failure, Phase phase);
@@ -108,6 +111,7 @@ private:
     void endTransaction(const char* sql, Patience patience);
     void removeParticipant(Session& session);
     void doomParticipants();
+    void noteRollback();
     void noticeLostTransaction();
     void keepUntilCommitted();
     void letGoWhenCommitted();

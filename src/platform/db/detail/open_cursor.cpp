@@ -31,10 +31,14 @@ void bindParameters(sqlite::Statement& statement, const std::vector<Value>& para
     for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(statement, static_cast<int>(i) + 1, parameters[i]);
 }
 
+// Reads the rows of a statement at once. An action query opened as a recordset is a write like
+// any other: it runs with the same checks, and gives no rows.
 std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::string_view sql,
                                 const std::vector<Value>& parameters, bool forwardOnly) {
     Engine& engine = session->engine();
     StatementLease query = engine.statement(sql);
+    const bool writes = !query->readOnly();
+    if (writes) engine.beforeWrite(*session);
     std::vector<StaticCursor::Row> rows;
     try {
         bindParameters(*query, parameters);
@@ -48,6 +52,7 @@ std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::st
     } catch (const sqlite::Exception& failure) {
         engine.fail(failure, Phase::Run);
     }
+    if (writes) engine.afterWrite();
     return std::make_unique<StaticCursor>(session, query.columns(), std::move(rows), forwardOnly);
 }
 
@@ -119,7 +124,9 @@ std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std:
     if (!forwardOnly && query.isSelect && !query.singleTable.empty()) {
         if (auto keyset = openKeyset(session, query, updatable)) return keyset;
     }
-    return readAll(session, query.sql, query.parameters, forwardOnly);
+    auto cursor = readAll(session, query.sql, query.parameters, forwardOnly);
+    if (query.changesSchema) session->engine().schemaMayHaveChanged();
+    return cursor;
 }
 
 std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session,

@@ -44,19 +44,29 @@ void StatementCache::evict() {
     for (auto it = std::prev(entries_.end()); entries_.size() > capacity_;) {
         const bool first = it == entries_.begin();
         auto previous = first ? it : std::prev(it);
-        if (!it->lent) {
-            auto [from, to] = bySql_.equal_range(it->sql);
-            for (auto at = from; at != to; ++at) {
-                if (at->second == it) {
-                    bySql_.erase(at);
-                    break;
-                }
-            }
-            entries_.erase(it);
-            --idle_;
-        }
+        if (!it->lent) erase(it);
         if (first) break;
         it = previous;
+    }
+}
+
+void StatementCache::erase(std::list<Entry>::iterator entry) {
+    auto [from, to] = bySql_.equal_range(entry->sql);
+    for (auto at = from; at != to; ++at) {
+        if (at->second == entry) {
+            bySql_.erase(at);
+            break;
+        }
+    }
+    entries_.erase(entry);
+    --idle_;
+}
+
+void StatementCache::dropIdle() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto next = std::next(it);
+        if (!it->lent) erase(it);
+        it = next;
     }
 }
 

@@ -56,6 +56,9 @@ public:
     // Raises sqlite::Exception when the text does not prepare.
     StatementLease lease(std::string_view sql);
     void clear();
+    // Forgets the statements nobody holds, whose result columns a change of the schema may have
+    // made wrong.
+    void dropIdle();
     std::size_t idleCount() const { return idle_; }
 
 private:
@@ -63,6 +66,7 @@ private:
     using Entry = StatementLease::Entry;
     void giveBack(std::list<Entry>::iterator entry);
     void evict();
+    void erase(std::list<Entry>::iterator entry);
 
     sqlite::Database& db_;
     std::size_t capacity_;
