@@ -248,5 +248,19 @@ TEST_F(DbFind, FindsARowAnotherProcessAddedAfterTheIndexWasBuilt) {
     EXPECT_EQ(rs.Field("CodArt").toText(), "ART1");
 }
 
+TEST_F(DbFind, ABackwardSearchThatFindsNothingEndsBeforeTheFirstRow) {
+    for (auto& [kind, rs] : everyKind()) {
+        rs.Find("DescrArt='senza codice'");
+        ASSERT_FALSE(rs.IsEOF()) << kind;
+        rs.Find("CodArt='nessuno'", 0, SearchDirection::Backward, false);
+        EXPECT_TRUE(rs.IsBOF()) << kind;
+        EXPECT_FALSE(rs.IsEOF()) << kind;
+        EXPECT_EQ(errorNumberOf([&] { rs.Field("CodArt"); }), errc::NoCurrentRecord) << kind;
+        rs.Find("CodArt='art1'");
+        EXPECT_FALSE(rs.IsBOF()) << kind;
+        EXPECT_EQ(rs.Field("DescrArt").toText(), "uno") << kind;
+    }
+}
+
 }  // namespace
 }  // namespace riapri::db::test

@@ -12,10 +12,11 @@ StaticCursor::StaticCursor(std::shared_ptr<Session> session, std::shared_ptr<con
 void StaticCursor::moveFirst() {
     if (rows_.empty()) raiseNoCurrentRecord();
     position_ = 0;
+    beforeFirst_ = false;
 }
 
 void StaticCursor::moveNext() {
-    if (isEOF()) raiseNoCurrentRecord();
+    if (isEOF() || isBOF()) raiseNoCurrentRecord();
     ++position_;
 }
 
@@ -29,7 +30,7 @@ int StaticCursor::column(std::string_view name) const {
 
 Value StaticCursor::field(std::string_view name) const {
     const int at = column(name);
-    if (isEOF()) raiseNoCurrentRecord();
+    if (isEOF() || isBOF()) raiseNoCurrentRecord();
     return toValue(rows_[position_][static_cast<std::size_t>(at)], (*columns_)[static_cast<std::size_t>(at)].kind);
 }
 
@@ -54,13 +55,15 @@ void StaticCursor::find(std::string_view criteria, long skip, SearchDirection di
         }
     }
     const bool forward = direction != SearchDirection::Backward;
+    // Searching on from past either end finds nothing.
+    const bool offTheRows = !fromFirstRow && (isEOF() || isBOF());
     long long from = fromFirstRow ? (forward ? 0 : static_cast<long long>(rows_.size()) - 1)
                                   : static_cast<long long>(position_) + (forward ? skip : -skip);
     const auto key = findKey(wanted.value, kind);
-    const auto found = key ? entry->second.find(*key, from, forward) : std::nullopt;
-    // Not found: past the last row (forward); a backward search ends before the first, which a
-    // static row list shows as the end as well.
+    const auto found = key && !offTheRows ? entry->second.find(*key, from, forward) : std::nullopt;
+    // Not found: past the last row (forward), or before the first (backward).
     position_ = found ? static_cast<std::size_t>(*found) : rows_.size();
+    beforeFirst_ = !found && !forward;
 }
 
 void StaticCursor::release() noexcept {

@@ -22,8 +22,8 @@ public:
 
     void moveFirst() override;
     void moveNext() override;
-    bool isEOF() const override { return position_ >= rows_.size(); }
-    bool isBOF() const override { return rows_.empty(); }
+    bool isEOF() const override { return rows_.empty() || (!beforeFirst_ && position_ >= rows_.size()); }
+    bool isBOF() const override { return rows_.empty() || beforeFirst_; }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
@@ -38,6 +38,7 @@ private:
     std::shared_ptr<const ColumnSet> columns_;
     std::vector<Row> rows_;
     std::size_t position_ = 0;
+    bool beforeFirst_ = false;  // where a backward search that found nothing ends
     bool forwardOnly_;
     std::unordered_map<int, FindIndex> indexes_;
 };
