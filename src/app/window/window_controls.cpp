@@ -122,6 +122,9 @@ void buildControls(QWidget& window) {
 
     auto* lstEventi = place.add<QListWidget>("lstEventi", {240, 2280, 13935, 6885});
     lstEventi->setSortingEnabled(false);
+    // A run appends tens of thousands of one-line entries and lets the window paint between them:
+    // with rows of one height the list lays out in constant time, not in the number of entries.
+    lstEventi->setUniformItemSizes(true);
 
     auto* chkZeta = place.add<WrappingCheckBox>("chkZeta", {4200, 9240, 6495, 735});
     chkZeta->setText(text("Abilita aggiornamento in cartella Zeta (Abilitare Solo se comunicato dalla Terval)"));
