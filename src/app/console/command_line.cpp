@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/date_time.h"
+#include "app/run/configured_clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/settings.h"
@@ -56,10 +56,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string startupProblem(const CommandLine& commandLine) {
-    const std::string today = setting("RIAPRI_TODAY", "");
-    if (!today.empty()) {
-        const auto date = DateTime::fromStorage(today);
-        if (!date || date->timeOnly) return "RIAPRI_TODAY must be a date written YYYY-MM-DD, not " + today;
+    try {
+        todaySetting();
+    } catch (const Error& malformed) {
+        return malformed.description();
     }
     if (commandLine.mode == CommandLine::Mode::Window && !set("QT_QPA_PLATFORM") && !set("DISPLAY") &&
         !set("WAYLAND_DISPLAY")) {
