@@ -6,7 +6,6 @@
 #include "app/run/configured_clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "platform/settings.h"
 #include "platform/text/vb_text.h"
 
 namespace riapri {
