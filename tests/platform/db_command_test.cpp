@@ -123,5 +123,27 @@ TEST_F(DbCommand, ABusyFileIsLocked) {
     EXPECT_EQ(errorNumberOf([&] { execute("delete * from MOV_MAG"); }), 0);
 }
 
+TEST_F(DbCommand, TextAfterTheFirstStatementRunsNothingThroughACommandOrARecordset) {
+    const char* const texts[] = {
+        "delete * from MOV_MAG where CodArt='a;b'; delete * from CAUSALI",
+        "delete * from MOV_MAG where CodArt=\"--\";delete * from CAUSALI",
+        "delete * from [MOV;MAG]; delete * from CAUSALI",
+        "select * from CAUSALI; delete * from MOV_MAG",
+        "delete * from MOV_MAG where CodArt='x' -- ; delete * from CAUSALI",
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(errorNumberOf([&] { execute(text); }), errc::SyntaxError) << text;
+        for (const CursorType cursor : {CursorType::ForwardOnly, CursorType::Keyset}) {
+            Recordset rs;
+            EXPECT_EQ(errorNumberOf([&] { rs.Open(text, connection, cursor, LockType::ReadOnly, CommandType::Text); }),
+                      errc::SyntaxError)
+                << text;
+            EXPECT_EQ(rs.State(), ObjectState::Closed);
+        }
+    }
+    EXPECT_EQ(readBack(archive, "select count(*) from MOV_MAG"), "5");
+    EXPECT_EQ(readBack(archive, "select count(*) from CAUSALI"), "3");
+}
+
 }  // namespace
 }  // namespace riapri::db::test
