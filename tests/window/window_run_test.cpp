@@ -159,7 +159,7 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
 
     // For people to look at: the window as the operator sees it when the run is over.
     QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QStringLiteral("window-after-run.png")));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(RIAPRI_SCREENSHOT)));
 }
 
 TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) {
