@@ -405,5 +405,28 @@ TEST_F(DbRecordset, ATableMadeAgainWithOtherColumnsIsReadByItsNewColumns) {
     EXPECT_EQ(query.Field("Sconto"), Value(0.1));
 }
 
+TEST_F(DbRecordset, ViewsAndTablesWithoutRowidsAreReadAtOnce) {
+    change("create view Articoli as select CodArt, Pezzi from ANAG_ART");
+    change("create table Aliquote (Codice TEXT PRIMARY KEY, Valore DOUBLE) without rowid");
+    change("insert into Aliquote values ('22', 22), ('10', 10)");
+    struct Source {
+        const char* text;
+        CommandType type;
+        const char* column;
+        long count;
+    };
+    const Source sources[] = {{"Articoli", CommandType::Table, "CodArt", 3},
+                              {"[Aliquote]", CommandType::Table, "Codice", 2},
+                              {"select * from Aliquote where Valore > 5", CommandType::Text, "Codice", 2},
+                              {"select CodArt from Articoli", CommandType::Text, "CodArt", 3}};
+    for (const Source& source : sources) {
+        Recordset rs;
+        rs.Open(source.text, connection, CursorType::Keyset, LockType::Optimistic, source.type);
+        EXPECT_EQ(rs.RecordCount(), source.count) << source.text;
+        EXPECT_FALSE(rs.Field(source.column).isNull()) << source.text;
+        EXPECT_EQ(errorNumberOf([&] { rs.SetField(source.column, Value("x")); }), errc::NotUpdatable) << source.text;
+    }
+}
+
 }  // namespace
 }  // namespace riapri::db::test

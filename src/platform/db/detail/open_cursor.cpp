@@ -56,6 +56,22 @@ std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::st
     return std::make_unique<StaticCursor>(session, query.columns(), std::move(rows), forwardOnly);
 }
 
+// Whether the rows of a table source can be reached by rowid. A view cannot (its rowids read as
+// null), nor a table without rowids (the engine knows no such column); a view shows the columns
+// of other tables. Any other failure, a locked file included, is the caller's.
+bool hasRowids(Engine& engine, const std::string& fetchSql, const std::string& table) {
+    try {
+        const std::shared_ptr<const ColumnSet> columns = engine.statement(fetchSql).columns();
+        for (const ColumnInfo& column : columns->columns()) {
+            if (!equalsNoCase(column.table, table)) return false;
+        }
+        return true;
+    } catch (const Error& failure) {
+        if (failure.number() != errc::MissingParameter) throw;
+        return false;
+    }
+}
+
 // The keyset of a single-table query, or nothing when the query is not of that shape.
 std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, const TranslatedSql& query,
                                    bool updatable) {
@@ -80,8 +96,11 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
         while (keyQuery->step()) keys.push_back(keyQuery->getInt(keyColumn));
     } catch (const sqlite::Exception& failure) {
         engine.fail(failure, Phase::Run);
-    } catch (const Error&) {
-        return nullptr;  // the rowid cannot be had (a view behind the name): read the rows at once
+    } catch (const Error& failure) {
+        // Only a table without rowids is read at once instead; a file locked for a moment must
+        // not turn an updatable recordset into a read-only one.
+        if (failure.number() != errc::MissingParameter) throw;
+        return nullptr;
     }
 
     RowCursor::Source source;
@@ -111,13 +130,10 @@ std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std:
         rows.table = table;
         rows.fetchSql = "SELECT * FROM " + quoteName(table) + " WHERE _rowid_=?";
         rows.wholeTable = true;
-        try {
-            return std::make_unique<RowCursor>(session, std::move(rows), updatable, forwardOnly);
-        } catch (const Error& failure) {
-            if (failure.number() == errc::TableNotFound) throw;
-            // A view has no rowid: its rows are read at once.
+        if (!hasRowids(engine, rows.fetchSql, table)) {
             return readAll(session, "SELECT * FROM " + quoteName(table), {}, forwardOnly);
         }
+        return std::make_unique<RowCursor>(session, std::move(rows), updatable, forwardOnly);
     }
 
     const TranslatedSql query = translateJetSql(source);
