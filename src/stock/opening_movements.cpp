@@ -114,6 +114,9 @@ bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Az
         writing = false;
 
         RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
+        // The recomputation wrote outside a transaction: its writes reach the disk when the archive
+        // is closed, so a close that cannot store them is this step's failure, never a silent one.
+        DbNuovo.Close();
         ctx.ui.setTicked(Control::chkCreazioneMagazzino, true);
         ctx.ui.setPointer(Pointer::Default);
         ctx.setProgressText(std::string("Riapertura Magazzino ") + " completata!");

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
+#include "platform/db/detail/engine.h"
+#include "platform/db/pending_writes.h"
+#include "platform/sqlite/database.h"
+#include "platform/sqlite/statement.h"
 #include "platform/text/vb_text.h"
 #include "stock_fixture.h"
 
@@ -211,6 +218,39 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationKeepsTheCommittedMovements) {
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_NE(ui.progressTexts.back(), Completed);
     EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+}
+
+TEST_F(OpeningMovements, RecomputedStockThatCannotBeStoredIsReported) {
+    prepareOpeningArchive();
+    const auto previousWait = db::detail::Engine::setCommitWait(std::chrono::milliseconds(100));
+    // Another program reads the new archive from the middle of the recomputation on, so the
+    // recomputed stock cannot be stored when the step closes the archive.
+    std::optional<sqlite::Database> reader;
+    std::optional<sqlite::Statement> reading;
+    ui.onYield = [&] {
+        if (reader || ui.progressTexts.empty() || !ui.progressTexts.back().starts_with("Ripristino in corso")) return;
+        reader.emplace(openingArchive(), sqlite::Database::Mode::ReadOnly);
+        reading.emplace(*reader, "select CodArt from ANAG_ART");
+        ASSERT_TRUE(reading->step());  // a statement in progress holds the reader's lock
+    };
+
+    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_EQ(ui.messages[0].text, "Error 3218 (Could not update; currently locked.) in procedure "
+                                   "CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri");
+    EXPECT_FALSE(ui.ticked[Control::chkCreazioneMagazzino]);
+
+    // Nothing is lost: once the reader is gone the recomputed stock reaches the archive.
+    reading.reset();
+    reader.reset();
+    db::commitPendingWrites();
+    db::detail::Engine::setCommitWait(previousWait);
+    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
+    const auto closing = storedStock(closingArchive());
+    for (const auto& [code, stock] : storedStock(openingArchive())) {
+        EXPECT_EQ(stock, (test::DepotSums{closing.at(code)[0], closing.at(code)[1], 0, 0, 0})) << code;
+    }
 }
 
 TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten) {
