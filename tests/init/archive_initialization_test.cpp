@@ -19,6 +19,7 @@
 #include "riapri/years.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
+#include "support/small_installation.h"
 #include "support/temp_drive.h"
 
 namespace riapri {
@@ -154,9 +155,7 @@ Statements completePurge() {
 
 // ---- Fixture: one generated installation, a fresh opening-year archive for every test -------
 
-struct Installed {
-    test::TempDrive drive;
-    installation::Installation made;
+struct Installed : test::SmallInstallation {
     fs::path closingFolder;
     fs::path openingFolder;
     Dump closingArchive;
@@ -166,11 +165,6 @@ class Initialisation : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         installed = std::make_unique<Installed>();
-        installation::Options options;
-        options.driveC = installed->drive.root();
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        installed->made = installation::makeInstallation(options);
         installed->closingFolder = installed->made.archives.front().parent_path();
         installed->openingFolder = installed->closingFolder.parent_path() / std::to_string(OpeningYear);
         installed->closingArchive = dumpArchive(installed->made.archives.front());

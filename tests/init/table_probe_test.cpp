@@ -11,28 +11,16 @@
 #include "platform/db/connection.h"
 #include "platform/sqlite/database.h"
 #include "riapri/years.h"
-#include "support/temp_drive.h"
+#include "support/small_installation.h"
 
 namespace riapri {
 namespace {
 
 // One generated installation for the whole suite: the probe only reads, and the tests that need
 // an odd archive make their own file beside the generated one.
-struct Installed {
-    test::TempDrive drive;
-    installation::Installation made;
-};
-
 class TableProbe : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        installed = std::make_unique<Installed>();
-        installation::Options options;
-        options.driveC = installed->drive.root();
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        installed->made = installation::makeInstallation(options);
-    }
+    static void SetUpTestSuite() { installed = std::make_unique<test::SmallInstallation>(); }
     static void TearDownTestSuite() { installed.reset(); }
 
     // The Windows path of a file in the company's closing-year folder.
@@ -55,7 +43,7 @@ protected:
         return connection;
     }
 
-    static inline std::unique_ptr<Installed> installed;
+    static inline std::unique_ptr<test::SmallInstallation> installed;
 };
 
 TEST_F(TableProbe, NamesMatchWithoutRegardToCaseOrBlanksAtEitherEnd) {
