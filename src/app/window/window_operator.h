@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "app/run/operator.h"
@@ -40,6 +41,8 @@ private:
     QWidget& window_;
     MessageAnswerer answerer_;
     ApplicationPointer pointer_;
+    // When the window last processed its events at a yield: far in the past at first.
+    std::chrono::steady_clock::time_point lastYield_{};
 };
 
 }  // namespace riapri::window
