@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
 #include "platform/settings.h"

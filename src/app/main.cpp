@@ -9,7 +9,7 @@
 
 #include "app/console/command_line.h"
 #include "app/console/unattended.h"
-#include "app/run/configured_clock.h"
+#include "run/configured_clock.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/run/error_report.h"
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "archive/company_entry.h"
 #include "platform/fs/file_system.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/run/error_report.h"
-#include "app/run/run_context.h"
+#include "run/error_report.h"
+#include "run/run_context.h"
 #include "archive/company_entry.h"
 #include "archive/opened_archive_check.h"
 #include "platform/error.h"

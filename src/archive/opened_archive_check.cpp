@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"

@@ -1,8 +1,8 @@
 #include "archive/safety_copy.h"
 
-#include "app/run/error_report.h"
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "platform/db/pending_writes.h"
 #include "platform/fs/file_system.h"
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/run/error_report.h"
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "riapri/years.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"

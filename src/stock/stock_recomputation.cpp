@@ -1,6 +1,6 @@
 #include "stock/stock_recomputation.h"
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "stock/depot_totals.h"
 #include "stock/quoted_code.h"
 #include "stock/reopen.h"

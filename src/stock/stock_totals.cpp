@@ -1,6 +1,6 @@
 #include "stock/stock_totals.h"
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "stock/depot_code.h"
 #include "stock/depot_totals.h"
 #include "stock/quoted_code.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "stock/depot_code.h"
 
 namespace riapri::stock {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/sqlite/database.h"
 #include "riapri/years.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "installation/installation.h"
 #include "riapri/years.h"
 #include "support/fixed_clock.h"

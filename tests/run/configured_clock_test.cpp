@@ -1,4 +1,4 @@
-#include "app/run/configured_clock.h"
+#include "run/configured_clock.h"
 
 #include <gtest/gtest.h>
 

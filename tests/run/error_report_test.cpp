@@ -1,8 +1,8 @@
-#include "app/run/error_report.h"
+#include "run/error_report.h"
 
 #include <gtest/gtest.h>
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "platform/error.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"

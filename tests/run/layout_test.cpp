@@ -1,4 +1,4 @@
-#include "app/run/layout.h"
+#include "run/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"

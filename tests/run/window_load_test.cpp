@@ -1,4 +1,4 @@
-#include "app/run/window_load.h"
+#include "run/window_load.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/operator.h"
+#include "run/operator.h"
 
 namespace riapri::test {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/frm_riapri.h"
-#include "app/run/layout.h"
+#include "run/layout.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
 #include "platform/db/connection.h"

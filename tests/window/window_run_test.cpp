@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run/layout.h"
+#include "run/layout.h"
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"

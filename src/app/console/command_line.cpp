@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/run/configured_clock.h"
+#include "run/configured_clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/run/operator.h"
+#include "run/operator.h"
 
 namespace riapri {
 

@@ -4,10 +4,10 @@
 
 #include "app/console/console_operator.h"
 #include "app/driver/run_driver.h"
-#include "app/run/error_report.h"
-#include "app/run/os_name.h"
-#include "app/run/run_context.h"
-#include "app/run/window_load.h"
+#include "run/error_report.h"
+#include "run/os_name.h"
+#include "run/run_context.h"
+#include "run/window_load.h"
 #include "platform/error.h"
 #include "riapri/years.h"
 

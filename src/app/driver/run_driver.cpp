@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/run/error_report.h"
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/new_year.h"
 #include "archive/safety_copy.h"
-#include "init/archive_initialization.h"
+#include "purge/archive_initialization.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run/operator.h"
+#include "run/operator.h"
 
 namespace riapri::window {
 

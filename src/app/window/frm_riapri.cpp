@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "app/driver/run_driver.h"
-#include "app/run/error_report.h"
-#include "app/run/os_name.h"
-#include "app/run/window_load.h"
+#include "run/error_report.h"
+#include "run/os_name.h"
+#include "run/window_load.h"
 #include "app/window/artwork.h"
 #include "app/window/window_controls.h"
 #include "riapri/years.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "app/window/message_box.h"
 #include "app/window/window_operator.h"
 

@@ -6,7 +6,7 @@
 
 #include <QMessageBox>
 
-#include "app/run/operator.h"
+#include "run/operator.h"
 
 namespace riapri::window {
 

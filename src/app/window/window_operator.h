@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/run/operator.h"
+#include "run/operator.h"
 #include "app/window/application_pointer.h"
 #include "app/window/message_box.h"
 

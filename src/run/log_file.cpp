@@ -1,4 +1,4 @@
-#include "app/run/log_file.h"
+#include "run/log_file.h"
 
 #include "platform/error.h"
 #include "platform/text/vb_text.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run/log_file.h"
-#include "app/run/one_based.h"
-#include "app/run/operator.h"
+#include "run/log_file.h"
+#include "run/one_based.h"
+#include "run/operator.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

@@ -1,4 +1,4 @@
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 
 #include "platform/text/vb_text.h"
 

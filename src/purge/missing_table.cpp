@@ -1,4 +1,4 @@
-#include "init/missing_table.h"
+#include "purge/missing_table.h"
 
 #include "platform/error.h"
 #include "platform/error_codes.h"

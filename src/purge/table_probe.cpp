@@ -1,4 +1,4 @@
-#include "init/table_probe.h"
+#include "purge/table_probe.h"
 
 #include <exception>
 #include <string>

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "init/purge_steps.h"
-#include "init/table_probe.h"
+#include "purge/purge_steps.h"
+#include "purge/table_probe.h"
 #include "platform/db/command.h"
 #include "riapri/years.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "init/missing_table.h"
-#include "init/purge_steps.h"
+#include "purge/missing_table.h"
+#include "purge/purge_steps.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"
 #include "platform/text/vb_text.h"

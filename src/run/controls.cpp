@@ -1,4 +1,4 @@
-#include "app/run/controls.h"
+#include "run/controls.h"
 
 namespace riapri {
 

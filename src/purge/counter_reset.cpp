@@ -1,10 +1,10 @@
-#include "init/counter_reset.h"
+#include "purge/counter_reset.h"
 
 #include <string>
 #include <vector>
 
-#include "app/run/run_context.h"
-#include "init/missing_table.h"
+#include "run/run_context.h"
+#include "purge/missing_table.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 

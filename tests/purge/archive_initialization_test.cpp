@@ -1,4 +1,4 @@
-#include "init/archive_initialization.h"
+#include "purge/archive_initialization.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/error_codes.h"
 #include "platform/sqlite/database.h"

@@ -1,8 +1,8 @@
-#include "app/run/error_report.h"
+#include "run/error_report.h"
 
 #include <string>
 
-#include "app/run/run_context.h"
+#include "run/run_context.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 

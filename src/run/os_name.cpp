@@ -1,4 +1,4 @@
-#include "app/run/os_name.h"
+#include "run/os_name.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "init/table_probe.h"
+#include "purge/table_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/run/layout.h"
+#include "run/layout.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
 #include "platform/sqlite/database.h"

@@ -1,8 +1,8 @@
 #include <array>
 #include <string_view>
 
-#include "init/missing_table.h"
-#include "init/purge_steps.h"
+#include "purge/missing_table.h"
+#include "purge/purge_steps.h"
 #include "platform/db/command.h"
 
 namespace riapri::init {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run/controls.h"
+#include "run/controls.h"
 
 namespace riapri {
 

@@ -1,12 +1,12 @@
-#include "init/archive_initialization.h"
+#include "purge/archive_initialization.h"
 
 #include <exception>
 
-#include "app/run/error_report.h"
-#include "app/run/layout.h"
-#include "app/run/run_context.h"
-#include "init/counter_reset.h"
-#include "init/purge_steps.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+#include "purge/counter_reset.h"
+#include "purge/purge_steps.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "riapri/years.h"
