@@ -1,8 +1,10 @@
 #include "app/driver/run_driver.h"
 
+#include <optional>
 #include <string>
 
 #include "run/error_report.h"
+#include "run/installation_lock.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
@@ -13,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"
+#include "platform/test_stop.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
 
@@ -44,7 +47,11 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
 
     const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
     if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
-    if (ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
+}
+
+// Step 9, once the run holds the installation: the log file.
+void openLog(RunContext& ctx) {
+    if (ctx.ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
 }
 
 // The closing-year part of one company on the run connection: its name, and the stock
@@ -111,8 +118,19 @@ RunOutcome cmd_Click(RunContext& ctx) {
     }
 
     db::Connection run;
+    std::optional<InstallationLock> lock;
     try {
         prepareRun(ctx, fso, run);
+        // Two runs on one installation would carry the same stock twice: the second one stops
+        // here, before it has changed anything (its log line included).
+        lock.emplace(layout::lockFilePath(ctx.PercorsoBase));
+        if (!lock->held()) {
+            ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
+        testStopPoint("run-locked");
+        openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         ui.setEnabled(Control::cmdChiudi, true);
