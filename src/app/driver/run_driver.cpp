@@ -10,6 +10,7 @@
 #include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/new_year.h"
+#include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "purge/archive_initialization.h"
 #include "platform/db/connection.h"
@@ -138,6 +139,8 @@ RunOutcome cmd_Click(RunContext& ctx) {
     }
 
     bool failed = !CONTROLLO_AZIENDE(ctx);
+    // Every company's opening-year archive is judged before anything is copied or overwritten.
+    failed = !CONTROLLO_APERTURE(ctx) || failed;
 
     ui.setTicked(Control::chkCopia, true);
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
