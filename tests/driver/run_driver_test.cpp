@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"LocalOlderLayout", "c:\\Programmi\\Struvia\\", 0, true, "Programmi"},
                     // The server's root comes from the system database; the option is not read.
                     RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     options.installationRoot = "C:\\Server\\Struvia\\";
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        errc::UnrecognizedFormat},
                     CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
                                        errc::ConstraintViolation}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
 // no safety copy, no new archive, the close button usable again.
@@ -586,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
                                   errc::PathNotFound, true},
                     EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace riapri::test
