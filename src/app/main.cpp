@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/console/command_line.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
+#include "run/stop_request.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 
@@ -36,6 +38,8 @@ int main(int argc, char* argv[]) {
         return CannotStart;
     }
 
+    // A closed standard output never ends a run; a termination request ends it at a safe point.
+    riapri::installStopSignals();
     const riapri::ConfiguredClock clock;
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
@@ -51,5 +55,12 @@ int main(int argc, char* argv[]) {
     }
     riapri::FrmRiapri window(clock);
     window.show();
+    // A termination request while the window waits closes it; during a run, the run stops at its
+    // next safe point first, and the window closes once it has.
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&window] {
+        if (riapri::stopRequested() && !window.runInProgress()) QApplication::quit();
+    });
+    stopWatch.start(200);
     return QApplication::exec();
 }

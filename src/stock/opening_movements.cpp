@@ -6,6 +6,8 @@
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "riapri/years.h"
+#include "platform/test_stop.h"
+#include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
 
@@ -79,6 +81,12 @@ void abandonOpeningMovements(RunContext& ctx, db::Connection& DbNuovo) noexcept 
     }
 }
 
+// The company number at the end of "Azienda_" + n, for the test stop points.
+int companyNumber(const std::string& Numero_Azienda) {
+    const std::size_t digits = Numero_Azienda.find_last_not_of("0123456789") + 1;
+    return digits < Numero_Azienda.size() ? std::stoi(Numero_Azienda.substr(digits)) : 0;
+}
+
 }  // namespace
 
 bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Azienda) {
@@ -100,22 +108,31 @@ bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Az
                         ctx.DbVecchio, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         if (!(RsGiacenze.RecordCount() > 0)) {
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
+            // Nothing to carry, but the opening is complete all the same: without its mark the
+            // next run would overwrite the year's work.
+            writing = true;
+            DbNuovo.BeginTrans();
+            stock::writeOpeningMark(DbNuovo, ctx.clock);
+            DbNuovo.CommitTrans();
             return true;
         }
 
+        // The company's opening is one unit: its movements, the counter, the recomputed stock and
+        // the mark of a completed opening become durable together at the last commit, or not at
+        // all, so an interruption anywhere leaves the archive as the purge left it.
         writing = true;
         ctx.DbVecchio.BeginTrans();
         DbNuovo.BeginTrans();
         RsGiacenze.MoveFirst();
         ctx.ui.setPointer(Pointer::Busy);
         writeOpeningMovements(ctx, DbNuovo, RsGiacenze, RsContatori);
+        testStopPoint("opening-movements-written", companyNumber(Numero_Azienda));
+        RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
+        stock::writeOpeningMark(DbNuovo, ctx.clock);
+        testStopPoint("opening-before-commit", companyNumber(Numero_Azienda));
         ctx.DbVecchio.CommitTrans();
         DbNuovo.CommitTrans();
         writing = false;
-
-        RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
-        // The recomputation wrote outside a transaction: its writes reach the disk when the archive
-        // is closed, so a close that cannot store them is this step's failure, never a silent one.
         DbNuovo.Close();
         ctx.ui.setTicked(Control::chkCreazioneMagazzino, true);
         ctx.ui.setPointer(Pointer::Default);

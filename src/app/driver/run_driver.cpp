@@ -5,6 +5,7 @@
 
 #include "run/error_report.h"
 #include "run/installation_lock.h"
+#include "run/stop_request.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
@@ -87,6 +88,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     try {
         recomputeClosingYear(ctx, run, n, archivePath);
+        testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         // Closing the connection rolls back the company's open transaction.
@@ -96,7 +98,9 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    const bool done = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    const bool purged = INIZIALIZZAZIONE_FILE(ctx, numero);
+    testStopPoint("purged", n);
+    const bool done = purged && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
     const std::string name = ui.text(Control::lblAzienda);
     if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
@@ -105,7 +109,17 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
                       MsgStyle::OkExclamation, "Terval");
     }
+    testStopPoint("company-done", n);
     return done;
+}
+
+// A stop asked by a signal, at a point where nothing is half done: the run ends here, reported as
+// stopped, and the next run takes up what is left.
+RunOutcome stopHere(RunContext& ctx) {
+    ctx.ui.setEnabled(Control::cmdChiudi, true);
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText("RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO");
+    return RunOutcome::Stopped;
 }
 
 }  // namespace
@@ -131,6 +145,10 @@ RunOutcome cmd_Click(RunContext& ctx) {
             return RunOutcome::Stopped;
         }
         testStopPoint("run-locked");
+        if (stopRequested()) {
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
         openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
@@ -141,6 +159,7 @@ RunOutcome cmd_Click(RunContext& ctx) {
     bool failed = !CONTROLLO_AZIENDE(ctx);
     // Every company's opening-year archive is judged before anything is copied or overwritten.
     failed = !CONTROLLO_APERTURE(ctx) || failed;
+    if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
@@ -152,9 +171,11 @@ RunOutcome cmd_Click(RunContext& ctx) {
         return RunOutcome::Stopped;
     }
 
+    if (stopRequested()) return stopHere(ctx);
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
         if (entry.state != archive::ActiveState) continue;
