@@ -10,6 +10,8 @@
 #include "app/console/command_line.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
+#include "run/path_settings.h"
+#include "run/settings.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 
@@ -30,6 +32,13 @@ int main(int argc, char* argv[]) {
     if (commandLine.mode == riapri::CommandLine::Mode::Help) {
         std::cout << riapri::usageText();
         return 0;
+    }
+    std::vector<std::string> problems = riapri::installedSettings().problems();
+    riapri::applyPathSettings(problems);
+    for (const std::string& warning : riapri::installedSettings().warnings()) std::cerr << "riapri: warning: " << warning << "\n";
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) std::cerr << "riapri: " << problem << "\n";
+        return CannotStart;
     }
     if (const std::string problem = riapri::startupProblem(commandLine); !problem.empty()) {
         std::cerr << "riapri: " << problem << "\n";

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 
 namespace riapri {
 

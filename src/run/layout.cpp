@@ -1,6 +1,6 @@
 #include "run/layout.h"
 
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 
 namespace riapri::layout {

@@ -45,7 +45,7 @@ TEST_F(DbConnection, RefusesAccountsTheWorkgroupDoesNotKnow) {
         {kUser, "wrong-pass", kWorkgroup, errc::LoginFailed},
         {"Nessuno", kPassword, kWorkgroup, errc::LoginFailed},
         {kUser, kPassword, "C:\\Dati\\system\\missing.mdw", errc::EngineFailure},
-        {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::EngineFailure},
+        {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::PathNotFound},  // a drive mapped nowhere
         {kUser, kPassword, "", errc::LoginFailed},  // no workgroup: only the default account
     };
     for (const Attempt& attempt : attempts) {
