@@ -7,7 +7,7 @@
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 #include "sqlite_query.h"
 #include "support/temp_drive.h"

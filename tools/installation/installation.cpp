@@ -6,7 +6,7 @@
 #include "option_checks.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 
 namespace riapri::installation {

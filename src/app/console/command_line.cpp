@@ -31,6 +31,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         read.mode = CommandLine::Mode::Help;
         return read;
     }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        read.mode = CommandLine::Mode::Version;
+        return read;
+    }
     bool runOptions = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
