@@ -267,4 +267,13 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
     return out;
 }
 
+std::string bracketedName(std::string_view name) {
+    std::string out = "[";
+    for (const char c : name) {
+        out += c;
+        if (c == ']') out += ']';
+    }
+    return out + "]";
+}
+
 }  // namespace riapri::db
