@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/db/recordset.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
