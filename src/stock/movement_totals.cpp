@@ -41,7 +41,7 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
             const db::Value total = rows.Field("Total");
             // The engine gives no number for a sum that is not one (infinity minus infinity):
             // such a total is marked, never taken for an empty depot.
-            const double value = !total.isNull()                     ? total.toDouble()
+            const double value = !total.isNull()                        ? total.toDouble()
                                  : rows.Field("Summed").toInteger() > 0 ? std::numeric_limits<double>::quiet_NaN()
                                                                         : 0.0;
             totals.byKey_[articleKey(code.toText())][depot] += value;

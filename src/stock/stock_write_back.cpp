@@ -14,8 +14,8 @@ namespace riapri::stock {
 namespace {
 
 // The stock column of each depot, spelled as the suite's code addresses them.
-constexpr std::array<std::string_view, DepotCount> StockColumns{"Giacenza1", "giacenza2", "giacenza3",
-                                                                "giacenza4", "giacenza5"};
+constexpr std::array<std::string_view, DepotCount> StockColumns{"Giacenza1", "giacenza2", "giacenza3", "giacenza4",
+                                                                "giacenza5"};
 
 [[noreturn]] void raiseNotFound(const std::string& description) { throw Error(errc::NoCurrentRecord, description); }
 
@@ -31,7 +31,8 @@ std::vector<ArticleStock> planWriteBack(db::Recordset& list, long count, const M
     for (long i = 1; i <= count; ++i) {
         const std::string code = list.Field("CodArt").toText();
         if (text::Trim(code) != code) {
-            raiseNotFound("the article \"" + code + "\" cannot be found by its code, which begins or ends with a "
+            raiseNotFound("the article \"" + code +
+                          "\" cannot be found by its code, which begins or ends with a "
                           "blank: its stock cannot be recomputed");
         }
         const auto [other, first] = codes.try_emplace(articleKey(code), code);

@@ -41,10 +41,11 @@ TEST_F(MovementTotals, EveryArticleGetsThePlainSumOfItsMovementsPerDepot) {
 // Codes are matched whatever the letter case of any letter, one letter for one letter, and
 // without the blanks at either end of the article's code; nothing else is ignored.
 TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
-    setMovements("('caffè01', '01', 2), ('CAFFÈ01', '01', 3), ('Caffè01', '02', 0.5), ('CAFFE01', '01', 1000),"
-                 "('straße', '01', 7), ('STRAẞE', '01', 1), ('STRASSE', '01', 1000), ('strasse', '02', 1000),"
-                 "('ΣΟΦΊΑ', '03', 4), ('σοφία', '03', 0.25), ('ART''0003', '04', 6), ('art''0003', '04', 1),"
-                 "('art00004', '05', -2), ('ART00004 ', '05', 1000), ('Ǆ1', '01', 3), ('ǆ1', '01', 1)");
+    setMovements(
+        "('caffè01', '01', 2), ('CAFFÈ01', '01', 3), ('Caffè01', '02', 0.5), ('CAFFE01', '01', 1000),"
+        "('straße', '01', 7), ('STRAẞE', '01', 1), ('STRASSE', '01', 1000), ('strasse', '02', 1000),"
+        "('ΣΟΦΊΑ', '03', 4), ('σοφία', '03', 0.25), ('ART''0003', '04', 6), ('art''0003', '04', 1),"
+        "('art00004', '05', -2), ('ART00004 ', '05', 1000), ('Ǆ1', '01', 3), ('ǆ1', '01', 1)");
     db::Connection archive = openArchive(ClosingYear);
     const auto totals = stock::MovementTotals::sum(archive);
 
@@ -52,16 +53,16 @@ TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
         std::string asked;
         test::DepotSums expected;
     } cases[] = {
-        {"caffè01", {5, 0.5, 0, 0, 0}},    // accented letters in either case
+        {"caffè01", {5, 0.5, 0, 0, 0}},  // accented letters in either case
         {"CAFFÈ01", {5, 0.5, 0, 0, 0}},
-        {"CAFFE01", {1000, 0, 0, 0, 0}},   // a letter without its accent is another letter
-        {"straße", {8, 0, 0, 0, 0}},       // ß matches ẞ, never SS
+        {"CAFFE01", {1000, 0, 0, 0, 0}},  // a letter without its accent is another letter
+        {"straße", {8, 0, 0, 0, 0}},      // ß matches ẞ, never SS
         {"STRASSE", {1000, 1000, 0, 0, 0}},
         {"σοφία", {0, 0, 4.25, 0, 0}},
-        {"ART'0003", {0, 0, 0, 7, 0}},     // an apostrophe is an ordinary character
-        {"ART00004", {0, 0, 0, 0, -2}},    // a movement's blank is not taken off
-        {"  art00004 ", {0, 0, 0, 0, -2}}, // the article's blanks are
-        {"ǅ1", {4, 0, 0, 0, 0}},           // a title-case letter matches both its cases
+        {"ART'0003", {0, 0, 0, 7, 0}},      // an apostrophe is an ordinary character
+        {"ART00004", {0, 0, 0, 0, -2}},     // a movement's blank is not taken off
+        {"  art00004 ", {0, 0, 0, 0, -2}},  // the article's blanks are
+        {"ǅ1", {4, 0, 0, 0, 0}},            // a title-case letter matches both its cases
         {"NO SUCH ARTICLE", {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(totals.of(c.asked), c.expected) << c.asked;
@@ -99,12 +100,13 @@ TEST_F(MovementTotals, NegativeAndZeroSumsAreKeptAsTheyAre) {
 // Quantities count as the engine's sum() takes them; a total that is no finite number is never
 // given out as a figure.
 TEST_F(MovementTotals, QuantitiesCountAsTheEngineSumsThemAndATotalMustBeAFiniteNumber) {
-    setMovements("('TESTO', '01', '1,5'), ('TESTO', '01', 2), ('TESTO', '02', 'abc'), ('TESTO', '03', ' 2.5 '),"
-                 "('TESTO', '04', null), ('TESTO', '05', null), ('TESTO', '05', 1),"
-                 "('ENORME', '01', 1e308), ('ENORME', '01', 1e308), ('ENORME', '02', 1),"
-                 "('INFINITO', '02', 9e999), ('INFINITO', '02', -9e999),"
-                 "('meno', '03', -1e308), ('MENO', '03', -1e308),"
-                 "('sì', '04', 9e999), ('SÌ', '04', -9e999)");
+    setMovements(
+        "('TESTO', '01', '1,5'), ('TESTO', '01', 2), ('TESTO', '02', 'abc'), ('TESTO', '03', ' 2.5 '),"
+        "('TESTO', '04', null), ('TESTO', '05', null), ('TESTO', '05', 1),"
+        "('ENORME', '01', 1e308), ('ENORME', '01', 1e308), ('ENORME', '02', 1),"
+        "('INFINITO', '02', 9e999), ('INFINITO', '02', -9e999),"
+        "('meno', '03', -1e308), ('MENO', '03', -1e308),"
+        "('sì', '04', 9e999), ('SÌ', '04', -9e999)");
     // The engine's own figures for the text quantities, so that the test states what it relies on.
     ASSERT_EQ(test::queryNumber(closingArchive(), "select sum(Qta) from MOV_MAG where CodArt = 'TESTO' and Dep = '01'"),
               3.0);
@@ -116,10 +118,10 @@ TEST_F(MovementTotals, QuantitiesCountAsTheEngineSumsThemAndATotalMustBeAFiniteN
         std::string code;
         std::string depot;
     } notFinite[] = {
-        {"ENORME", "01"},   // the sum overflows
-        {"INFINITO", "02"}, // infinity minus infinity
-        {"MENO", "03"},     // an overflow made of two codes that match
-        {"sì", "04"},       // infinity minus infinity across codes the archive keeps apart
+        {"ENORME", "01"},    // the sum overflows
+        {"INFINITO", "02"},  // infinity minus infinity
+        {"MENO", "03"},      // an overflow made of two codes that match
+        {"sì", "04"},        // infinity minus infinity across codes the archive keeps apart
     };
     for (const auto& c : notFinite) {
         try {

@@ -17,8 +17,8 @@ protected:
     // The progress text of each article the pass finds, in the order of a plain sorted select.
     std::vector<std::string> expectedProgress(const std::string& where = "") const {
         std::vector<std::string> texts;
-        for (const auto& row : test::queryRows(closingArchive(), "select CodArt, ifnull(DescrArt, '') from ANAG_ART " +
-                                                                     where + " order by CodArt")) {
+        for (const auto& row : test::queryRows(
+                 closingArchive(), "select CodArt, ifnull(DescrArt, '') from ANAG_ART " + where + " order by CodArt")) {
             texts.push_back("Ripristino in corso articolo: " + row[0] + " - " + row[1]);
         }
         return texts;
@@ -105,8 +105,7 @@ TEST_F(StockRecomputation, CodesOutsideAsciiGetTheirMovementsWhateverTheLetterCa
     }
     // The codes are shown as they are stored.
     EXPECT_EQ(ui.progressTexts, expectedProgress());
-    EXPECT_NE(std::find(ui.progressTexts.begin(), ui.progressTexts.end(),
-                        "Ripristino in corso articolo: STRAßE - "),
+    EXPECT_NE(std::find(ui.progressTexts.begin(), ui.progressTexts.end(), "Ripristino in corso articolo: STRAßE - "),
               ui.progressTexts.end());
 }
 
@@ -174,8 +173,8 @@ TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
     EXPECT_EQ(ui.messages[0].text, "Nessun Movimento trovato!");
     EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "");
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close",
-                                                  "pointer: 0"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close", "pointer: 0"}));
     EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
     EXPECT_FALSE(ui.enabled.contains(Control::cmd));
     archive.Close();

@@ -37,11 +37,13 @@ std::string mapEach(std::string_view text, CodePointMap map, AsciiMap ascii) {
 }  // namespace
 
 std::string upperOneForOne(std::string_view text) {
-    return mapEach(text, [](UChar32 c) { return u_toupper(c); }, detail::asciiUpper);
+    return mapEach(
+        text, [](UChar32 c) { return u_toupper(c); }, detail::asciiUpper);
 }
 
 std::string foldOneForOne(std::string_view text) {
-    return mapEach(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }, detail::asciiLower);
+    return mapEach(
+        text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }, detail::asciiLower);
 }
 
 }  // namespace riapri::text
