@@ -32,14 +32,16 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
     // The list is counted once: the pass handles the rows it held when it started. Every total is
     // known, and checked, before the first article is written.
     const long articleCount = articles.RecordCount();
-    const std::vector<stock::ArticleStock> plan =
-        stock::planWriteBack(articles, articleCount, stock::MovementTotals::sum(Db));
+    const std::vector<stock::ArticleStock> plan = stock::planWriteBack(Db, stock::MovementTotals::sum(Db));
+
+    if (static_cast<long>(plan.size()) < articleCount) stock::raiseListChanged(plan.empty() ? "" : plan.back().code);
 
     articles.MoveFirst();
-    for (const stock::ArticleStock& article : plan) {
+    for (long i = 0; i < articleCount; ++i) {
+        const stock::ArticleStock& article = plan[static_cast<std::size_t>(i)];
         ctx.ui.yield();
         ctx.setProgressText(article.progressText);
-        stock::writeStock(articles, article.totals);
+        stock::writeStock(articles, article);
         articles.MoveNext();
     }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -21,15 +22,21 @@ constexpr std::array<std::string_view, DepotCount> StockColumns{"Giacenza1", "gi
 
 }  // namespace
 
-std::vector<ArticleStock> planWriteBack(db::Recordset& list, long count, const MovementTotals& totals) {
+void raiseListChanged(const std::string& code) {
+    raiseNotFound("the article list changed while the stock of \"" + code + "\" was being recomputed");
+}
+
+std::vector<ArticleStock> planWriteBack(db::Connection& archive, const MovementTotals& totals) {
+    db::Recordset list;
+    list.Open("select CodArt, DescrArt from ANAG_ART order by CodArt", archive, db::CursorType::ForwardOnly,
+              db::LockType::ReadOnly, db::CommandType::Text);
     std::vector<ArticleStock> plan;
-    plan.reserve(static_cast<std::size_t>(count));
-    // Article codes by the form they are searched in, to find two articles a search cannot tell apart.
+    // Article codes by the form they are matched in, to find two articles a search cannot tell apart.
     std::unordered_map<std::string, std::string> codes;
-    codes.reserve(static_cast<std::size_t>(count));
-    list.MoveFirst();
-    for (long i = 1; i <= count; ++i) {
-        const std::string code = list.Field("CodArt").toText();
+    while (!list.IsEOF()) {
+        ArticleStock article;
+        article.code = list.Field("CodArt").toText();
+        const std::string& code = article.code;
         if (text::Trim(code) != code) {
             raiseNotFound("the article \"" + code +
                           "\" cannot be found by its code, which begins or ends with a "
@@ -40,7 +47,6 @@ std::vector<ArticleStock> planWriteBack(db::Recordset& list, long count, const M
             raiseNotFound("the articles \"" + other->second + "\" and \"" + code +
                           "\" have the same code but for letter case: their stock cannot be recomputed");
         }
-        ArticleStock article;
         article.progressText = "Ripristino in corso articolo: " + code + " - ";
         const db::Value description = list.Field("DescrArt");
         if (!description.isNull()) article.progressText += description.toText();
@@ -51,8 +57,9 @@ std::vector<ArticleStock> planWriteBack(db::Recordset& list, long count, const M
     return plan;
 }
 
-void writeStock(db::Recordset& list, const DepotTotals& totals) {
-    for (std::size_t d = 0; d < totals.size(); ++d) list.SetField(StockColumns[d], totals[d]);
+void writeStock(db::Recordset& list, const ArticleStock& article) {
+    if (list.Field("CodArt").toText() != article.code) raiseListChanged(article.code);
+    for (std::size_t d = 0; d < article.totals.size(); ++d) list.SetField(StockColumns[d], article.totals[d]);
     list.Update();
 }
 

@@ -6,25 +6,32 @@
 #include "stock/movement_totals.h"
 
 namespace riapri::db {
+class Connection;
 class Recordset;
-}
+}  // namespace riapri::db
 
 namespace riapri::stock {
 
 // What the recomputation writes for one article of the list, in the list's order.
 struct ArticleStock {
+    std::string code;
     std::string progressText;  // "Ripristino in corso articolo: " code " - " description
     DepotTotals totals;
 };
 
-// Reads the `count` articles of `list` (CodArt and DescrArt, from its first row on) and pairs
-// each with its totals. Raises before anything is written when an article's stock could not be
-// written soundly: error 6 for a total that is not a finite number, error 3021 for an article
-// that its code would not find (blanks at either end of the code, or another article with the
-// same code but for letter case), whose stock would otherwise silently stay as it was.
-std::vector<ArticleStock> planWriteBack(db::Recordset& list, long count, const MovementTotals& totals);
+// Reads the articles of `archive` in code order (CodArt and DescrArt) and pairs each with its
+// totals. Raises before anything is written when an article's stock could not be written
+// soundly: error 6 for a total that is not a finite number, error 3021 for an article that its
+// code would not find (blanks at either end of the code, or another article with the same code
+// but for letter case), whose stock would otherwise silently stay as it was.
+std::vector<ArticleStock> planWriteBack(db::Connection& archive, const MovementTotals& totals);
 
-// Writes the totals into the current row of `list`: the five stock columns in one update.
-void writeStock(db::Recordset& list, const DepotTotals& totals);
+// Writes the article's totals into the current row of `list`, the article list in code order:
+// the five stock columns in one update. Raises 3021 when the row is not the article's (the list
+// changed while the pass read it).
+void writeStock(db::Recordset& list, const ArticleStock& article);
+
+// Raises 3021: the article list no longer holds what the pass read, at the article `code`.
+[[noreturn]] void raiseListChanged(const std::string& code);
 
 }  // namespace riapri::stock
