@@ -464,7 +464,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
 
 // A failure in the driver's own steps for one company: that company is reported under the
 // driver's name and rolled back, and the run goes on with the next one.
-enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused };
+enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused, TotalNotFinite };
 
 struct CompanyFailureCase {
     const char* name;
@@ -490,6 +490,11 @@ protected:
             // The closing-year recomputation fails on its last article.
             execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
                                        "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            break;
+        case CompanyFault::TotalNotFinite:
+            // The last article's movements in depot 03 add up past the largest number.
+            execute(closingArchive(1), "INSERT INTO MOV_MAG (CodArt, Dep, Qta) SELECT max(CodArt), '03', 1.5e308 "
+                                       "FROM ANAG_ART UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART");
             break;
         }
     }
@@ -525,7 +530,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase,
                                        errc::UnrecognizedFormat},
                     CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
-                                       errc::ConstraintViolation}),
+                                       errc::ConstraintViolation},
+                    CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
