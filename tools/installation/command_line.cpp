@@ -48,7 +48,8 @@ std::string usage() {
            "  --companies LIST    company numbers 1 to 10, comma separated (default 1)\n"
            "  --articles N        articles per company, at least 8 (default 40)\n"
            "  --movements N       stock movements per company, at least 10 (default 400)\n"
-           "  --seed N            seed of the sample data (default 1)\n";
+           "  --seed N            seed of the sample data (default 1)\n"
+           "The archives are made for the closing year: the setting RIAPRI_CLOSING_YEAR, as for riapri.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {

@@ -24,6 +24,7 @@ std::string usageText() {
     const std::string opening = std::to_string(OpeningYear);
     return "Usage: riapri                 open the window\n"
            "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n"
+           "       riapri --restore [COPY] [--yes] [--source LOCAL|SERVER] [--zeta]\n"
            "       riapri --help\n"
            "\n"
            "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
@@ -43,7 +44,14 @@ std::string usageText() {
            "                 message ('message: ' + text, line breaks as spaces), in order.\n"
            "--source LOCAL   the installation under the program-files folder of drive C: (default)\n"
            "--source SERVER  the installation root recorded in the system database\n"
-           "--zeta           the older layout C:\\<program files>\\Struvia\\ (LOCAL only)\n"
+           "--zeta           the older layout C:\\<program files>\\Struvia\\ (LOCAL only)\n"           "--restore        without COPY, list the safety copies beside the data folder (name, when\n"
+           "                 made, size, the companies whose " + opening + " archive each holds); with\n"
+           "                 COPY, make the data folder exactly that copy again, after saving its\n"
+           "                 present content in a new safety copy. It asks for confirmation; --yes\n"
+           "                 confirms beforehand (without a terminal it is required). Interrupted,\n"
+           "                 it leaves the data folder as before or as the copy, never a mix.\n"
+           "                 Exit status: 0 restored or listed, 1 failed (data folder unchanged),\n"
+           "                 2 cannot start.\n"
            "\n"
            "Exit status: 0 the run ended with success; 1 a step reported a failure, or the run stopped\n"
            "early (for instance when the system database cannot be opened); 2 nothing was done: bad\n"
@@ -57,7 +65,9 @@ std::string usageText() {
            "                          it chooses the program-files folder name (default: none, which\n"
            "                          gives Programmi)\n"
            "  RIAPRI_TODAY            the date to take as today, YYYY-MM-DD, for a rehearsal on a copy\n"
-           "                          of the data (default: the system date)\n";
+           "                          of the data (default: the system date)\n"
+           "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
+           "                          (default: " + std::to_string(DefaultClosingYear) + ")\n";
 }
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out,
