@@ -2,12 +2,11 @@
 // processes with the setting, on an installation of another year than the build's default.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "riapri/years.h"
+#include "support/process_run.h"
 #include "support/scratch_folder.h"
 #include "support/sqlite_inspect.h"
 
@@ -15,21 +14,6 @@
 
 namespace riapri::test {
 namespace {
-
-struct Finished {
-    int status;
-    std::string out;
-};
-
-Finished runProcess(const std::string& environment, const std::string& program, const std::string& arguments) {
-    const std::string command = "env " + environment + " '" + program + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 // A year far from the build's default, so that nothing can pass by following the default.
 const int Closing = DefaultClosingYear + 7;
