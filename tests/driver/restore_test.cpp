@@ -8,6 +8,8 @@
 #include <string>
 
 #include "driver/run_fixture.h"
+#include "run/installation_lock.h"
+#include "run/layout.h"
 #include "support/process_run.h"
 #include "support/sqlite_inspect.h"
 
@@ -112,6 +114,14 @@ TEST_F(Restore, RefusesAndChangesNothing) {
         EXPECT_NE(refused.out.find(c.says), std::string::npos) << c.arguments << "\n" << refused.out;
         EXPECT_EQ(folderTree(drive.root()), before) << c.arguments;
     }
+
+    // A run holding the installation.
+    const InstallationLock running(layout::lockFilePath(layout::installationRoot(0, false, true, "", {})));
+    ASSERT_TRUE(running.held());
+    const Finished locked = riapri("--restore " + firstCopy() + " --yes");
+    EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_NE(locked.out.find("a run is in progress"), std::string::npos) << locked.out;
+    EXPECT_EQ(folderTree(drive.root()), before);
 }
 
 TEST_F(Restore, KilledAtAnyPointLeavesTheDataFolderAsBeforeOrAsTheCopy) {

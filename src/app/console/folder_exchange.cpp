@@ -1,9 +1,7 @@
 #include "app/console/folder_exchange.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/test_stop.h"
 
 namespace riapri {
 
@@ -48,11 +47,6 @@ void removeTree(const std::filesystem::path& folder) {
 }
 
 }  // namespace
-
-void stopPoint(const char* point) {
-    const char* chosen = std::getenv("RIAPRI_TEST_STOP_AT");
-    if (chosen && std::strcmp(chosen, point) == 0) std::raise(SIGKILL);
-}
 
 FolderExchange::FolderExchange(std::filesystem::path place) : place_(std::move(place)) {}
 
@@ -103,19 +97,19 @@ void FolderExchange::commit() const {
         if (std::rename(written.c_str(), journal().c_str()) != 0) fail("cannot write " + journal().string(), errno);
         syncFolder(place_.parent_path());
     }
-    stopPoint("journal-written");
+    testStopPoint("journal-written");
     if (::renameat2(AT_FDCWD, staging().c_str(), AT_FDCWD, place_.c_str(), RENAME_EXCHANGE) != 0) {
         const int error = errno;
         settle();
         fail("cannot put " + staging().string() + " in the place of " + place_.string(), error);
     }
     syncFolder(place_.parent_path());
-    stopPoint("exchanged");
+    testStopPoint("exchanged");
     // The place holds the new folder now: a failure to clear the old one is mended by settle().
     std::error_code leftover;
     std::filesystem::remove_all(staging(), leftover);
     if (leftover) return;
-    stopPoint("old-removed");
+    testStopPoint("old-removed");
     std::filesystem::remove(journal());
     syncFolder(place_.parent_path());
 }

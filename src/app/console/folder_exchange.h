@@ -33,8 +33,4 @@ private:
     std::filesystem::path place_;
 };
 
-// Test-only: when the setting RIAPRI_TEST_STOP_AT names `point`, the process kills itself there,
-// as a power cut or a killed process would stop it.
-void stopPoint(const char* point);
-
 }  // namespace riapri

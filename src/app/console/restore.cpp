@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
+#include "platform/test_stop.h"
+#include "run/installation_lock.h"
 #include "riapri/years.h"
 #include "run/layout.h"
 
@@ -210,6 +213,21 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         out << "Nothing was restored.\n";
         return Failed;
     }
+    // No run may work on the data folder while it is replaced; the lock of an installation
+    // without a temporary folder cannot be held by any run.
+    std::optional<InstallationLock> lock;
+    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
+        try {
+            lock.emplace(layout::lockFilePath(place.root));
+        } catch (const Error& failure) {
+            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
+            return Failed;
+        }
+        if (!lock->held()) {
+            err << "riapri: a run is in progress on this installation; nothing was restored\n";
+            return Failed;
+        }
+    }
 
     const fs::FileSystemObject fso;
     try {
@@ -222,12 +240,12 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
             << "); nothing was restored\n";
         return Failed;
     }
-    stopPoint("saved");
+    testStopPoint("saved");
     try {
         out << "Copying " << request.copy << " beside the data folder...\n";
         std::filesystem::create_directory(exchange.staging());
         fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string());
-        stopPoint("staged");
+        testStopPoint("staged");
         exchange.commit();
     } catch (const std::exception& failure) {
         const Error* known = dynamic_cast<const Error*>(&failure);
