@@ -17,11 +17,6 @@ constexpr std::string_view ActiveReasons =
     "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI "
     "where Attivazione_causale=true";
 
-// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
-// new year. Compared exactly: the same word in other letter case is an ordinary reason.
-constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
-                                                          "SPESE"};
-
 // The reason's table name comes from the archive, so it is only ever a quoted identifier: no
 // value can turn the statement into another one.
 std::string emptyTable(std::string_view prefix, std::string_view documentName) {
