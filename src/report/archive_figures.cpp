@@ -100,6 +100,11 @@ long long openingMovementRows(ArchiveReader& archive) {
     return rows(archive, "MOV_MAG", "TipoMov = 'RIAPERTURA'");
 }
 
+long long articlesWithOpeningMovements(ArchiveReader& archive) {
+    if (!archive.hasTable("MOV_MAG")) return 0;
+    return archive.count("SELECT count(DISTINCT fold(trim(CodArt))) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'");
+}
+
 std::vector<TableRows> purgeableRows(ArchiveReader& archive, int closingYear) {
     std::vector<TableRows> result;
     for (const std::string table : {"MOV_MAG", "MOV_PROVV", "MOV_TRASP"}) {

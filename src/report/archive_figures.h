@@ -46,6 +46,8 @@ CarriedDepots storedStock(ArchiveReader& archive);
 // The rows of the opening stock movements (type RIAPERTURA) of an archive, per depot.
 CarriedDepots openingMovements(ArchiveReader& archive);
 long long openingMovementRows(ArchiveReader& archive);
+// The articles that received an opening movement.
+long long articlesWithOpeningMovements(ArchiveReader& archive);
 
 // The tables the new year's purge empties or thins, each with the rows it would remove from an
 // archive holding the closing year's data: the three movement tables, the header and body

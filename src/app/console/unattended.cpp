@@ -41,7 +41,9 @@ std::string usageText() {
            "--unattended     run without the window, as if the operator pressed its run button,\n"
            "                 answering Yes to the confirmation and OK to every other message. One\n"
            "                 line on standard output per progress text ('progress: ' + text) and per\n"
-           "                 message ('message: ' + text, line breaks as spaces), in order.\n"
+           "                 message ('message: ' + text, line breaks as spaces), in order; after a\n"
+           "                 run that made its safety copy, four 'summary: ' lines: companies opened,\n"
+           "                 passed over and failed, articles carried, the safety copy, the report.\n"
            "--source LOCAL   the installation under the program-files folder of drive C: (default)\n"
            "--source SERVER  the installation root recorded in the system database\n"
            "--zeta           the older layout C:\\<program files>\\Struvia\\ (LOCAL only)\n"           "--restore        without COPY, list the safety copies beside the data folder (name, when\n"
@@ -94,7 +96,17 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
     RunContext ctx(ui, clock);
     ctx.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
     try {
-        return cmd_Click(ctx) == RunOutcome::Completed ? Success : Failure;
+        report::ReportSummary summary;
+        const RunOutcome outcome = cmd_Click(ctx, &summary);
+        if (!summary.safetyCopy.empty()) {
+            out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver << ", failed "
+                << summary.failed << "\n"
+                << "summary: articles carried " << summary.articlesCarried << "\n"
+                << "summary: safety copy " << summary.safetyCopy << "\n"
+                << "summary: report " << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath)
+                << std::endl;
+        }
+        return outcome == RunOutcome::Completed ? Success : Failure;
     } catch (const ApplicationEnded&) {
         return Failure;
     } catch (const std::exception& failure) {
