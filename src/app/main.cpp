@@ -1,4 +1,5 @@
 #include <iostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <QTranslator>
 
 #include "app/console/command_line.h"
+#include "app/console/preview.h"
+#include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
 #include "run/stop_request.h"
@@ -69,6 +72,13 @@ int main(int argc, char* argv[]) {
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
         return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
+        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex, commandLine.zeta};
+        return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "run/log_file.h"
 #include "run/one_based.h"
@@ -34,6 +35,9 @@ public:
     db::Connection DbVecchio;
 
     LogFile log;
+
+    // The texts of the failures reported to the operator, in order, for the run's report.
+    std::vector<std::string> reportedErrors;
 };
 
 }  // namespace riapri

@@ -196,12 +196,16 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     copy.erase(logName);
     EXPECT_EQ(copy, expected);
 
-    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page.
+    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page;
+    // the event list holds them too, and at its end one entry naming the run's report.
+    ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
     std::string log;
-    for (const auto& event : ui.events) log += "\"" + event + "\"\r\n";
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+    for (std::size_t i = 0; i + 1 < ui.events.size(); ++i) log += "\"" + ui.events[i] + "\"\r\n";
     EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
-    EXPECT_EQ(ui.events.back(), "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events.back(), "riepilogo della riapertura: "
+                                    "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
+                                    std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
 }
 
 // What the operator sees change, in order: pointer changes, yields and the event list are left
@@ -274,7 +278,8 @@ TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     EXPECT_FALSE(ctx.log.isOpen());
     EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
     EXPECT_FALSE(std::filesystem::exists(logFile()));
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+    // Every progress text, and the entry naming the run's report.
+    EXPECT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
 }
 
 TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {

@@ -53,7 +53,8 @@ std::string usage() {
            "  --documents N       headers per document table, two lines each, at least 1 (default 3)\n"
            "  --due-dates N       due dates per company, at least 8 (default 8)\n"
            "  --older-years N     year folders before the closing year, copies of its folder,\n"
-           "                      0 to 5 (default 0)\n";
+           "                      0 to 5 (default 0)\n"
+           "The archives are made for the closing year: the setting RIAPRI_CLOSING_YEAR, as for riapri.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
