@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -44,7 +44,7 @@ void BM_RunThroughTheWindow(benchmark::State& state) {
         window.findChild<QPushButton*>("cmd")->click();
 
         state.PauseTiming();
-        entries = window.findChild<QListWidget*>("lstEventi")->count();
+        entries = window.findChild<QListView*>("lstEventi")->model()->rowCount();
         state.ResumeTiming();
     }
     state.counters["articles"] = articles;

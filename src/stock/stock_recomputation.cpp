@@ -1,5 +1,7 @@
 #include "stock/stock_recomputation.h"
 
+#include <cstdint>
+
 #include "run/run_context.h"
 #include "stock/depot_totals.h"
 #include "stock/quoted_code.h"
@@ -28,6 +30,8 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
     const long articleCount = ctx.RsArticoli.RecordCount();
     stock::DepotTotals totals;
     stock::StockWriteBack writeBack;
+    const auto total = static_cast<std::uint64_t>(articleCount);
+    ctx.ui.showProgress(ProgressUnit::Articles, 0, total);
     for (long i = 1; i <= articleCount; ++i) {
         ctx.ui.yield();
         ctx.CodiceArticolo = ctx.RsArticoli.Field("CodArt").toText();
@@ -35,6 +39,7 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
         totals.read(ctx, Db, quotedCode);
         writeBack.write(ctx, quotedCode);
         ctx.RsArticoli.MoveNext();
+        ctx.ui.showProgress(ProgressUnit::Articles, static_cast<std::uint64_t>(i), total);
     }
 
     ctx.ui.setTicked(Control::chkRipristinoMagazzino, true);

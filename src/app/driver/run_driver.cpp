@@ -1,5 +1,6 @@
 #include "app/driver/run_driver.h"
 
+#include <functional>
 #include <string>
 
 #include "run/error_report.h"
@@ -26,10 +27,15 @@ constexpr const char* Procedure = "cmd_Click";
 // folder and the log file. Failures reach the caller.
 void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection& run) {
     Operator& ui = ctx.ui;
-    run.Open(layout::systemConnectionString());
     db::Recordset system;
-    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-    system.MoveFirst();
+    concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
+                   lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting(),
+               [&] {
+                   run.Open(layout::systemConnectionString());
+                   system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
+                               db::CommandType::Text);
+                   system.MoveFirst();
+               });
 
     ui.setEnabled(Control::cmd, false);
     ui.setEnabled(Control::cmdChiudi, false);
@@ -37,14 +43,22 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     ui.setLocked(Control::txtDbOld, true);
 
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-    ctx.PercorsoBase = layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
-                                                programFilesX86, ctx.CartellaProgrammi,
-                                                [&system] { return system.Field("Percorso"); });
+    ctx.PercorsoBase = concerning("column Percorso of table system", [&] {
+        return layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
+                                        programFilesX86, ctx.CartellaProgrammi,
+                                        [&system] { return system.Field("Percorso"); });
+    });
     ctx.PercorsoMdw = layout::workgroupFile(programFilesX86, ctx.CartellaProgrammi);
 
     const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
-    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
-    if (ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
+    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.PercorsoBase + driveCSetting(),
+               [&] {
+                   if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+               });
+    if (ui.isTicked(Control::chklog)) {
+        const std::string logPath = layout::logFilePath(ctx.PercorsoBase);
+        concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
+    }
 }
 
 // The closing-year part of one company on the run connection: its name, and the stock
@@ -69,7 +83,9 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
 }
 
 // One active company: returns true when every step of it succeeded.
-bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+// `done` is called once the company's work is over, before the message that names it.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath,
+                  const std::function<void()>& done) {
     Operator& ui = ctx.ui;
     ui.setTicked(Control::chkCreazioneMagazzino, false);
     ui.setTicked(Control::chkCreazioneMovimContabili, false);
@@ -77,27 +93,32 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     ui.setTicked(Control::chkRipristinoMagazzino, false);
     ui.setText(Control::lblAziendaLavorata, std::to_string(n));
 
+    const CompanyAtWork company(ctx, n);
     try {
-        recomputeClosingYear(ctx, run, n, archivePath);
+        concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.PercorsoMdw) +
+                       driveCSetting(),
+                   [&] { recomputeClosingYear(ctx, run, n, archivePath); });
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
+        done();
         return false;
     }
 
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    const bool done = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    const bool completed = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    done();
     const std::string name = ui.text(Control::lblAzienda);
-    if (done) {
+    if (completed) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
                       "Terval");
     } else {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
                       MsgStyle::OkExclamation, "Terval");
     }
-    return done;
+    return completed;
 }
 
 }  // namespace
@@ -105,6 +126,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 RunOutcome cmd_Click(RunContext& ctx) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
+    ctx.beginRun();
     if (ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
                       MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
@@ -133,11 +155,20 @@ RunOutcome cmd_Click(RunContext& ctx) {
 
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
+    int toTreat = 0;
+    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (!ctx.Aziende[n].empty() && archive::splitCompanyEntry(ctx.Aziende[n]).state == archive::ActiveState) {
+            ++toTreat;
+        }
+    }
+    int treated = 0;
+    ui.showCompanies(treated, toTreat);
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
         if (entry.state != archive::ActiveState) continue;
-        failed = !treatCompany(ctx, run, n, entry.archivePath) || failed;
+        failed = !treatCompany(ctx, run, n, entry.archivePath, [&] { ui.showCompanies(++treated, toTreat); }) ||
+                 failed;
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
