@@ -33,12 +33,19 @@ Error concerning(const std::exception& failure, std::string_view subject) {
 std::string lookedFor(std::string_view what, std::string_view windowsPath) {
     std::string subject(what);
     subject.append(" ").append(windowsPath);
-    if (const auto host = fs::resolve(windowsPath)) subject.append(" looked for at ").append(host->string());
+    try {
+        if (const auto host = fs::resolve(windowsPath)) subject.append(" looked for at ").append(host->string());
+    } catch (const Error&) {
+        // A drive that nothing maps: the path alone says what was looked for.
+    }
     return subject;
 }
 
 std::string driveCSetting() {
-    return "; RIAPRI_DRIVE_C chooses the folder standing for drive C:, now " + fs::driveCRoot().string();
+    const auto& drives = fs::pathMap().drives;
+    const auto driveC = drives.find('C');
+    return "; RIAPRI_DRIVE_C chooses the folder standing for drive C:, now " +
+           (driveC == drives.end() ? std::string("none") : driveC->second.string());
 }
 
 void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
@@ -50,6 +57,7 @@ void reportError(RunContext& ctx, std::string_view procedure, const std::excepti
     }
     const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
+    ctx.reportedErrors.push_back(text);
     ctx.ui.messageBox(text, MsgStyle::Ok, "");
 }
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view SystemDatabase =
 inline constexpr std::string_view SystemWorkgroup =
     "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
-// Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (platform/settings.h).
+// Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (run/settings.h); a
+// password or path the connection-string rules cannot carry raises InvalidArgument.
 std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view PercorsoMdw);
 // The archive of one company and year: PercorsoBase + "Dati\Esercizi\" + Numero_Azienda + "\" +
@@ -36,6 +37,7 @@ std::string workgroupFile(bool programFilesX86Exists, std::string_view CartellaP
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
 std::string logFilePath(std::string_view PercorsoBase);             // dati\tmp\log_Riapertura_<opening>.txt
+std::string lockFilePath(std::string_view PercorsoBase);            // dati\tmp\riapri.lock, beside the log
 std::string closingArchivePath(std::string_view PercorsoBase, int n);  // dati\esercizi\Azienda_n\<closing>\dati.mdb
 std::string safetyCopyFolderName(const DateTime& today);  // Copia_dati_ddmmyyyy
 

@@ -193,6 +193,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     auto copy = folderTree(safetyCopy());
     auto expected = dataBefore;
     expected["Tmp/"] = "";
+    expected["Tmp/riapri.lock"] = "";  // the run's lock on the installation, empty
     const std::string logName = "Tmp/log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
     ASSERT_TRUE(copy.count(logName));
     copy.erase(logName);
@@ -200,15 +201,19 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
 
     // The log begins the run's part with the day and time it started, then holds every progress
     // text, lowered, and every message box's text on one line, each quoted, in the order shown,
-    // in the ANSI code page.
+    // in the ANSI code page; the event list holds the progress texts too, and at its end one
+    // entry naming the run's report, which is not a progress text.
+    ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
     std::string log = "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
     for (const std::string& call : ui.calls) {
-        if (call.starts_with("event: ")) log += "\"" + call.substr(7) + "\"\r\n";
+        if (call.starts_with("event: ") && call != "event: " + ui.events.back()) log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
     }
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
     EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
-    EXPECT_EQ(ui.events.back(), "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events.back(), "riepilogo della riapertura: "
+                                    "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
+                                    std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
 }
 
 // What the operator sees change, in order: pointer changes, yields and the event list are left
@@ -281,7 +286,8 @@ TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     EXPECT_FALSE(ctx.log.isOpen());
     EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
     EXPECT_FALSE(std::filesystem::exists(logFile()));
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+    // Every progress text, and the entry naming the run's report.
+    EXPECT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
 }
 
 TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
@@ -334,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"LocalOlderLayout", "c:\\Programmi\\Struvia\\", 0, true, "Programmi"},
                     // The server's root comes from the system database; the option is not read.
                     RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     options.installationRoot = "C:\\Server\\Struvia\\";
@@ -472,7 +478,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
 
 // A failure in the driver's own steps for one company: that company is reported under the
 // driver's name and rolled back, and the run goes on with the next one.
-enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused };
+enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused, TotalNotFinite };
 
 struct CompanyFailureCase {
     const char* name;
@@ -498,6 +504,11 @@ protected:
             // The closing-year recomputation fails on its last article.
             execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
                                        "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            break;
+        case CompanyFault::TotalNotFinite:
+            // The last article's movements in depot 03 add up past the largest number.
+            execute(closingArchive(1), "INSERT INTO MOV_MAG (CodArt, Dep, Qta) SELECT max(CodArt), '03', 1.5e308 "
+                                       "FROM ANAG_ART UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART");
             break;
         }
     }
@@ -537,8 +548,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase,
                                        errc::UnrecognizedFormat},
                     CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
-                                       errc::ConstraintViolation}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                       errc::ConstraintViolation},
+                    CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
 // no safety copy, no new archive, the close button usable again.
@@ -670,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {SystemDatabase, "RIAPRI_DB_PASSWORD"}},
         EarlyStopCase{"LogFileIsALink", EarlyFault::LogFileIsALink, errc::PathFileAccessError, true, {LogName}},
         EarlyStopCase{"LogFileIsAFifo", EarlyFault::LogFileIsAFifo, errc::PathFileAccessError, true, {LogName}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace riapri::test

@@ -120,10 +120,11 @@ TEST_F(ProgressView, TheListFollowsTheNewestEntryUntilScrolledAwayAndAgainOnceBa
 
     ASSERT_EQ(phase, Phase::Back) << following << " " << away << ": the run gave too few chances to look";
     ASSERT_GT(back, 0);
-    // Over: the outcome is the newest entry and in view.
+    // Over: the outcome and the entry after it, which names the run's report, are in view.
     const QAbstractItemModel& model = *list().model();
-    EXPECT_EQ(model.index(model.rowCount() - 1, 0).data().toString(),
-              QStringLiteral("riapertura archivi conclusa con successo!"));
+    const QModelIndex outcome = model.index(model.rowCount() - 2, 0);
+    EXPECT_EQ(outcome.data().toString(), QStringLiteral("riapertura archivi conclusa con successo!"));
+    EXPECT_TRUE(list().viewport()->rect().contains(list().visualRect(outcome)));
     EXPECT_TRUE(newestInView());
 }
 

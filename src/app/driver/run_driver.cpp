@@ -1,21 +1,27 @@
 #include "app/driver/run_driver.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "run/error_report.h"
+#include "run/installation_lock.h"
+#include "run/stop_request.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/new_year.h"
+#include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "purge/archive_initialization.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"
+#include "platform/test_stop.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
+#include "riapri/years.h"
 
 namespace riapri {
 
@@ -55,10 +61,13 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
                [&] {
                    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
                });
-    if (ui.isTicked(Control::chklog)) {
-        const std::string logPath = layout::logFilePath(ctx.PercorsoBase);
-        concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
-    }
+}
+
+// Step 9, once the run holds the installation: the log file.
+void openLog(RunContext& ctx) {
+    if (!ctx.ui.isTicked(Control::chklog)) return;
+    const std::string logPath = layout::logFilePath(ctx.PercorsoBase);
+    concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
 }
 
 // The closing-year part of one company on the run connection: its name, and the stock
@@ -82,10 +91,11 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
     run.Close();
 }
 
-// One active company: returns true when every step of it succeeded.
-// `done` is called once the company's work is over, before the message that names it.
-bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath,
-                  const std::function<void()>& done) {
+// One active company: returns true when every step of it succeeded. `failedStep` receives the
+// procedure that failed. `over` is called once the company's work is over, before the message
+// that names it.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath, std::string& failedStep,
+                  const std::function<void()>& over) {
     Operator& ui = ctx.ui;
     ui.setTicked(Control::chkCreazioneMagazzino, false);
     ui.setTicked(Control::chkCreazioneMovimContabili, false);
@@ -98,32 +108,50 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.PercorsoMdw) +
                        driveCSetting(),
                    [&] { recomputeClosingYear(ctx, run, n, archivePath); });
+        testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
+        failedStep = "RIPRISTINA_MAGAZZINO (" + std::to_string(ClosingYear) + ")";
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
-        done();
+        over();
         return false;
     }
 
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    const bool completed = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
-    done();
+    bool done = INIZIALIZZAZIONE_FILE(ctx, numero);
+    testStopPoint("purged", n);
+    if (!done) {
+        failedStep = "INIZIALIZZAZIONE_FILE";
+    } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
+        failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
+    }
+    over();
     const std::string name = ui.text(Control::lblAzienda);
-    if (completed) {
+    if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
                       "Terval");
     } else {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
                       MsgStyle::OkExclamation, "Terval");
     }
-    return completed;
+    testStopPoint("company-done", n);
+    return done;
+}
+
+// A stop asked by a signal, at a point where nothing is half done: the run ends here, reported as
+// stopped, and the next run takes up what is left.
+RunOutcome stopHere(RunContext& ctx) {
+    ctx.ui.setEnabled(Control::cmdChiudi, true);
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText("RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO");
+    return RunOutcome::Stopped;
 }
 
 }  // namespace
 
-RunOutcome cmd_Click(RunContext& ctx) {
+RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
     ctx.beginRun();
@@ -131,10 +159,28 @@ RunOutcome cmd_Click(RunContext& ctx) {
                       MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
     }
+    report::RunRecord record;
+    record.start = ctx.clock.now();
+    ctx.reportedErrors.clear();
 
     db::Connection run;
+    std::optional<InstallationLock> lock;
     try {
         prepareRun(ctx, fso, run);
+        // Two runs on one installation would carry the same stock twice: the second one stops
+        // here, before it has changed anything (its log line included).
+        lock.emplace(layout::lockFilePath(ctx.PercorsoBase));
+        if (!lock->held()) {
+            ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
+        testStopPoint("run-locked");
+        if (stopRequested()) {
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
+        openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         ui.setEnabled(Control::cmdChiudi, true);
@@ -142,8 +188,13 @@ RunOutcome cmd_Click(RunContext& ctx) {
     }
 
     bool failed = !CONTROLLO_AZIENDE(ctx);
+    // Every company's opening-year archive is judged before anything is copied or overwritten.
+    failed = !CONTROLLO_APERTURE(ctx) || failed;
+    if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
+    record.root = ctx.PercorsoBase;
+    record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
@@ -153,8 +204,10 @@ RunOutcome cmd_Click(RunContext& ctx) {
         return RunOutcome::Stopped;
     }
 
+    if (stopRequested()) return stopHere(ctx);
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
+    record.otherErrors = ctx.reportedErrors;
     int toTreat = 0;
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
         if (!ctx.Aziende[n].empty() && archive::splitCompanyEntry(ctx.Aziende[n]).state == archive::ActiveState) {
@@ -164,23 +217,50 @@ RunOutcome cmd_Click(RunContext& ctx) {
     int treated = 0;
     ui.showCompanies(treated, toTreat);
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
-        if (entry.state != archive::ActiveState) continue;
-        failed = !treatCompany(ctx, run, n, entry.archivePath, [&] { ui.showCompanies(++treated, toTreat); }) ||
-                 failed;
+        report::CompanyOutcome outcome;
+        outcome.number = n;
+        if (entry.state == archive::OpenedState) {
+            outcome.kind = report::CompanyOutcome::Kind::PassedOver;
+        } else if (entry.state != archive::ActiveState) {
+            outcome.kind = report::CompanyOutcome::Kind::Failed;
+            outcome.step = "CONTROLLO_APERTURE";
+            outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
+        } else {
+            const std::size_t errorsBefore = ctx.reportedErrors.size();
+            if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step,
+                              [&] { ui.showCompanies(++treated, toTreat); })) {
+                failed = true;
+                outcome.kind = report::CompanyOutcome::Kind::Failed;
+                for (std::size_t i = errorsBefore; i < ctx.reportedErrors.size(); ++i) {
+                    outcome.error += (outcome.error.empty() ? "" : " / ") + ctx.reportedErrors[i];
+                }
+            }
+        }
+        record.companies.push_back(std::move(outcome));
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
+    const auto writeReport = [&] {
+        record.end = ctx.clock.now();
+        const report::ReportSummary written = report::writeReconciliationReport(record);
+        ui.appendEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
+                                                  : "riepilogo della riapertura: " + written.reportPath);
+        if (summary) *summary = written;
+    };
     if (failed) {
         // A failed step may have left the hourglass on; the run is over.
         ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+        writeReport();
         ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
                       "Terval 2005");
         return RunOutcome::CompletedWithErrors;
     }
     ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
+    writeReport();
     ui.messageBox("APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
     return RunOutcome::Completed;
 }
