@@ -1,19 +1,36 @@
-// A whole run through the window (offscreen), with the message boxes answered by a script: the
-// window's own cost on top of the run's, which grows with the number of progress texts the event
-// list receives.
+// A whole run through the real window (offscreen, every message box answered at once) against the
+// unattended run, on two copies of one generated installation: the window's own cost on top of
+// the run's. Each run goes in a process of its own, so that its peak memory is its own.
+//
+//   window_run_bench [--companies N] [--articles N] [--movements N]
+//
+// Prints the time and peak resident memory of each run and the ratio of the times. Goals: the
+// window's run at most 1.2 times the unattended one, under 300 MB; the unattended run under
+// 200 MB. Default: 2 companies x 2,000 articles x 20,000 movements; the large installation
+// is --companies 10 --articles 20000 --movements 200000.
 
-#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 
+#include "app/console/unattended.h"
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
-#include "run/settings.h"
+#include "platform/fs/windows_path.h"
 #include "riapri/years.h"
 #include "support/fixed_clock.h"
 #include "support/scratch_folder.h"
@@ -22,43 +39,95 @@ namespace {
 
 using namespace riapri;
 
-void BM_RunThroughTheWindow(benchmark::State& state) {
-    const int articles = static_cast<int>(state.range(0));
-    const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
-    long entries = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const test::ScratchFolder drive("riapri-window-bench");
-        setenv("RIAPRI_DRIVE_C", drive.path().c_str(), 1);
-        installation::Options options;
-        options.driveC = drive.path();
-        options.articles = articles;
-        options.movements = articles * 20;
-        installation::makeInstallation(options);
-        FrmRiapri window(clock, [](const std::string&, MsgStyle style, const std::string&) {
-            return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
-        });
-        window.show();
-        state.ResumeTiming();
+struct Measure {
+    double seconds;
+    double peakMegabytes;
+    int status;
+};
 
-        window.findChild<QPushButton*>("cmd")->click();
-
-        state.PauseTiming();
-        entries = window.findChild<QListWidget*>("lstEventi")->count();
-        state.ResumeTiming();
+// Runs `work` in a child process with drive C: at `driveC`; its time and peak memory.
+Measure inChild(const std::filesystem::path& driveC, const std::function<int()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("RIAPRI_DRIVE_C", driveC.c_str(), 1);
+        fs::PathMap map = fs::pathMap();
+        map.drives['C'] = driveC;
+        fs::setPathMap(std::move(map));
+        std::_Exit(work());
     }
-    state.counters["articles"] = articles;
-    state.counters["event_list_entries"] = static_cast<double>(entries);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
-BENCHMARK(BM_RunThroughTheWindow)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int argument(int argc, char** argv, const std::string& name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == name) return std::atoi(argv[i + 1]);
+    }
+    return fallback;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", riapri::setting("QT_QPA_PLATFORM", "offscreen").c_str(), 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    installation::Options options;
+    const int companies = argument(argc, argv, "--companies", 2);
+    options.companies.clear();
+    for (int n = 1; n <= companies; ++n) options.companies.push_back(n);
+    options.articles = argument(argc, argv, "--articles", 2000);
+    options.movements = argument(argc, argv, "--movements", 20000);
+
+    const test::ScratchFolder work("riapri-window-bench");
+    const std::filesystem::path unattendedDrive = work.path() / "unattended";
+    const std::filesystem::path windowDrive = work.path() / "window";
+    options.driveC = unattendedDrive;
+    std::filesystem::create_directories(unattendedDrive);
+    installation::makeInstallation(options);
+    std::filesystem::copy(unattendedDrive, windowDrive, std::filesystem::copy_options::recursive);
+    std::cout << "installation: " << companies << " companies x " << options.articles << " articles x "
+              << options.movements << " movements" << std::endl;
+
+    const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
+
+    const Measure unattended = inChild(unattendedDrive, [&] {
+        std::ostringstream out;
+        std::ostringstream err;
+        return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err);
+    });
+
+    long entries = 0;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return 1;
+    const Measure window = inChild(windowDrive, [&] {
+        close(pipeEnds[0]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int qtArgc = 1;
+        char name[] = "window_run_bench";
+        char* qtArgv[] = {name, nullptr};
+        QApplication application(qtArgc, qtArgv);
+        FrmRiapri frm(clock, [](const std::string&, MsgStyle style, const std::string&) {
+            return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+        });
+        frm.show();
+        frm.findChild<QPushButton*>("cmd")->click();
+        const long rows = frm.findChild<QListView*>("lstEventi")->model()->rowCount();
+        if (write(pipeEnds[1], &rows, sizeof rows) != sizeof rows) return 1;
+        return 0;
+    });
+    close(pipeEnds[1]);
+    if (read(pipeEnds[0], &entries, sizeof entries) != sizeof entries) entries = -1;
+    close(pipeEnds[0]);
+
+    std::printf("unattended run: %8.2f s  peak %7.1f MB  exit %d\n", unattended.seconds, unattended.peakMegabytes,
+                unattended.status);
+    std::printf("window run:     %8.2f s  peak %7.1f MB  exit %d  (%ld event list entries)\n", window.seconds,
+                window.peakMegabytes, window.status, entries);
+    std::printf("window / unattended: %.2f (goal: at most 1.20); window peak goal under 300 MB, unattended under "
+                "200 MB\n",
+                window.seconds / unattended.seconds);
+    return unattended.status == 0 && window.status == 0 ? 0 : 1;
 }

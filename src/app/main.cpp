@@ -82,9 +82,10 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    // The message boxes' buttons in the desktop's language, where Qt's translations are installed.
+    // The toolkit's own texts (a text box's menu, for one) in Italian like the rest of the window,
+    // whatever the desktop's language, where Qt's translations are installed.
     QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (toolkitTexts.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&toolkitTexts);
     }

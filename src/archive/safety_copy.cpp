@@ -1,5 +1,6 @@
 #include "archive/safety_copy.h"
 
+#include <cstdint>
 #include <string>
 
 #include "run/error_report.h"
@@ -54,7 +55,13 @@ bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare) 
         fs::removeCopyLeftovers(CartellaDaCopiare);
         const std::string destination = ctx.PercorsoBase + copyName;
         checkRoomFor(CartellaDaCopiare, destination);
-        fso.CopyFolder(CartellaDaCopiare, destination);
+        // The bytes copied reach the window's bar (and the console) while the window stays alive.
+        const fs::CopyProgress progress = [&ctx](std::uint64_t copied, std::uint64_t total) {
+            ctx.ui.showProgress(ProgressUnit::Bytes, copied, total);
+            ctx.ui.yield();
+        };
+        concerning("copy of folder " + CartellaDaCopiare + " into " + destination,
+                   [&] { fso.CopyFolder(CartellaDaCopiare, destination, progress); });
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);

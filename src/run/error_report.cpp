@@ -2,23 +2,69 @@
 
 #include <string>
 
-#include "run/run_context.h"
-#include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/fs/windows_path.h"
+#include "run/run_context.h"
 
 namespace riapri {
 
-void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
+namespace {
+
+constexpr std::string_view Separator = " - ";
+
+void add(std::string& description, std::string_view more) {
+    if (more.empty() || description.find(more) != std::string::npos) return;
+    description.append(Separator).append(more);
+}
+
+}  // namespace
+
+Error concerning(const std::exception& failure, std::string_view subject) {
     long number = errc::EngineFailure;
     std::string description = failure.what();
     if (const auto* error = dynamic_cast<const Error*>(&failure)) {
         number = error->number();
         description = error->description();
     }
-    const std::string text = "Error " + std::to_string(number) + " (" + description + ") in procedure " +
+    add(description, subject);
+    return Error(number, std::move(description));
+}
+
+std::string lookedFor(std::string_view what, std::string_view windowsPath) {
+    std::string subject(what);
+    subject.append(" ").append(windowsPath);
+    try {
+        if (const auto host = fs::resolve(windowsPath)) subject.append(" looked for at ").append(host->string());
+    } catch (const Error&) {
+        // A drive that nothing maps: the path alone says what was looked for.
+    }
+    return subject;
+}
+
+std::string driveCSetting() {
+    const auto& drives = fs::pathMap().drives;
+    const auto driveC = drives.find('C');
+    return "; RIAPRI_DRIVE_C chooses the folder standing for drive C:, now " +
+           (driveC == drives.end() ? std::string("none") : driveC->second.string());
+}
+
+void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
+    const Error error = concerning(failure, {});
+    std::string description = error.description();
+    if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
+    if (error.number() == errc::LoginFailed) {
+        add(description, "the password of the suite's database user is the setting RIAPRI_DB_PASSWORD");
+    }
+    const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
     ctx.reportedErrors.push_back(text);
     ctx.ui.messageBox(text, MsgStyle::Ok, "");
 }
+
+CompanyAtWork::CompanyAtWork(RunContext& ctx, int companyNumber) : ctx_(ctx), previous_(ctx.companyAtWork) {
+    ctx_.companyAtWork = companyNumber;
+}
+
+CompanyAtWork::~CompanyAtWork() { ctx_.companyAtWork = previous_; }
 
 }  // namespace riapri

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <string>
 #include <string_view>
+
+#include "platform/error.h"
 
 namespace riapri {
 
@@ -9,7 +12,43 @@ class RunContext;
 
 // The message of a trapped failure: "Error " + number + " (" + description + ") in procedure " +
 // procedure + " of Form frmRiapri", in a box with an OK button, no icon and no title. A failure
-// that is not a riapri::Error is reported as an engine failure with its own text.
+// that is not a riapri::Error is reported as an engine failure with its own text. Inside a
+// company's work (see CompanyAtWork) the description names the company; a refused login names
+// the setting that gives the password.
 void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure);
+
+// The failure as a riapri::Error whose description also says what it concerns ("... - folder
+// X"), so the operator knows which file or folder to look at. Never given a connection string:
+// the subject is built from paths alone, so no password can reach the text.
+Error concerning(const std::exception& failure, std::string_view subject);
+
+// Runs `work`; a failure it raises leaves with `subject` added to its description.
+template <class Work>
+decltype(auto) concerning(std::string_view subject, Work&& work) {
+    try {
+        return work();
+    } catch (const std::exception& failure) {
+        throw concerning(failure, subject);
+    }
+}
+
+// A file or folder of the suite as a subject: what it is, its path and the host path that was
+// looked at for it.
+std::string lookedFor(std::string_view what, std::string_view windowsPath);
+// Added to subjects on drive C:: the setting that chooses the folder standing for drive C:.
+std::string driveCSetting();
+
+// While it lives, every failure reported names the company whose work is going on.
+class CompanyAtWork {
+public:
+    CompanyAtWork(RunContext& ctx, int companyNumber);
+    CompanyAtWork(const CompanyAtWork&) = delete;
+    CompanyAtWork& operator=(const CompanyAtWork&) = delete;
+    ~CompanyAtWork();
+
+private:
+    RunContext& ctx_;
+    int previous_;
+};
 
 }  // namespace riapri

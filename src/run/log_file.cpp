@@ -1,6 +1,7 @@
 #include "run/log_file.h"
 
 #include "platform/error.h"
+#include "run/one_line.h"
 #include "platform/text/vb_text.h"
 
 namespace riapri {
@@ -19,7 +20,7 @@ void LogFile::writeLine(std::string_view text) {
     if (!file_.isOpen()) throw Error(BadFileNameOrNumber, "Bad file name or number");
     std::string line;
     line.reserve(text.size() + 4);
-    line.append("\"").append(text::toWindows1252(text)).append("\"\r\n");
+    line.append("\"").append(text::toWindows1252(oneLine(text))).append("\"\r\n");
     file_.write(line);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "run/controls.h"
@@ -19,6 +20,9 @@ enum class MsgAnswer : int { Ok = 1, Yes = 6, No = 7 };
 
 enum class Pointer : int { Default = 0, Busy = 11 };
 
+// What a step's progress counts.
+enum class ProgressUnit { Articles, Bytes };
+
 // Thrown after Operator::endApplication(): the application ends at once, so nothing of the run
 // may go on. It is deliberately not a std::exception, so that no error trap of a step takes it.
 struct ApplicationEnded {};
@@ -36,6 +40,12 @@ public:
     virtual void showProgressText(const std::string& text) = 0;
     // Appends an entry at the end of the event list.
     virtual void appendEvent(const std::string& entry) = 0;
+
+    // How far the current step is: `done` of `total` articles of the company, or bytes of the
+    // safety copy. Operators that show no such figures need not override these.
+    virtual void showProgress(ProgressUnit /*unit*/, std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+    // How many of the companies to treat have been treated.
+    virtual void showCompanies(int /*treated*/, int /*toTreat*/) {}
 
     // Check boxes: the progress marks, the log option, the older-layout option.
     virtual void setTicked(Control checkBox, bool ticked) = 0;

@@ -1,8 +1,25 @@
 #include "run/run_context.h"
 
+#include <cstdio>
+
 #include "platform/text/vb_text.h"
 
 namespace riapri {
+
+namespace {
+
+// "riapertura archivi avviata il 05/03/2024 alle ore 10:30:15"
+std::string runStartLine(const DateTime& started) {
+    char line[80];
+    std::snprintf(line, sizeof line, "riapertura archivi avviata il %02d/%02d/%04d alle ore %02d:%02d:%02d",
+                  started.day, started.month, started.year, started.hour, started.minute, started.second);
+    return line;
+}
+
+}  // namespace
+
+RunContext::RunContext(Operator& window, const Clock& runClock)
+    : ui(logged_), clock(runClock), logged_(window, [this](const std::string& text) { logMessage(text); }) {}
 
 void RunContext::setProgressText(const std::string& text) {
     ui.showProgressText(text);
@@ -10,6 +27,34 @@ void RunContext::setProgressText(const std::string& text) {
     const std::string lowered = text::LCase(text);
     ui.appendEvent(lowered);
     if (ui.isTicked(Control::chklog)) log.writeLine(lowered);
+}
+
+void RunContext::beginRun() {
+    runStarted_ = clock.now();
+    runLogBegun_ = false;
+    messagesBeforeLog_.clear();
+}
+
+void RunContext::openLog(const std::string& windowsPath) {
+    log.open(windowsPath);
+    log.writeLine(runStartLine(runStarted_));
+    runLogBegun_ = true;
+    for (const std::string& text : messagesBeforeLog_) log.writeLine(text);
+    messagesBeforeLog_.clear();
+}
+
+void RunContext::logMessage(const std::string& text) {
+    if (!runLogBegun_) {
+        messagesBeforeLog_.push_back(text);
+        return;
+    }
+    if (!log.isOpen() || !ui.isTicked(Control::chklog)) return;
+    try {
+        log.writeLine(text);
+    } catch (const std::exception&) {
+        // The operator still gets the message; a log that cannot take it must not turn a
+        // report into a new failure.
+    }
 }
 
 }  // namespace riapri

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/log_file.h"
+#include "run/logged_operator.h"
 #include "run/one_based.h"
 #include "run/operator.h"
 #include "platform/clock.h"
@@ -16,7 +17,7 @@ namespace riapri {
 // life; text values start empty and numbers at 0.
 class RunContext {
 public:
-    RunContext(Operator& operatorInterface, const Clock& runClock) : ui(operatorInterface), clock(runClock) {}
+    RunContext(Operator& window, const Clock& runClock);
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
@@ -24,6 +25,15 @@ public:
     // option is ticked) the log file receive it in lower case, before this returns.
     void setProgressText(const std::string& text);
 
+    // A run begins: its part of the log will open with the date and time of this moment, and the
+    // message boxes shown before the log is open are written to it once it is.
+    void beginRun();
+    // Opens the log file (see LogFile::open), writes the line that begins the run's part of it
+    // and the texts of the message boxes the run showed so far.
+    void openLog(const std::string& windowsPath);
+
+    // The window's operator; every message box text is also written to the log (while the log
+    // option is ticked and the run's part of the log has begun).
     Operator& ui;
     const Clock& clock;
 
@@ -38,6 +48,17 @@ public:
 
     // The texts of the failures reported to the operator, in order, for the run's report.
     std::vector<std::string> reportedErrors;
+
+    // The company whose work is going on, named by the error reports; 0 outside (error_report.h).
+    int companyAtWork = 0;
+
+private:
+    void logMessage(const std::string& text);
+
+    LoggedOperator logged_;
+    DateTime runStarted_;
+    bool runLogBegun_ = false;
+    std::vector<std::string> messagesBeforeLog_;
 };
 
 }  // namespace riapri

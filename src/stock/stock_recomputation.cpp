@@ -1,5 +1,7 @@
 #include "stock/stock_recomputation.h"
 
+#include <cstdint>
+
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "run/run_context.h"
@@ -37,12 +39,15 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
     if (static_cast<long>(plan.size()) < articleCount) stock::raiseListChanged(plan.empty() ? "" : plan.back().code);
 
     articles.MoveFirst();
+    const auto total = static_cast<std::uint64_t>(articleCount);
+    ctx.ui.showProgress(ProgressUnit::Articles, 0, total);
     for (long i = 0; i < articleCount; ++i) {
         const stock::ArticleStock& article = plan[static_cast<std::size_t>(i)];
         ctx.ui.yield();
         ctx.setProgressText(article.progressText);
         stock::writeStock(articles, article);
         articles.MoveNext();
+        ctx.ui.showProgress(ProgressUnit::Articles, static_cast<std::uint64_t>(i) + 1, total);
     }
 
     ctx.ui.setTicked(Control::chkRipristinoMagazzino, true);

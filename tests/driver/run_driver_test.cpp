@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "driver/run_fixture.h"
+#include "run/layout.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "support/sqlite_inspect.h"
@@ -196,11 +199,16 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     copy.erase(logName);
     EXPECT_EQ(copy, expected);
 
-    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page;
-    // the event list holds them too, and at its end one entry naming the run's report.
+    // The log begins the run's part with the day and time it started, then holds every progress
+    // text, lowered, and every message box's text on one line, each quoted, in the order shown,
+    // in the ANSI code page; the event list holds the progress texts too, and at its end one
+    // entry naming the run's report, which is not a progress text.
     ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
-    std::string log;
-    for (std::size_t i = 0; i + 1 < ui.events.size(); ++i) log += "\"" + ui.events[i] + "\"\r\n";
+    std::string log = "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
+    for (const std::string& call : ui.calls) {
+        if (call.starts_with("event: ") && call != "event: " + ui.events.back()) log += "\"" + call.substr(7) + "\"\r\n";
+        if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
+    }
     EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
     EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
     EXPECT_EQ(ui.events.back(), "riepilogo della riapertura: "
@@ -456,6 +464,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
     EXPECT_TRUE(texts[1].ends_with(") in procedure CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri")) << texts[1];
+    EXPECT_NE(texts[1].find(" - company 1) in procedure"), std::string::npos) << texts[1];
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. NON completata");
     EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[2].title, "Terval");
@@ -516,6 +525,10 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     ASSERT_EQ(texts.size(), 4U) << testing::PrintToString(texts);
     EXPECT_EQ(texts[1].rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U) << texts[1];
     EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
+    // The operator learns which company and which archive.
+    EXPECT_NE(texts[1].find(" - company 1"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.PercorsoBase, 1)), std::string::npos)
+        << texts[1];
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
@@ -541,16 +554,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
 // no safety copy, no new archive, the close button usable again.
-enum class EarlyFault { NoSystemDatabase, EmptySystemTable, NullServerRoot, NoDataFolderForTheTemporaryFolder, LogFileIsAFolder };
+enum class EarlyFault {
+    NoSystemDatabase,
+    EmptySystemTable,
+    NullServerRoot,
+    NoDataFolderForTheTemporaryFolder,
+    LogFileIsAFolder,
+    NoInstallation,
+    NoWorkgroupFile,
+    ZetaWithoutItsFolder,
+    WrongPassword,
+    LogFileIsALink,
+    LogFileIsAFifo,
+};
 
 struct EarlyStopCase {
     const char* name;
     EarlyFault fault;
     long number;
     bool controlsDisabled;  // whether the run got as far as disabling the buttons
+    // What the message must name so the operator can act: paths, settings; "{drive}" stands for
+    // the host folder standing for drive C:.
+    std::vector<std::string> named;
 };
 
-class EarlyStop : public RunDriver, public testing::WithParamInterface<EarlyStopCase> {};
+// The password the generated installations' user has, when a case wants the run's to be wrong.
+constexpr const char* InstalledPassword = "Giusta-2024";
+
+class EarlyStop : public RunDriver, public testing::WithParamInterface<EarlyStopCase> {
+protected:
+    std::string withDrive(std::string text) const {
+        const std::string mark = "{drive}";
+        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), drive.root().string());
+        return text;
+    }
+};
 
 TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     if (GetParam().fault == EarlyFault::NoDataFolderForTheTemporaryFolder) {
@@ -558,9 +596,28 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
         options.installationRoot = "C:\\Server\\Struvia\\";
         options.percorso = "C:\\Elsewhere\\";
     }
+    if (GetParam().fault == EarlyFault::WrongPassword) options.password = InstalledPassword;
     install({1}, installation::MinimumArticles, installation::MinimumMovements);
+    const std::string logTarget = (drive.root() / "elsewhere.txt").string();
     switch (GetParam().fault) {
     case EarlyFault::NoSystemDatabase: std::filesystem::remove(made.systemDatabase); break;
+    case EarlyFault::NoInstallation:
+        for (const auto& entry : std::filesystem::directory_iterator(drive.root())) std::filesystem::remove_all(entry);
+        break;
+    case EarlyFault::NoWorkgroupFile:
+        std::filesystem::remove(made.workgroupFile);
+        break;
+    case EarlyFault::ZetaWithoutItsFolder: ui.ticked[Control::chkZeta] = true; break;
+    case EarlyFault::WrongPassword: break;
+    case EarlyFault::LogFileIsALink:
+        std::filesystem::create_directories(logFile().parent_path());
+        std::ofstream(logTarget) << "";
+        std::filesystem::create_symlink(logTarget, logFile());
+        break;
+    case EarlyFault::LogFileIsAFifo:
+        std::filesystem::create_directories(logFile().parent_path());
+        ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+        break;
     case EarlyFault::EmptySystemTable: execute(made.systemDatabase, "DELETE FROM system"); break;
     case EarlyFault::NullServerRoot:
         execute(made.systemDatabase, "DROP TABLE system; CREATE TABLE system (Percorso TEXT); "
@@ -577,6 +634,13 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     EXPECT_EQ(ui.messages[1].text.rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U)
         << ui.messages[1].text;
     EXPECT_TRUE(ui.messages[1].text.ends_with(") in procedure cmd_Click of Form frmRiapri")) << ui.messages[1].text;
+    for (const std::string& named : GetParam().named) {
+        EXPECT_NE(ui.messages[1].text.find(withDrive(named)), std::string::npos)
+            << "does not name " << withDrive(named) << ": " << ui.messages[1].text;
+    }
+    for (const char* password : {InstalledPassword, "kR482930tQ"}) {
+        EXPECT_EQ(ui.messages[1].text.find(password), std::string::npos) << ui.messages[1].text;
+    }
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
     EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
@@ -587,16 +651,37 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "");
     EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
+    // A log in the wrong shape is left as it was and nothing is written through it.
+    if (GetParam().fault == EarlyFault::LogFileIsALink) EXPECT_EQ(readFile(logTarget), "");
+    if (GetParam().fault == EarlyFault::LogFileIsAFifo) EXPECT_TRUE(std::filesystem::is_fifo(logFile()));
 }
+
+const std::string SystemDatabase = "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb";
+const std::string SystemWorkgroup = "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
+const std::string DriveSetting = "RIAPRI_DRIVE_C chooses the folder standing for drive C:, now {drive}";
+const std::string LogName = "log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, EarlyStop,
-    testing::Values(EarlyStopCase{"NoSystemDatabase", EarlyFault::NoSystemDatabase, errc::CouldNotFindFile, false},
-                    EarlyStopCase{"EmptySystemTable", EarlyFault::EmptySystemTable, errc::NoCurrentRecord, false},
-                    EarlyStopCase{"NullServerRoot", EarlyFault::NullServerRoot, errc::InvalidUseOfNull, true},
-                    EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
-                                  errc::PathNotFound, true},
-                    EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true}),
+    testing::Values(
+        EarlyStopCase{"NoSystemDatabase", EarlyFault::NoSystemDatabase, errc::CouldNotFindFile, false,
+                      {SystemDatabase, "looked for at {drive}/", DriveSetting}},
+        EarlyStopCase{"EmptySystemTable", EarlyFault::EmptySystemTable, errc::NoCurrentRecord, false, {SystemDatabase}},
+        EarlyStopCase{"NullServerRoot", EarlyFault::NullServerRoot, errc::InvalidUseOfNull, true,
+                      {"column Percorso of table system"}},
+        EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
+                      errc::PathNotFound, true, {"folder C:\\Elsewhere\\dati\\Tmp\\", DriveSetting}},
+        EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true, {LogName}},
+        EarlyStopCase{"NoInstallation", EarlyFault::NoInstallation, errc::EngineFailure, false,
+                      {SystemDatabase, SystemWorkgroup, "looked for at {drive}/", DriveSetting}},
+        EarlyStopCase{"NoWorkgroupFile", EarlyFault::NoWorkgroupFile, errc::EngineFailure, false,
+                      {SystemWorkgroup, "looked for at {drive}/", DriveSetting}},
+        EarlyStopCase{"ZetaWithoutItsFolder", EarlyFault::ZetaWithoutItsFolder, errc::PathNotFound, true,
+                      {"folder c:\\Programmi\\Struvia\\dati\\Tmp\\", "looked for at {drive}/", DriveSetting}},
+        EarlyStopCase{"WrongPassword", EarlyFault::WrongPassword, errc::LoginFailed, false,
+                      {SystemDatabase, "RIAPRI_DB_PASSWORD"}},
+        EarlyStopCase{"LogFileIsALink", EarlyFault::LogFileIsALink, errc::PathFileAccessError, true, {LogName}},
+        EarlyStopCase{"LogFileIsAFifo", EarlyFault::LogFileIsAFifo, errc::PathFileAccessError, true, {LogName}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

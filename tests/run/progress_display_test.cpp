@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "run/layout.h"
 #include "run/run_context.h"
+#include "platform/error.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
@@ -75,6 +81,73 @@ TEST_F(ProgressDisplay, WritingWithoutAnOpenLogFails) {
     EXPECT_THROW(ctx.setProgressText("NO LOG"), Error);
     ui.ticked[Control::chklog] = false;
     EXPECT_NO_THROW(ctx.setProgressText("NO LOG"));
+}
+
+TEST_F(ProgressDisplay, ARunsPartOfTheLogBeginsWithItsStartAndHoldsEveryMessage) {
+    clock.value = DateTime{2024, 3, 5, 9, 7, 3, false};
+    ctx.beginRun();
+    ui.answers.push_back(MsgAnswer::Yes);
+    ctx.ui.messageBox("Prima\r\nContinuare?", MsgStyle::YesNoExclamation, "Terval");
+    clock.value = DateTime{2024, 3, 5, 9, 8, 0, false};
+    ctx.openLog(logPath);
+    ctx.setProgressText("ARTICOLO: A1 - VITE\nLUNGA");
+    ctx.ui.messageBox("Error 76 (Path not found - folder C:\\X) in procedure COPIO_CARTELLA of Form frmRiapri",
+                      MsgStyle::Ok, "");
+    ui.ticked[Control::chklog] = false;
+    ctx.ui.messageBox("NOT LOGGED", MsgStyle::Ok, "");
+    ui.ticked[Control::chklog] = true;
+
+    // A second run in the same window begins its own part.
+    ctx.beginRun();
+    ctx.ui.messageBox("SECONDA", MsgStyle::YesNoExclamation, "Terval");
+    ctx.openLog(logPath);
+
+    EXPECT_EQ(fileBytes(hostLog),
+              "\"riapertura archivi avviata il 05/03/2024 alle ore 09:07:03\"\r\n"
+              "\"Prima Continuare?\"\r\n"
+              "\"articolo: a1 - vite lunga\"\r\n"
+              "\"Error 76 (Path not found - folder C:\\X) in procedure COPIO_CARTELLA of Form frmRiapri\"\r\n"
+              "\"riapertura archivi avviata il 05/03/2024 alle ore 09:08:00\"\r\n"
+              "\"SECONDA\"\r\n");
+    // The operator saw every box, and the event list keeps the text as it is.
+    EXPECT_EQ(ui.messages.size(), 4U);
+    EXPECT_EQ(ui.events.back(), "articolo: a1 - vite\nlunga");
+}
+
+TEST_F(ProgressDisplay, ALogThatIsNotARegularFileIsRefusedAtOnce) {
+    const std::filesystem::path elsewhere = drive.host("elsewhere.txt");
+    std::ofstream(elsewhere) << "keep";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to a file", [&] { std::filesystem::create_symlink(elsewhere, hostLog); }},
+        {"link to nothing", [&] { std::filesystem::create_symlink(drive.host("nothing.txt"), hostLog); }},
+        {"FIFO without a reader", [&] { ASSERT_EQ(mkfifo(hostLog.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(hostLog); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(hostLog);
+        c.make();
+        try {
+            ctx.log.open(logPath);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& refused) {
+            EXPECT_EQ(refused.number(), 75);
+        }
+        EXPECT_FALSE(ctx.log.isOpen());
+        EXPECT_FALSE(std::filesystem::exists(drive.host("nothing.txt")));
+    }
+    EXPECT_EQ(fileBytes(elsewhere), "keep");
+}
+
+TEST_F(ProgressDisplay, AFifoWithAReaderIsStillNoLog) {
+    ASSERT_EQ(mkfifo(hostLog.c_str(), 0600), 0);
+    const int reader = ::open(hostLog.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_THROW(ctx.log.open(logPath), Error);
+    ::close(reader);
 }
 
 }  // namespace

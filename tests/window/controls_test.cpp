@@ -7,7 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,7 +40,7 @@ const ControlRow Rows[] = {
     {"lblArt", "QLabel", "", 240, 1200, 5535, 495, true, true},
     {"Label3", "QLabel", "LOG Eventi", 240, 1800, 5535, 255, true, false},
     {"chklog", "QCheckBox", "Crea file Log", 4560, 1800, 1215, 195, true, false},
-    {"lstEventi", "QListWidget", "", 240, 2280, 13935, 6885, true, false},
+    {"lstEventi", "QListView", "", 240, 2280, 13935, 6885, true, false},
     {"cmd", "QPushButton", "&ESEGUI RIAPERTURA ARCHIVI", 6000, 240, 2895, 495, true, false},
     {"Label5", "QLabel", "SORGENTE DATI", 6000, 1080, 3135, 255, true, false},
     {"cmbSorgente", "QComboBox", "LOCAL|SERVER", 6000, 1320, 3135, 315, true, false},
@@ -73,7 +73,7 @@ QString textOf(QWidget& widget) {
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         return items.join(QLatin1Char('|'));
     }
-    if (auto* list = qobject_cast<QListWidget*>(&widget)) return list->count() ? QStringLiteral("?") : QString();
+    if (auto* list = qobject_cast<QListView*>(&widget)) return list->model()->rowCount() ? QStringLiteral("?") : QString();
     return QStringLiteral("<no text>");
 }
 
@@ -127,7 +127,7 @@ TEST_F(WindowControls, TheLogOptionIsTickedAndHiddenWhileTheProgressMarksAreClea
         EXPECT_FALSE(control<QCheckBox>(window, mark).isChecked()) << mark;
         EXPECT_TRUE(control<QCheckBox>(window, mark).isVisible()) << mark;
     }
-    EXPECT_EQ(control<QListWidget>(window, "lstEventi").count(), 0);
+    EXPECT_EQ(control<QListView>(window, "lstEventi").model()->rowCount(), 0);
     EXPECT_FALSE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
     EXPECT_FALSE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
 }

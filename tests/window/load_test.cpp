@@ -44,6 +44,15 @@ TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
         test::FixedClock clock(c.today);
         FrmRiapri window(clock);
         EXPECT_EQ(control<QPushButton>(window, "cmd").isEnabled(), c.enabled) << c.today.toStorage();
+        // A disabled button says when it can be used; an enabled one needs no explanation.
+        const QString tip = control<QPushButton>(window, "cmd").toolTip();
+        if (c.enabled) {
+            EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
+        } else {
+            EXPECT_TRUE(tip.contains(QStringLiteral("esercizio %1").arg(OpeningYear))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("01/01/%1").arg(OpeningYear))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("31/12/%1").arg(OpeningYear))) << tip.toStdString();
+        }
         // Only the run button depends on the day.
         EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
     }

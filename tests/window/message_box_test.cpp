@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,6 +37,30 @@ TEST_F(MessageBoxes, EachStyleHasItsButtonsIconAndDefault) {
         EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
         EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     }
+}
+
+TEST_F(MessageBoxes, ButtonsSpeakItalianWhateverTheDesktopsLanguage) {
+    const QLocale desktop = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        MsgStyle style;
+        QStringList captions;
+    } cases[] = {
+        {MsgStyle::YesNoExclamation, {QString::fromUtf8("Sì"), QStringLiteral("No")}},
+        {MsgStyle::OkInformation, {QStringLiteral("OK")}},
+        {MsgStyle::OkExclamation, {QStringLiteral("OK")}},
+        {MsgStyle::Ok, {QStringLiteral("OK")}},
+    };
+    for (const auto& c : cases) {
+        const auto box = makeMessageBox("testo", c.style, "Terval", nullptr);
+        QStringList shown;
+        for (QAbstractButton* button : box->buttons()) shown << button->text().remove(QLatin1Char('&'));
+        shown.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(shown, expected) << static_cast<int>(c.style);
+    }
+    QLocale::setDefault(desktop);
 }
 
 TEST_F(MessageBoxes, TextAndTitleAreShownAsGiven) {

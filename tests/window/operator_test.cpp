@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -38,11 +38,12 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
     window.context().setProgressText("Ripristino in corso articolo: À1 - ÈCLAIR ÒRO");
     window.context().setProgressText("");
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QString());
-    auto& list = control<QListWidget>(window, "lstEventi");
-    ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.item(0)->text(), QStringLiteral("riapertura archivi conclusa con successo!"));
-    EXPECT_EQ(list.item(1)->text(), QString::fromUtf8("ripristino in corso articolo: à1 - èclair òro"));
-    EXPECT_EQ(list.item(2)->text(), QString());
+    QApplication::processEvents();
+    const QAbstractItemModel& list = *control<QListView>(window, "lstEventi").model();
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.index(0, 0).data().toString(), QStringLiteral("riapertura archivi conclusa con successo!"));
+    EXPECT_EQ(list.index(1, 0).data().toString(), QString::fromUtf8("ripristino in corso articolo: à1 - èclair òro"));
+    EXPECT_EQ(list.index(2, 0).data().toString(), QString());
 
     ui.showProgressText("STO RESETTANDO I PROGRESSIVI...");
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("STO RESETTANDO I PROGRESSIVI..."));
@@ -50,21 +51,22 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
 
 TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) {
     window.show();
-    auto& list = control<QListWidget>(window, "lstEventi");
+    auto& list = control<QListView>(window, "lstEventi");
     for (int i = 0; i < 200; ++i) ui.appendEvent("riga " + std::to_string(i));
     QApplication::processEvents();
-    list.setCurrentRow(40);
+    list.setCurrentIndex(list.model()->index(40, 0));
     list.verticalScrollBar()->setValue(30);
     const int scroll = list.verticalScrollBar()->value();
     ASSERT_GT(scroll, 0);
 
     ui.appendEvent("ultima");
     QApplication::processEvents();
-    EXPECT_EQ(list.count(), 201);
-    EXPECT_EQ(list.item(200)->text(), QStringLiteral("ultima"));
-    EXPECT_EQ(list.currentRow(), 40);
-    ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(list.selectedItems().front()->text(), QStringLiteral("riga 40"));
+    ASSERT_EQ(list.model()->rowCount(), 201);
+    EXPECT_EQ(list.model()->index(200, 0).data().toString(), QStringLiteral("ultima"));
+    EXPECT_EQ(list.currentIndex().row(), 40);
+    const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().data().toString(), QStringLiteral("riga 40"));
     EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
 }
 
@@ -72,15 +74,16 @@ TEST_F(WindowOperatorTest, EventsAppendedWhileTheListHasTheFocusSelectNothing) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    auto& list = control<QListWidget>(window, "lstEventi");
+    auto& list = control<QListView>(window, "lstEventi");
     list.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(list.hasFocus());
     ui.appendEvent("prima");
     ui.appendEvent("seconda");
     QApplication::processEvents();
-    EXPECT_EQ(list.currentRow(), -1);
-    EXPECT_TRUE(list.selectedItems().isEmpty());
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    EXPECT_FALSE(list.currentIndex().isValid());
+    EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_F(WindowOperatorTest, TicksLabelsButtonsAndLocksReachTheNamedControls) {

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,8 +63,8 @@ protected:
 
     std::vector<std::string> events() {
         std::vector<std::string> entries;
-        auto& list = control<QListWidget>(window, "lstEventi");
-        for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i)->text().toStdString());
+        const QAbstractItemModel& list = *control<QListView>(window, "lstEventi").model();
+        for (int i = 0; i < list.rowCount(); ++i) entries.push_back(list.index(i, 0).data().toString().toStdString());
         return entries;
     }
 
@@ -128,8 +128,20 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     // The log holds the same lines, quoted, in the same order, in the ANSI code page.
     std::ifstream log(logFile(), std::ios::binary);
     ASSERT_TRUE(log) << logFile();
-    std::string expectedLog;
-    for (const std::string& entry : entries) expectedLog += '"' + entry + "\"\r\n";
+    // The run's part begins with the day and time it started; every message box's text is there
+    // too, on one line, in its place among the progress texts.
+    std::string expectedLog = "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) +
+                              " alle ore 10:30:15\"\r\n"
+                              "\"Prima di continuare è preferibile scollegare tutti gli utenti Continuare?\"\r\n";
+    const std::vector<std::string> companyMessages{
+        "Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita",
+        "Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita"};
+    std::size_t companiesDone = 0;
+    for (const std::string& entry : entries) {
+        expectedLog += '"' + entry + "\"\r\n";
+        if (entry == "riapertura magazzino  completata!") expectedLog += '"' + companyMessages.at(companiesDone++) + "\"\r\n";
+    }
+    expectedLog += "\"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE\"\r\n";
     std::ostringstream logged;
     logged << log.rdbuf();
     EXPECT_EQ(logged.str(), text::toWindows1252(expectedLog));

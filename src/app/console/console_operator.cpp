@@ -1,21 +1,36 @@
 #include "app/console/console_operator.h"
 
-#include "platform/text/vb_text.h"
+#include "run/one_line.h"
 
 namespace riapri {
 
-ConsoleOperator::ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta)
-    : out_(out), sourceIndex_(sourceIndex) {
+ConsoleOperator::ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta, MonotonicClock now)
+    : out_(out), sourceIndex_(sourceIndex), now_(std::move(now)) {
     ticked_[Control::chklog] = true;
     ticked_[Control::chkZeta] = zeta;
 }
 
 MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, const std::string&) {
-    out_ << "message: " << riapri::text::Replace(text, "\r\n", " ") << std::endl;
+    out_ << "message: " << oneLine(text) << std::endl;
     return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
-void ConsoleOperator::showProgressText(const std::string& text) { out_ << "progress: " << text << std::endl; }
+void ConsoleOperator::showProgressText(const std::string& text) { out_ << "progress: " << oneLine(text) << std::endl; }
+
+void ConsoleOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
+    // The articles are listed one by one already; only the copy's bytes need figures.
+    if (unit != ProgressUnit::Bytes) return;
+    const auto now = now_();
+    if (lastFigures_ && now - *lastFigures_ < std::chrono::seconds(1)) return;
+    lastFigures_ = now;
+    out_ << "progress: " << copyFigures(done, total) << std::endl;
+}
+
+std::string copyFigures(std::uint64_t done, std::uint64_t total) {
+    const std::uint64_t percent = total == 0 ? 100 : (done >= total ? 100 : done * 100 / total);
+    return "copia di salvataggio: " + std::to_string(percent) + "% (" + std::to_string(done) + " di " +
+           std::to_string(total) + " byte)";
+}
 
 bool ConsoleOperator::isTicked(Control checkBox) const {
     const auto found = ticked_.find(checkBox);

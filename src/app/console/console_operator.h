@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,14 +13,20 @@ namespace riapri {
 
 // The operator of the unattended mode: answers Yes to the confirmation and OK to every other
 // message box, and writes one line per progress text ("progress: " + text) and per message box
-// ("message: " + text, line breaks as blanks) to `out`, in the order they happen.
+// ("message: " + text) to `out`, in the order they happen, line breaks inside a text written as
+// spaces. The safety copy's bytes copied are written as "progress: " lines too, at most once a
+// second.
 class ConsoleOperator : public Operator {
 public:
-    ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta);
+    using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta,
+                    MonotonicClock now = [] { return std::chrono::steady_clock::now(); });
 
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string&) override {}
+    void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
     void setTicked(Control checkBox, bool ticked) override { ticked_[checkBox] = ticked; }
     bool isTicked(Control checkBox) const override;
     int selectedIndex(Control) const override { return sourceIndex_; }
@@ -35,9 +44,15 @@ public:
 private:
     std::ostream& out_;
     int sourceIndex_;
+    MonotonicClock now_;
+    std::optional<std::chrono::steady_clock::time_point> lastFigures_;
     std::map<Control, bool> ticked_;
     std::map<Control, std::string> texts_;
     bool closeRequested_ = false;
 };
+
+// The line of the safety copy's figures: "copia di salvataggio: " + percent + "% (" + done +
+// " di " + total + " byte)".
+std::string copyFigures(std::uint64_t done, std::uint64_t total);
 
 }  // namespace riapri

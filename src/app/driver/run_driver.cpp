@@ -1,5 +1,6 @@
 #include "app/driver/run_driver.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,10 +33,15 @@ constexpr const char* Procedure = "cmd_Click";
 // folder and the log file. Failures reach the caller.
 void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection& run) {
     Operator& ui = ctx.ui;
-    run.Open(layout::systemConnectionString());
     db::Recordset system;
-    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-    system.MoveFirst();
+    concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
+                   lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting(),
+               [&] {
+                   run.Open(layout::systemConnectionString());
+                   system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
+                               db::CommandType::Text);
+                   system.MoveFirst();
+               });
 
     ui.setEnabled(Control::cmd, false);
     ui.setEnabled(Control::cmdChiudi, false);
@@ -43,18 +49,25 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     ui.setLocked(Control::txtDbOld, true);
 
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-    ctx.PercorsoBase = layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
-                                                programFilesX86, ctx.CartellaProgrammi,
-                                                [&system] { return system.Field("Percorso"); });
+    ctx.PercorsoBase = concerning("column Percorso of table system", [&] {
+        return layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
+                                        programFilesX86, ctx.CartellaProgrammi,
+                                        [&system] { return system.Field("Percorso"); });
+    });
     ctx.PercorsoMdw = layout::workgroupFile(programFilesX86, ctx.CartellaProgrammi);
 
     const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
-    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.PercorsoBase + driveCSetting(),
+               [&] {
+                   if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+               });
 }
 
 // Step 9, once the run holds the installation: the log file.
 void openLog(RunContext& ctx) {
-    if (ctx.ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
+    if (!ctx.ui.isTicked(Control::chklog)) return;
+    const std::string logPath = layout::logFilePath(ctx.PercorsoBase);
+    concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
 }
 
 // The closing-year part of one company on the run connection: its name, and the stock
@@ -79,8 +92,10 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
 }
 
 // One active company: returns true when every step of it succeeded. `failedStep` receives the
-// procedure that failed.
-bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath, std::string& failedStep) {
+// procedure that failed. `over` is called once the company's work is over, before the message
+// that names it.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath, std::string& failedStep,
+                  const std::function<void()>& over) {
     Operator& ui = ctx.ui;
     ui.setTicked(Control::chkCreazioneMagazzino, false);
     ui.setTicked(Control::chkCreazioneMovimContabili, false);
@@ -88,14 +103,18 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     ui.setTicked(Control::chkRipristinoMagazzino, false);
     ui.setText(Control::lblAziendaLavorata, std::to_string(n));
 
+    const CompanyAtWork company(ctx, n);
     try {
-        recomputeClosingYear(ctx, run, n, archivePath);
+        concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.PercorsoMdw) +
+                       driveCSetting(),
+                   [&] { recomputeClosingYear(ctx, run, n, archivePath); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         failedStep = "RIPRISTINA_MAGAZZINO (" + std::to_string(ClosingYear) + ")";
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
+        over();
         return false;
     }
 
@@ -108,6 +127,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
         failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
     }
+    over();
     const std::string name = ui.text(Control::lblAzienda);
     if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
@@ -134,6 +154,7 @@ RunOutcome stopHere(RunContext& ctx) {
 RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
+    ctx.beginRun();
     if (ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
                       MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
@@ -187,6 +208,14 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
     record.otherErrors = ctx.reportedErrors;
+    int toTreat = 0;
+    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (!ctx.Aziende[n].empty() && archive::splitCompanyEntry(ctx.Aziende[n]).state == archive::ActiveState) {
+            ++toTreat;
+        }
+    }
+    int treated = 0;
+    ui.showCompanies(treated, toTreat);
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
         if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
@@ -201,7 +230,8 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
             outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
         } else {
             const std::size_t errorsBefore = ctx.reportedErrors.size();
-            if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step)) {
+            if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step,
+                              [&] { ui.showCompanies(++treated, toTreat); })) {
                 failed = true;
                 outcome.kind = report::CompanyOutcome::Kind::Failed;
                 for (std::size_t i = errorsBefore; i < ctx.reportedErrors.size(); ++i) {

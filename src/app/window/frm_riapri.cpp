@@ -54,7 +54,13 @@ void FrmRiapri::load() {
     child<QLineEdit>(*this, "txtDbOld").setText(QString::number(ClosingYear));
     child<QLineEdit>(*this, "txtDbNew").setText(QString::number(OpeningYear));
     // Decided once, at load: a window left open past the end of the year keeps its button.
-    child<QPushButton>(*this, "cmd").setEnabled(withinOpeningYear(ctx_.clock.now()));
+    auto& cmd = child<QPushButton>(*this, "cmd");
+    cmd.setEnabled(withinOpeningYear(ctx_.clock.now()));
+    if (!cmd.isEnabled()) {
+        cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
+                                      "31/12/%1.")
+                           .arg(OpeningYear));
+    }
     child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
     ctx_.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
 }
@@ -68,6 +74,7 @@ void FrmRiapri::runClicked() {
     } catch (const ApplicationEnded&) {
         running_ = false;
         closeHeld_ = false;
+        operator_.endProgress();
         operator_.endApplication();
         return;
     } catch (const std::exception& failure) {
@@ -75,6 +82,7 @@ void FrmRiapri::runClicked() {
         reportError(ctx_, "cmd_Click", failure);
     }
     running_ = false;
+    operator_.endProgress();
     // A step that stopped on a failure leaves the hourglass on; an idle window must not show it.
     operator_.setPointer(Pointer::Default);
     if (closeHeld_) {

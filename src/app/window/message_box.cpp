@@ -1,5 +1,9 @@
 #include "app/window/message_box.h"
 
+#include <utility>
+
+#include <QAbstractButton>
+
 namespace riapri::window {
 
 std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle style, const std::string& title,
@@ -32,6 +36,12 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
         break;
+    }
+    // The buttons speak the window's language whatever the desktop's is.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Yes, "S\u00ec"}, {QMessageBox::No, "No"}, {QMessageBox::Ok, "OK"}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box->button(button)) shown->setText(QString::fromUtf8(caption));
     }
     return box;
 }

@@ -6,11 +6,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
 #include "app/window/artwork.h"
+#include "app/window/event_list.h"
 #include "app/window/twips.h"
 #include "app/window/wrapping_check_box.h"
 
@@ -57,6 +58,11 @@ constexpr CheckSpec ProgressMarks[] = {
 
 // The logo sits between "Powered By" and the older-layout option.
 constexpr TwipsRect LogoPlace{1680, 9240, 2400, 735};
+
+// The run's progress bar and the count of companies beside it, in the free space under the
+// source list and left of the progress marks, above the event list.
+constexpr TwipsRect ProgressBarPlace{6000, 1800, 2535, 255};
+constexpr TwipsRect CompanyCountPlace{8595, 1800, 1185, 255};
 
 class Placer {
 public:
@@ -120,11 +126,15 @@ void buildControls(QWidget& window) {
     chklog->setChecked(true);
     chklog->setHidden(true);
 
-    auto* lstEventi = place.add<QListWidget>("lstEventi", {240, 2280, 13935, 6885});
-    lstEventi->setSortingEnabled(false);
-    // A run appends tens of thousands of one-line entries and lets the window paint between them:
-    // with rows of one height the list lays out in constant time, not in the number of entries.
-    lstEventi->setUniformItemSizes(true);
+    auto* lstEventi = place.add<EventList>("lstEventi", {240, 2280, 13935, 6885});
+
+    // Shown only while a run goes on.
+    auto* progress = place.add<QProgressBar>(ProgressBarName, ProgressBarPlace);
+    progress->setHidden(true);
+    progress->setAlignment(Qt::AlignCenter);
+    auto* companies = place.add<QLabel>(CompanyCountName, CompanyCountPlace);
+    companies->setTextFormat(Qt::PlainText);
+    companies->setHidden(true);
 
     auto* chkZeta = place.add<WrappingCheckBox>("chkZeta", {4200, 9240, 6495, 735});
     chkZeta->setText(text("Abilita aggiornamento in cartella Zeta (Abilitare Solo se comunicato dalla Terval)"));

@@ -1,13 +1,17 @@
 #include "app/window/window_operator.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QProgressBar>
 #include <QWidget>
 
+#include "app/window/event_list.h"
+#include "app/window/window_controls.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 
@@ -17,8 +21,7 @@ WindowOperator::WindowOperator(QWidget& window, MessageAnswerer answerer)
     : window_(window), answerer_(std::move(answerer)) {}
 
 template <class Widget>
-Widget& WindowOperator::control(Control which) const {
-    const std::string_view plain = objectName(which);
+Widget& WindowOperator::named(std::string_view plain) const {
     const QString name = QString::fromLatin1(plain.data(), static_cast<qsizetype>(plain.size()));
     auto* widget = window_.findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
     if (!widget) {
@@ -27,7 +30,14 @@ Widget& WindowOperator::control(Control which) const {
     return *widget;
 }
 
+template <class Widget>
+Widget& WindowOperator::control(Control which) const {
+    return named<Widget>(objectName(which));
+}
+
 MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
+    // What the run reported up to the box is in view while it waits.
+    showPending();
     const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
     if (answerer_) return answerer_(text, style, title);
     return showMessageBox(text, style, title, &window_);
@@ -38,8 +48,48 @@ void WindowOperator::showProgressText(const std::string& text) {
 }
 
 void WindowOperator::appendEvent(const std::string& entry) {
-    // Adding at the end leaves the selection and the scroll position where the operator put them.
-    control<QListWidget>(Control::lstEventi).addItem(QString::fromStdString(entry));
+    // Held until the window next processes its events: only then can the list be painted.
+    control<EventList>(Control::lstEventi).append(entry);
+}
+
+void WindowOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
+    // Kept until the window next processes its events: a bar set at every article would repaint
+    // at every article.
+    progress_ = Progress{unit, done, total};
+}
+
+void WindowOperator::showCompanies(int treated, int toTreat) { companies_ = Companies{treated, toTreat}; }
+
+void WindowOperator::showPending() {
+    control<EventList>(Control::lstEventi).showAppended();
+    if (progress_) {
+        auto& bar = named<QProgressBar>(ProgressBarName);
+        // The bar counts in int: bytes are shown in kibibytes, so a copy of up to 2 TiB fits.
+        const bool bytes = progress_->unit == ProgressUnit::Bytes;
+        const auto scaled = [bytes](std::uint64_t value) {
+            return static_cast<int>(bytes ? (value + 1023) / 1024 : value);
+        };
+        const QString format = bytes ? QStringLiteral("copia %p%") : QStringLiteral("%v di %m");
+        if (bar.format() != format) bar.setFormat(format);
+        bar.setRange(0, scaled(progress_->total));
+        bar.setValue(scaled(std::min(progress_->done, progress_->total)));
+        bar.setVisible(true);
+        progress_.reset();
+    }
+    if (companies_) {
+        auto& label = named<QLabel>(CompanyCountName);
+        label.setText(QStringLiteral("Aziende %1 di %2").arg(companies_->treated).arg(companies_->toTreat));
+        label.setVisible(true);
+        companies_.reset();
+    }
+}
+
+void WindowOperator::endProgress() {
+    progress_.reset();
+    companies_.reset();
+    named<QProgressBar>(ProgressBarName).setVisible(false);
+    named<QLabel>(CompanyCountName).setVisible(false);
+    control<EventList>(Control::lstEventi).showNewest();
 }
 
 void WindowOperator::setTicked(Control checkBox, bool ticked) { control<QCheckBox>(checkBox).setChecked(ticked); }
@@ -68,6 +118,7 @@ void WindowOperator::yield() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastYield_ < Interval) return;
     lastYield_ = now;
+    showPending();
     QCoreApplication::processEvents();
 }
 

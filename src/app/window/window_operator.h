@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "run/operator.h"
 #include "app/window/application_pointer.h"
@@ -21,6 +24,9 @@ public:
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
+    // The bar and the company count appear with the first figures of a run.
+    void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
+    void showCompanies(int treated, int toTreat) override;
     void setTicked(Control checkBox, bool ticked) override;
     bool isTicked(Control checkBox) const override;
     int selectedIndex(Control comboBox) const override;
@@ -34,7 +40,27 @@ public:
     void requestClose() override;
     void endApplication() override;
 
+    // The run is over: the bar and the company count go, and the event list shows its newest
+    // entry, the outcome.
+    void endProgress();
+
 private:
+    template <class Widget>
+    Widget& named(std::string_view objectName) const;
+    // Puts the entries and figures the run gave since the last time on the window.
+    void showPending();
+
+    struct Progress {
+        ProgressUnit unit;
+        std::uint64_t done;
+        std::uint64_t total;
+    };
+    struct Companies {
+        int treated;
+        int toTreat;
+    };
+    std::optional<Progress> progress_;
+    std::optional<Companies> companies_;
     template <class Widget>
     Widget& control(Control which) const;
 

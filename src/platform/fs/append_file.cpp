@@ -1,6 +1,7 @@
 #include "platform/fs/append_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,8 +28,17 @@ void AppendFile::open(std::string_view windowsPath) {
     close();
     const auto host = resolve(windowsPath);
     if (!host) raisePathNotFound();
-    const int fd = ::open(host->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // A link is not followed (ELOOP) and a FIFO without a reader is refused at once (ENXIO)
+    // rather than waited on; whatever else opens must be a regular file.
+    const int fd = ::open(host->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) raiseErrno(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        raisePathFileAccessError();
+    }
+    // Writes to a regular file block as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
 }
 

@@ -15,8 +15,9 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    // Opens the file at a Windows path; an open file is closed first. A missing folder raises 76,
-    // a folder of that name 75.
+    // Opens the file at a Windows path; an open file is closed first. A missing folder raises 76;
+    // a folder of that name, a symbolic link (never followed) or anything else that is not a
+    // regular file raises 75, and opening never waits (a FIFO is refused at once).
     void open(std::string_view windowsPath);
     bool isOpen() const noexcept { return fd_ >= 0; }
     void close() noexcept;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "run/operator.h"
+
+namespace riapri {
+
+// The operator as the run's steps see it: everything goes to the window's operator, and the
+// text of every message box is first handed to `logMessage`, so that errors and notices reach
+// the log as well as the operator.
+class LoggedOperator final : public Operator {
+public:
+    LoggedOperator(Operator& inner, std::function<void(const std::string&)> logMessage)
+        : inner_(inner), logMessage_(std::move(logMessage)) {}
+
+    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override {
+        logMessage_(text);
+        return inner_.messageBox(text, style, title);
+    }
+    void showProgressText(const std::string& text) override { inner_.showProgressText(text); }
+    void appendEvent(const std::string& entry) override { inner_.appendEvent(entry); }
+    void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override {
+        inner_.showProgress(unit, done, total);
+    }
+    void showCompanies(int treated, int toTreat) override { inner_.showCompanies(treated, toTreat); }
+    void setTicked(Control checkBox, bool ticked) override { inner_.setTicked(checkBox, ticked); }
+    bool isTicked(Control checkBox) const override { return inner_.isTicked(checkBox); }
+    int selectedIndex(Control comboBox) const override { return inner_.selectedIndex(comboBox); }
+    void setText(Control label, const std::string& text) override { inner_.setText(label, text); }
+    std::string text(Control label) const override { return inner_.text(label); }
+    void setEnabled(Control button, bool enabled) override { inner_.setEnabled(button, enabled); }
+    void setLocked(Control textBox, bool locked) override { inner_.setLocked(textBox, locked); }
+    void setPointer(Pointer pointer) override { inner_.setPointer(pointer); }
+    void yield() override { inner_.yield(); }
+    void requestClose() override { inner_.requestClose(); }
+    void endApplication() override { inner_.endApplication(); }
+
+private:
+    Operator& inner_;
+    std::function<void(const std::string&)> logMessage_;
+};
+
+}  // namespace riapri

@@ -1,0 +1,59 @@
+#include "app/console/console_operator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace riapri {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+TEST(ConsoleOperator, TheCopysFiguresComeAtMostOnceASecond) {
+    std::ostringstream out;
+    std::chrono::steady_clock::time_point now{};
+    ConsoleOperator console(out, 0, false, [&now] { return now; });
+
+    // The copy reports at these moments after its start, with these bytes of 1,000 copied.
+    const struct {
+        std::chrono::milliseconds at;
+        std::uint64_t copied;
+    } reports[] = {{0ms, 0}, {400ms, 100}, {999ms, 200}, {1000ms, 300}, {1500ms, 400}, {2100ms, 1000}};
+    for (const auto& report : reports) {
+        now = std::chrono::steady_clock::time_point{} + report.at;
+        console.showProgress(ProgressUnit::Bytes, report.copied, 1000);
+        // The per-article figures are not printed: each article has its own progress line.
+        console.showProgress(ProgressUnit::Articles, 5, 10);
+    }
+
+    EXPECT_EQ(lines(out.str()), (std::vector<std::string>{
+                                    "progress: copia di salvataggio: 0% (0 di 1000 byte)",
+                                    "progress: copia di salvataggio: 30% (300 di 1000 byte)",
+                                    "progress: copia di salvataggio: 100% (1000 di 1000 byte)",
+                                }));
+}
+
+TEST(ConsoleOperator, EveryTextIsOneLine) {
+    std::ostringstream out;
+    ConsoleOperator console(out, 0, false);
+    console.showProgressText("Ripristino in corso articolo: A1 - VITE\r\nDA 8\nMM\rLUNGA");
+    console.messageBox("Riapertura nuovo esercizio per L'azienda: Rossi\nS.r.l. eseguita", MsgStyle::OkInformation,
+                       "Terval");
+    EXPECT_EQ(lines(out.str()), (std::vector<std::string>{
+                                    "progress: Ripristino in corso articolo: A1 - VITE DA 8 MM LUNGA",
+                                    "message: Riapertura nuovo esercizio per L'azienda: Rossi S.r.l. eseguita",
+                                }));
+}
+
+}  // namespace
+}  // namespace riapri
