@@ -1,4 +1,5 @@
 #include <iostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -6,12 +7,18 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include "app/console/command_line.h"
+#include "app/console/preview.h"
+#include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
 #include "run/stop_request.h"
+#include "run/settings.h"
+#include "run/startup_settings.h"
+#include "riapri/version.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 
@@ -33,8 +40,29 @@ int main(int argc, char* argv[]) {
         std::cout << riapri::usageText();
         return 0;
     }
+    if (commandLine.mode == riapri::CommandLine::Mode::Version) {
+        std::cout << "riapri " << riapri::Version << "\n";
+        return 0;
+    }
+    const std::vector<std::string> problems = riapri::applyInstalledSettings();
+    for (const std::string& warning : riapri::installedSettings().warnings()) {
+        std::cerr << "riapri: warning: " << warning << "\n";
+    }
     if (const std::string problem = riapri::startupProblem(commandLine); !problem.empty()) {
         std::cerr << "riapri: " << problem << "\n";
+        return CannotStart;
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& problem : problems) {
+            std::cerr << "riapri: " << problem << "\n";
+            text += problem + "\n";
+        }
+        // From a desktop launcher nobody reads standard error: the window's mode says it in a box.
+        if (commandLine.mode == riapri::CommandLine::Mode::Window) {
+            QApplication application(argc, argv);
+            QMessageBox::critical(nullptr, QStringLiteral("riapri"), QString::fromStdString(text));
+        }
         return CannotStart;
     }
 
@@ -44,6 +72,13 @@ int main(int argc, char* argv[]) {
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
         return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
+        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex, commandLine.zeta};
+        return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);

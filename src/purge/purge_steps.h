@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 namespace riapri::db {
 class Command;
 class Connection;
@@ -10,11 +13,17 @@ class Connection;
 // every other failure reaches the caller.
 namespace riapri::init {
 
+// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
+// new year. Compared exactly: the same word in other letter case is an ordinary reason.
+inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
+                                                                 "SPESE"};
+
 // Empties the stock, commission and transport movements.
 void purgeMovements(db::Command& command);
 
 // Empties the header (T_) and body (C_) tables of every active document reason, except the
-// reasons whose documents live on into the new year.
+// reasons whose documents live on into the new year. An archive without its reasons table is a
+// failure; one without active reasons has no document table to empty.
 void purgeDocuments(db::Connection& connection, db::Command& command);
 
 // Deletes the due dates that fell due before the last day of the closing year.

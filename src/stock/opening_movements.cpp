@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/db/recordset.h"
+#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -27,11 +29,10 @@ void openArchive(db::Connection& connection, const RunContext& ctx, const std::s
 // opening-year archive was not emptied, and carrying the stock again would double it.
 void guardAgainstRepeat(RunContext& ctx, db::Connection& DbNuovo) {
     db::Recordset RsRiapertura;
-    RsRiapertura.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", DbNuovo,
-                      db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    RsRiapertura.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", DbNuovo, db::CursorType::Keyset,
+                      db::LockType::ReadOnly, db::CommandType::Text);
     if (RsRiapertura.RecordCount() != 1) return;
-    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation,
-                      "Terval");
+    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation, "Terval");
     ctx.ui.setPointer(Pointer::Default);
     ctx.ui.endApplication();
     throw ApplicationEnded{};
@@ -47,8 +48,7 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Records
     do {
         ctx.ui.yield();
         RsMovimenti = db::Recordset();
-        RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic,
-                         db::CommandType::Table);
+        RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
         for (int depot = 1; depot <= 2; ++depot) {
             const db::Value stock = RsGiacenze.Field(CarriedStock[depot - 1]);
             if (stock.isNull() || stock.toDouble() == 0) continue;
@@ -66,8 +66,7 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Records
 void rollBackIfOpen(db::Connection& connection) noexcept {
     try {
         if (connection.State() == db::ObjectState::Open && connection.inTransaction()) connection.RollbackTrans();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // After a failure while the movements were being written nothing of them may stay, and the
@@ -77,8 +76,7 @@ void abandonOpeningMovements(RunContext& ctx, db::Connection& DbNuovo) noexcept 
     rollBackIfOpen(ctx.DbVecchio);
     try {
         if (ctx.DbVecchio.State() == db::ObjectState::Open) ctx.DbVecchio.Close();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // The company number at the end of "Azienda_" + n, for the test stop points.

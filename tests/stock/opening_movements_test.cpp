@@ -5,12 +5,13 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/db/detail/engine.h"
+#include "platform/db/engine_clock.h"
 #include "platform/db/pending_writes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "platform/text/vb_text.h"
 #include "stock_fixture.h"
+#include "support/manual_engine_clock.h"
 
 namespace riapri {
 namespace {
@@ -233,7 +234,9 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
 TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothing) {
     prepareOpeningArchive();
     const std::string openingBefore = test::dumpDatabase(openingArchive());
-    const auto previousWait = db::detail::Engine::setCommitWait(std::chrono::milliseconds(100));
+    // The wait for the reader to let go passes on the layer's clock, without sleeping.
+    test::ManualEngineClock engineClock;
+    db::UseEngineClock usingEngineClock(engineClock);
     // Another program reads the new archive from the middle of the recomputation on, so the
     // opening cannot be committed.
     std::optional<sqlite::Database> reader;
@@ -257,7 +260,6 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
     reading.reset();
     reader.reset();
     db::commitPendingWrites();
-    db::detail::Engine::setCommitWait(previousWait);
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
 }
 

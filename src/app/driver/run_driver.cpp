@@ -20,6 +20,7 @@
 #include "platform/test_stop.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
+#include "riapri/years.h"
 
 namespace riapri {
 
@@ -77,8 +78,9 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
     run.Close();
 }
 
-// One active company: returns true when every step of it succeeded.
-bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+// One active company: returns true when every step of it succeeded. `failedStep` receives the
+// procedure that failed.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath, std::string& failedStep) {
     Operator& ui = ctx.ui;
     ui.setTicked(Control::chkCreazioneMagazzino, false);
     ui.setTicked(Control::chkCreazioneMovimContabili, false);
@@ -91,6 +93,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
+        failedStep = "RIPRISTINA_MAGAZZINO (" + std::to_string(ClosingYear) + ")";
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
         return false;
@@ -98,9 +101,13 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    const bool purged = INIZIALIZZAZIONE_FILE(ctx, numero);
+    bool done = INIZIALIZZAZIONE_FILE(ctx, numero);
     testStopPoint("purged", n);
-    const bool done = purged && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    if (!done) {
+        failedStep = "INIZIALIZZAZIONE_FILE";
+    } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
+        failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
+    }
     const std::string name = ui.text(Control::lblAzienda);
     if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
@@ -124,13 +131,16 @@ RunOutcome stopHere(RunContext& ctx) {
 
 }  // namespace
 
-RunOutcome cmd_Click(RunContext& ctx) {
+RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
     if (ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
                       MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
     }
+    report::RunRecord record;
+    record.start = ctx.clock.now();
+    ctx.reportedErrors.clear();
 
     db::Connection run;
     std::optional<InstallationLock> lock;
@@ -162,6 +172,8 @@ RunOutcome cmd_Click(RunContext& ctx) {
     if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
+    record.root = ctx.PercorsoBase;
+    record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
@@ -174,24 +186,51 @@ RunOutcome cmd_Click(RunContext& ctx) {
     if (stopRequested()) return stopHere(ctx);
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
+    record.otherErrors = ctx.reportedErrors;
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
         if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
-        if (entry.state != archive::ActiveState) continue;
-        failed = !treatCompany(ctx, run, n, entry.archivePath) || failed;
+        report::CompanyOutcome outcome;
+        outcome.number = n;
+        if (entry.state == archive::OpenedState) {
+            outcome.kind = report::CompanyOutcome::Kind::PassedOver;
+        } else if (entry.state != archive::ActiveState) {
+            outcome.kind = report::CompanyOutcome::Kind::Failed;
+            outcome.step = "CONTROLLO_APERTURE";
+            outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
+        } else {
+            const std::size_t errorsBefore = ctx.reportedErrors.size();
+            if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step)) {
+                failed = true;
+                outcome.kind = report::CompanyOutcome::Kind::Failed;
+                for (std::size_t i = errorsBefore; i < ctx.reportedErrors.size(); ++i) {
+                    outcome.error += (outcome.error.empty() ? "" : " / ") + ctx.reportedErrors[i];
+                }
+            }
+        }
+        record.companies.push_back(std::move(outcome));
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
+    const auto writeReport = [&] {
+        record.end = ctx.clock.now();
+        const report::ReportSummary written = report::writeReconciliationReport(record);
+        ui.appendEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
+                                                  : "riepilogo della riapertura: " + written.reportPath);
+        if (summary) *summary = written;
+    };
     if (failed) {
         // A failed step may have left the hourglass on; the run is over.
         ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+        writeReport();
         ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
                       "Terval 2005");
         return RunOutcome::CompletedWithErrors;
     }
     ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
+    writeReport();
     ui.messageBox("APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
     return RunOutcome::Completed;
 }
