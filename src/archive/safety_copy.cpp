@@ -38,10 +38,11 @@ void checkRoomFor(const std::string& source, const std::string& destination) {
 
 }  // namespace
 
-bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare) {
+bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, std::string* madeFolder) {
     try {
         const fs::FileSystemObject fso;
         const std::string copyName = freeCopyName(ctx, fso);
+        if (madeFolder) *madeFolder = ctx.PercorsoBase + copyName;
         std::string text = "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...";
         // A copy of the day already exists: the operator is told where this one goes.
         if (copyName != layout::safetyCopyFolderName(ctx.clock.now())) text += " (" + copyName + ")";

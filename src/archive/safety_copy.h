@@ -11,6 +11,7 @@ class RunContext;
 // ever overwritten. Leftovers of an interrupted copy are removed from the data folder first, and
 // the copy does not start without room for it (61, with the bytes needed and free). Returns false
 // when it reported a failure.
-bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare);
+// `madeFolder`, when given, receives the copy's folder (PercorsoBase + its name) once it is chosen.
+bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, std::string* madeFolder = nullptr);
 
 }  // namespace riapri
