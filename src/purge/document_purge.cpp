@@ -17,11 +17,6 @@ constexpr std::string_view ActiveReasons =
     "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI "
     "where Attivazione_causale=true";
 
-// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
-// new year. Compared exactly: the same word in other letter case is an ordinary reason.
-constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
-                                                          "SPESE"};
-
 // The name of a reason's document tables, as "delete * from T_" followed by the reason's table name
 // read it when the name went in unquoted: what ended that statement (blanks, a closing ';') was
 // never part of the name, so 'FATTURE ' names T_FATTURE. Everything else is: a blank before the
