@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "run/startup_settings.h"
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "run/settings.h"
@@ -30,6 +31,7 @@ void BM_RunThroughTheWindow(benchmark::State& state) {
         state.PauseTiming();
         const test::ScratchFolder drive("riapri-window-bench");
         setenv("RIAPRI_DRIVE_C", drive.path().c_str(), 1);
+        riapri::applyInstalledSettings();  // the path map follows the setting
         installation::Options options;
         options.driveC = drive.path();
         options.articles = articles;

@@ -10,6 +10,11 @@ namespace riapri::archive {
 inline constexpr std::string_view ActiveState = "ATTIVA";
 // An opening-year archive that already holds its opening movements: the run passes it over.
 inline constexpr std::string_view OpenedState = "APERTA";
+// An opening-year archive that could not be checked: nothing of the company is touched.
+inline constexpr std::string_view UncheckedState = "NON VERIFICATA";
+// A company whose opening-year archive this run has not (yet) made from the closing year: its
+// opening-year archive is never purged nor given opening movements.
+inline constexpr std::string_view NotCopiedState = "NON COPIATA";
 
 std::string companyEntry(std::string_view archivePath, std::string_view state);
 

@@ -1,20 +1,24 @@
 #include "archive/new_year.h"
 
 #include <string>
+#include <vector>
 
 #include "run/error_report.h"
 #include "run/run_context.h"
 #include "archive/company_entry.h"
-#include "archive/opened_archive_check.h"
+#include "archive/opening_decisions.h"
 #include "platform/error.h"
 #include "platform/db/pending_writes.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
+#include "platform/test_stop.h"
 #include "riapri/years.h"
 
 namespace riapri {
 
 namespace {
+
+constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
 std::string yearFolder(const std::string& PercorsoBase, const char* companiesFolder, int n, int year) {
     return PercorsoBase + companiesFolder + std::to_string(n) + "\\" + std::to_string(year);
@@ -23,37 +27,53 @@ std::string yearFolder(const std::string& PercorsoBase, const char* companiesFol
 }  // namespace
 
 bool CREO_NUOVO_ANNO(RunContext& ctx) {
+    bool succeeded = true;
     try {
         const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
         ctx.ui.setPointer(Pointer::Busy);
         // The new archives are copies of the files on disk: they must hold every write made so far.
         db::commitPendingWrites();
+
+        // Only a company whose opening-year archive this run makes from the closing year goes on to
+        // be purged and given its opening movements: every entry waits as "not copied" until its
+        // copy is complete, so no failure here can leave a live archive marked for the purge.
+        std::vector<int> toCopy;
         for (int n = 1; n <= ctx.Aziende.size(); ++n) {
             if (ctx.Aziende[n].empty()) continue;
             const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
             if (entry.state != archive::ActiveState) continue;
-            ctx.ui.yield();
+            ctx.Aziende[n] = archive::companyEntry(entry.archivePath, archive::NotCopiedState);
+            toCopy.push_back(n);
+        }
 
-            if (archive::openingArchiveAlreadyOpened(ctx, n)) {
-                // The company's new year is already under way; the driver passes over the entry.
-                ctx.Aziende[n] = archive::companyEntry(entry.archivePath, archive::OpenedState);
-                ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA: ARCHIVIO NON SOVRASCRITTO");
-                continue;
-            }
+        for (const int n : toCopy) {
+            ctx.ui.yield();
+            // Checked again right before the overwrite: the suite's users may have been at work since.
+            const archive::OpeningState state = decideOpening(ctx, n, Procedure);
+            if (state == archive::OpeningState::CannotCheck) succeeded = false;
+            if (state != archive::OpeningState::NotOpened) continue;
             try {
                 fso.CopyFolder(yearFolder(ctx.PercorsoBase, "dati\\esercizi\\Azienda_", n, ClosingYear),
                                yearFolder(ctx.PercorsoBase, "dati\\Esercizi\\Azienda_", n, OpeningYear));
             } catch (const Error& failure) {
                 // A closing-year folder gone since discovery: that company has nothing to copy.
-                if (failure.number() != errc::PathNotFound) throw;
+                if (failure.number() == errc::PathNotFound) continue;
+                // One company's failed copy changes nothing for the others.
+                reportError(ctx, Procedure, failure);
+                succeeded = false;
+                continue;
             }
+            ctx.Aziende[n] = archive::companyEntry(archive::splitCompanyEntry(ctx.Aziende[n]).archivePath,
+                                                   archive::ActiveState);
+            testStopPoint("new-year-copied", n);
         }
+        if (!succeeded) return false;  // the text and the hourglass stay, showing the step that failed
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);
         return true;
     } catch (const std::exception& failure) {
-        reportError(ctx, "CREO_NUOVO_ANNO", failure);
+        reportError(ctx, Procedure, failure);
         return false;
     }
 }

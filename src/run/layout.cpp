@@ -57,6 +57,8 @@ std::string logFilePath(std::string_view PercorsoBase) {
     return std::string(PercorsoBase) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
 }
 
+std::string lockFilePath(std::string_view PercorsoBase) { return std::string(PercorsoBase) + "dati\\tmp\\riapri.lock"; }
+
 std::string closingArchivePath(std::string_view PercorsoBase, int n) {
     return std::string(PercorsoBase) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
            std::to_string(ClosingYear) + "\\dati.mdb";

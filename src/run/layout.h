@@ -37,6 +37,7 @@ std::string workgroupFile(bool programFilesX86Exists, std::string_view CartellaP
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
 std::string logFilePath(std::string_view PercorsoBase);             // dati\tmp\log_Riapertura_<opening>.txt
+std::string lockFilePath(std::string_view PercorsoBase);            // dati\tmp\riapri.lock, beside the log
 std::string closingArchivePath(std::string_view PercorsoBase, int n);  // dati\esercizi\Azienda_n\<closing>\dati.mdb
 std::string safetyCopyFolderName(const DateTime& today);  // Copia_dati_ddmmyyyy
 

@@ -16,7 +16,7 @@ namespace riapri {
 // life; text values start empty and numbers at 0.
 class RunContext {
 public:
-    RunContext(Operator& ui, const Clock& clock) : ui(ui), clock(clock) {}
+    RunContext(Operator& operatorInterface, const Clock& runClock) : ui(operatorInterface), clock(runClock) {}
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 

@@ -181,7 +181,9 @@ TEST_F(NewYear, PassesOverAClosingYearFolderThatVanished) {
     EXPECT_EQ(ui.pointer, Pointer::Default);
 }
 
-TEST_F(NewYear, StopsAtAnArchiveThatCannotBeOverwritten) {
+// One company's archive that cannot be overwritten is reported; it keeps its state and is not
+// marked for the purge, and the companies after it are copied all the same.
+TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     install({1, 2, 3});
     activate({1, 2, 3});
     leaveOpeningArchive(2, "delete from MOV_MAG");
@@ -195,8 +197,11 @@ TEST_F(NewYear, StopsAtAnArchiveThatCannotBeOverwritten) {
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     expectCopied(1);
+    expectCopied(3);
     EXPECT_EQ(readBytes(openingArchive(2)), leftBehind);
-    EXPECT_THAT(openedCompanies(), ElementsAre(1, 2));
+    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
+    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "NON COPIATA"));
+    EXPECT_EQ(ctx.Aziende[3], entryOf(3, "ATTIVA"));
 }
 
 // Opening-year archives whose opening movements cannot be looked for.
@@ -234,9 +239,13 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error " + std::to_string(GetParam().number) + " ("));
+    EXPECT_THAT(ui.messages[0].text,
+                testing::HasSubstr(Root + "dati\\Esercizi\\Azienda_1\\" + std::to_string(OpeningYear) + "\\dati.mdb"));
     EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
-    EXPECT_THAT(openedCompanies(), ElementsAre(1));
-    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
+    // The unchecked company is not marked for the purge; the other one goes on.
+    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "NON VERIFICATA"));
+    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "ATTIVA"));
+    expectCopied(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -190,6 +190,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     auto copy = folderTree(safetyCopy());
     auto expected = dataBefore;
     expected["Tmp/"] = "";
+    expected["Tmp/riapri.lock"] = "";  // the run's lock on the installation, empty
     const std::string logName = "Tmp/log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
     ASSERT_TRUE(copy.count(logName));
     copy.erase(logName);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fs_test_files.h"
 #include "platform/error.h"
@@ -88,23 +90,71 @@ TEST_F(CopyFolder, OverwritesNamesThatDifferOnlyInCase) {
     EXPECT_EQ(tree("dst"), "ARCHIVI/\nARCHIVI/a.txt=a\nARCHIVI/b.txt=b\nDATI.MDB=nuovo\n");
 }
 
-TEST_F(CopyFolder, CopiesSymbolicLinksAsLinks) {
+TEST_F(CopyFolder, CopiesWhatLinksLeadToAndWritesThroughNone) {
     write("fuori/segreto.txt", "segreto");
     write("fuori/cartella/dentro.txt", "dentro");
     stdfs::create_directories(host("src"));
     stdfs::create_symlink("../fuori/segreto.txt", host("src/collegamento"));
     stdfs::create_directory_symlink(host("fuori/cartella"), host("src/cartella"));
-    // A link in the destination where a file goes is replaced, and what it pointed to is untouched.
+    stdfs::create_symlink("nessuno.txt", host("src/rotto"));
+    // Links in the destination where a file or a folder goes are replaced, and what they led to
+    // is untouched.
     write("src/dati.mdb", "nuovo");
+    write("src/anno/dati.mdb", "anno nuovo");
+    write("altrove/dati.mdb", "archivio di un altro anno");
     stdfs::create_directories(host("dst"));
     stdfs::create_symlink(host("fuori/segreto.txt"), host("dst/dati.mdb"));
+    stdfs::create_directory_symlink(host("altrove"), host("dst/anno"));
 
     copy("C:\\src", "C:\\dst");
 
-    EXPECT_EQ(tree("dst"), "cartella@" + host("fuori/cartella").string() +
-                               "\ncollegamento@../fuori/segreto.txt\ndati.mdb=nuovo\n");
+    EXPECT_EQ(tree("dst"), "anno/\nanno/dati.mdb=anno nuovo\ncartella/\ncartella/dentro.txt=dentro\n"
+                           "collegamento=segreto\ndati.mdb=nuovo\n");
     EXPECT_FALSE(stdfs::is_symlink(host("dst/dati.mdb")));
+    EXPECT_FALSE(stdfs::is_symlink(host("dst/anno")));
     EXPECT_EQ(read("fuori/segreto.txt"), "segreto");
+    EXPECT_EQ(read("altrove/dati.mdb"), "archivio di un altro anno");
+}
+
+TEST_F(CopyFolder, ALinkBackIntoTheCopiedTreeIsCopiedOnce) {
+    write("src/a/b/dati.mdb", "archivio");
+    stdfs::create_directory_symlink(host("src"), host("src/a/b/radice"));
+    stdfs::create_directory_symlink("..", host("src/a/su"));
+
+    copy("C:\\src", "C:\\dst");
+
+    EXPECT_EQ(tree("dst"), "a/\na/b/\na/b/dati.mdb=archivio\n");
+}
+
+TEST_F(CopyFolder, TellsItsProgressAgainstTheSizeMeasuredBefore) {
+    write("src/uno.mdb", std::string(3000, 'u'));
+    write("src/sotto/due.mdb", std::string(5000, 'd'));
+    write("fuori/tre.mdb", std::string(700, 't'));
+    stdfs::create_symlink(host("fuori/tre.mdb"), host("src/tre.mdb"));
+    EXPECT_EQ(folderCopySize("C:\\src"), 8700U);
+
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    fso.CopyFolder("C:\\src", "C:\\dst", [&](std::uint64_t copied, std::uint64_t total) { told.emplace_back(copied, total); });
+
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(std::uint64_t{8700}, std::uint64_t{8700}));
+    for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GE(told[i].first, told[i - 1].first);
+    for (const auto& [copied, total] : told) EXPECT_EQ(total, 8700U);
+}
+
+TEST_F(CopyFolder, LeftoversOfAnInterruptedCopyAreRemovedAndNothingElse) {
+    write("dati/.riapri-copy-0123456789abcdef", "mezzo archivio");
+    write("dati/Esercizi/Azienda_1/2024/.riapri-copy-fedcba9876543210", "mezzo archivio");
+    write("dati/Esercizi/Azienda_1/2024/dati.mdb", "archivio");
+    write("dati/.riapri-copy", "non è un avanzo");
+    write("fuori/.riapri-copy-1111111111111111", "non è dell'installazione");
+    stdfs::create_directory_symlink(host("fuori"), host("dati/collegata"));
+
+    EXPECT_EQ(removeCopyLeftovers("C:\\dati"), 2);
+
+    EXPECT_EQ(tree("dati"), ".riapri-copy=non è un avanzo\nEsercizi/\nEsercizi/Azienda_1/\nEsercizi/Azienda_1/2024/\n"
+                            "Esercizi/Azienda_1/2024/dati.mdb=archivio\ncollegata@" + host("fuori").string() + "\n");
+    EXPECT_EQ(read("fuori/.riapri-copy-1111111111111111"), "non è dell'installazione");
 }
 
 TEST_F(CopyFolder, KeepsModificationTimesAndPermissions) {

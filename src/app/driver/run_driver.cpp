@@ -1,18 +1,22 @@
 #include "app/driver/run_driver.h"
 
+#include <optional>
 #include <string>
 
 #include "run/error_report.h"
+#include "run/installation_lock.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/new_year.h"
+#include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "purge/archive_initialization.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"
+#include "platform/test_stop.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
 
@@ -44,7 +48,11 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
 
     const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
     if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
-    if (ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
+}
+
+// Step 9, once the run holds the installation: the log file.
+void openLog(RunContext& ctx) {
+    if (ctx.ui.isTicked(Control::chklog)) ctx.log.open(layout::logFilePath(ctx.PercorsoBase));
 }
 
 // The closing-year part of one company on the run connection: its name, and the stock
@@ -111,8 +119,19 @@ RunOutcome cmd_Click(RunContext& ctx) {
     }
 
     db::Connection run;
+    std::optional<InstallationLock> lock;
     try {
         prepareRun(ctx, fso, run);
+        // Two runs on one installation would carry the same stock twice: the second one stops
+        // here, before it has changed anything (its log line included).
+        lock.emplace(layout::lockFilePath(ctx.PercorsoBase));
+        if (!lock->held()) {
+            ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
+        testStopPoint("run-locked");
+        openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         ui.setEnabled(Control::cmdChiudi, true);
@@ -120,6 +139,8 @@ RunOutcome cmd_Click(RunContext& ctx) {
     }
 
     bool failed = !CONTROLLO_AZIENDE(ctx);
+    // Every company's opening-year archive is judged before anything is copied or overwritten.
+    failed = !CONTROLLO_APERTURE(ctx) || failed;
 
     ui.setTicked(Control::chkCopia, true);
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {

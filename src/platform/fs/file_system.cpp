@@ -1,6 +1,7 @@
 #include "platform/fs/file_system.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <optional>
@@ -33,6 +34,18 @@ void makeDirectory(std::string_view windowsPath) {
     const auto host = resolve(windowsPath);
     if (!host) raisePathNotFound();
     if (::mkdir(host->c_str(), 0777) != 0) raiseErrno(errno);
+}
+
+std::uint64_t availableBytes(std::string_view windowsPath) {
+    const auto host = resolve(windowsPath);
+    if (!host) raisePathNotFound();
+    std::filesystem::path place = *host;
+    struct statvfs info;
+    while (::statvfs(place.c_str(), &info) != 0) {
+        if (errno != ENOENT || !place.has_relative_path()) raiseErrno(errno);
+        place = place.parent_path();
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 bool FileSystemObject::FolderExists(std::string_view windowsPath) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 // The file services the run uses, on Windows paths (see windows_path.h). Failures raise
@@ -16,6 +18,22 @@ bool directoryLookup(std::string_view windowsPath);
 // Makes one folder; its parent must exist (76 otherwise), and the folder must not (75).
 void makeDirectory(std::string_view windowsPath);
 
+// Told after each piece of a folder copy: the bytes copied so far and the bytes the whole copy
+// holds (as measured before it started).
+using CopyProgress = std::function<void(std::uint64_t copiedBytes, std::uint64_t totalBytes)>;
+
+// The bytes of the regular files a copy of the folder holds, links followed as CopyFolder
+// follows them. A missing folder raises 76.
+std::uint64_t folderCopySize(std::string_view windowsFolder);
+
+// The bytes an unprivileged user may still write on the file system that holds the path (the
+// nearest existing folder of it).
+std::uint64_t availableBytes(std::string_view windowsPath);
+
+// Removes the temporary files (".riapri-copy-...") that an interrupted copy left in a folder and
+// its subfolders; links are not followed. Returns how many were removed.
+int removeCopyLeftovers(std::string_view windowsFolder);
+
 // The folder services of the scripting runtime's file-system object.
 class FileSystemObject {
 public:
@@ -26,7 +44,10 @@ public:
     // without regard to case) are overwritten, files only in the destination stay. A missing
     // source raises 76. Files are streamed by the kernel, never held in memory; a file is
     // replaced only once its new content is complete, so a failure never leaves a half-written
-    // file in place of a whole one. Symbolic links are copied as links, never followed. A
+    // file in place of a whole one. A symbolic link is copied as what it leads to: a file's
+    // content, a folder's tree (a link back into a folder being copied, which would loop, and a
+    // link that leads nowhere are passed over). No write goes through a link of the destination:
+    // a link where a file or a folder goes is replaced by the file or the folder. A
     // destination file whose owner has no write permission (the read-only attribute) is not
     // overwritten (70). An entry of the wrong kind in the destination (a folder where a file
     // goes, or the reverse) raises 75. Files keep their permission bits and modification time,
@@ -34,7 +55,8 @@ public:
     // destination inside the source is not copied into itself, and a folder copied onto itself
     // raises 70. What was copied before a failure stays. Everything copied is flushed to disk
     // (the destination's whole filesystem, once) before the call returns.
-    void CopyFolder(std::string_view source, std::string_view destination) const;
+    // `progress`, when given, is told the bytes copied after each file and every few megabytes.
+    void CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {}) const;
 };
 
 }  // namespace riapri::fs

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/fs/stream_copy.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/windows_path.h"
+#include "platform/test_stop.h"
 
 namespace riapri::fs {
 namespace {
@@ -56,98 +59,164 @@ void checkReplaceable(const std::optional<struct stat>& existing) {
     if (S_ISREG(existing->st_mode) && (existing->st_mode & S_IWUSR) == 0) raisePermissionDenied();
 }
 
-std::string readLink(int folderFd, const std::string& name, const struct stat& info) {
-    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256), '\0');
-    for (;;) {
-        const ssize_t length = ::readlinkat(folderFd, name.c_str(), target.data(), target.size());
-        if (length < 0) raiseErrno(errno);
-        if (static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            return target;
+// What a source entry leads to, links followed; nothing for a link that leads nowhere.
+std::optional<struct stat> followEntry(int folderFd, const std::string& name) {
+    struct stat info;
+    if (::fstatat(folderFd, name.c_str(), &info, 0) == 0) return info;
+    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    raiseErrno(errno);
+}
+
+// The folders being walked, from the copy's root down to the current one: a link that leads
+// back into one of them would copy forever.
+class OpenFolders {
+public:
+    bool contains(EntryId id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+    void push(EntryId id) { ids_.push_back(id); }
+    void pop() { ids_.pop_back(); }
+
+private:
+    std::vector<EntryId> ids_;
+};
+
+// A walk over a source tree as the copy sees it: links followed, loops and the destination (when
+// it lies inside the source) passed over.
+template <typename Visitor>
+void walkSource(int sourceFd, EntryId destinationRoot, OpenFolders& open, Visitor& visitor) {
+    for (const auto& name : folderEntries(sourceFd)) {
+        const auto source = followEntry(sourceFd, name);
+        if (!source) continue;  // gone since the listing, or a link that leads nowhere
+        if (S_ISDIR(source->st_mode)) {
+            const EntryId id = idOf(*source);
+            if (id == destinationRoot || open.contains(id)) continue;
+            UniqueFd child(::openat(sourceFd, name.c_str(), folderFlags));
+            if (!child) raiseErrno(errno);
+            if (idOf(statFd(child.get())) != id) raisePathFileAccessError();  // replaced meanwhile
+            open.push(id);
+            visitor.folder(sourceFd, name, *source, child.get(), [&] { walkSource(child.get(), destinationRoot, open, visitor); });
+            open.pop();
+        } else if (S_ISREG(source->st_mode)) {
+            visitor.file(sourceFd, name, *source);
         }
-        target.resize(target.size() * 2);
+        // pipes, sockets and devices are not data to be copied
     }
 }
 
-// One CopyFolder call: merges a source tree into a destination tree, folder by folder.
+// Adds up the bytes of the files of a source tree.
+struct SizeCount {
+    std::uint64_t bytes = 0;
+    template <typename Descend>
+    void folder(int, const std::string&, const struct stat&, int, Descend descend) {
+        descend();
+    }
+    void file(int, const std::string&, const struct stat& info) { bytes += static_cast<std::uint64_t>(info.st_size); }
+};
+
+// One CopyFolder call: merges a source tree into a destination tree, folder by folder. The
+// destination's folders are opened without following links, so nothing is written through one.
 class FolderMerge {
 public:
-    explicit FolderMerge(EntryId destinationRoot) : destinationRoot_(destinationRoot) {}
-
-    void merge(int sourceFd, int destinationFd) {
-        FolderIndex destination(folderEntries(destinationFd));
-        for (const auto& name : folderEntries(sourceFd)) {
-            const auto source = statEntry(sourceFd, name);
-            if (!source) continue;  // gone since the listing
-            const auto existingName = destination.find(name);
-            const std::string target = existingName.value_or(name);
-            if (S_ISDIR(source->st_mode)) {
-                // The destination inside the source is not copied into itself.
-                if (idOf(*source) == destinationRoot_) continue;
-                mergeFolder(sourceFd, name, *source, destinationFd, target, existingName.has_value());
-            } else if (S_ISREG(source->st_mode)) {
-                checkReplaceable(existingName ? statEntry(destinationFd, target) : std::nullopt);
-                copyFile(sourceFd, name, *source, destinationFd, target);
-            } else if (S_ISLNK(source->st_mode)) {
-                checkReplaceable(existingName ? statEntry(destinationFd, target) : std::nullopt);
-                copySymlink(sourceFd, name, *source, destinationFd, target);
-            } else {
-                continue;  // pipes, sockets and devices are not data to be copied
-            }
-            if (!existingName) destination.add(target);
-        }
+    FolderMerge(int destinationFd, const CopyProgress& progress, std::uint64_t total)
+        : progress_(progress), total_(total) {
+        destinations_.push_back({destinationFd, FolderIndex(folderEntries(destinationFd))});
     }
 
-private:
-    void mergeFolder(int sourceParent, const std::string& name, const struct stat& source, int destinationParent,
-                     const std::string& target, bool exists) {
-        UniqueFd sourceFd(::openat(sourceParent, name.c_str(), folderFlags | O_NOFOLLOW));
-        if (!sourceFd) raiseErrno(errno);
+    template <typename Descend>
+    void folder(int, const std::string& name, const struct stat& source, int, Descend descend) {
+        Destination& parent = destinations_.back();
+        const auto existingName = parent.index.find(name);
+        const std::string target = existingName.value_or(name);
+        bool exists = false;
+        if (existingName) {
+            const auto existing = statEntry(parent.fd, target);
+            if (existing && S_ISLNK(existing->st_mode)) {
+                // A link where a folder goes: the folder takes its place, its target is left alone.
+                if (::unlinkat(parent.fd, target.c_str(), 0) != 0) raiseErrno(errno);
+            } else {
+                exists = existing.has_value();
+            }
+        }
         // A new folder must stay writable while it is filled; it takes the source's mode at the end.
-        if (!exists && ::mkdirat(destinationParent, target.c_str(), (source.st_mode & 07777) | S_IRWXU) != 0) {
+        if (!exists && ::mkdirat(parent.fd, target.c_str(), (source.st_mode & 07777) | S_IRWXU) != 0) {
             raiseErrno(errno);
         }
-        UniqueFd destinationFd(::openat(destinationParent, target.c_str(), folderFlags));
+        UniqueFd destinationFd(::openat(parent.fd, target.c_str(), folderFlags | O_NOFOLLOW));
         if (!destinationFd) raiseErrno(errno);  // ENOTDIR: a file where the folder must go
-        merge(sourceFd.get(), destinationFd.get());
+        if (!existingName) parent.index.add(target);
+        destinations_.push_back({destinationFd.get(), FolderIndex(folderEntries(destinationFd.get()))});
+        descend();
+        destinations_.pop_back();
         if (!exists) keepTimesAndMode(destinationFd.get(), source);
     }
 
-    static void copyFile(int sourceParent, const std::string& name, const struct stat& listed, int destinationParent,
-                         const std::string& target) {
-        UniqueFd source(::openat(sourceParent, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    void file(int sourceParent, const std::string& name, const struct stat& listed) {
+        Destination& parent = destinations_.back();
+        const auto existingName = parent.index.find(name);
+        const std::string target = existingName.value_or(name);
+        checkReplaceable(existingName ? statEntry(parent.fd, target) : std::nullopt);
+        // Opened through a link when the entry is one: the copy holds what the link leads to.
+        UniqueFd source(::openat(sourceParent, name.c_str(), O_RDONLY | O_CLOEXEC));
         if (!source) raiseErrno(errno, Expected::File);
         const struct stat info = statFd(source.get());
         if (!S_ISREG(info.st_mode) || idOf(info) != idOf(listed)) raisePathFileAccessError();
-        ReplacementFile copy(destinationParent);
-        streamContents(source.get(), copy.fd());
+        ReplacementFile copy(parent.fd);
+        streamContents(source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); });
         keepTimesAndMode(copy.fd(), info);
+        testStopPoint("file-copy-written");
         copy.putInPlaceOf(target);
+        if (!existingName) parent.index.add(target);
     }
 
-    static void copySymlink(int sourceParent, const std::string& name, const struct stat& source,
-                            int destinationParent, const std::string& target) {
-        replaceWithSymlink(destinationParent, target, readLink(sourceParent, name, source));
-        const timespec times[2] = {source.st_atim, source.st_mtim};
-        ::utimensat(destinationParent, target.c_str(), times, AT_SYMLINK_NOFOLLOW);  // best effort
+    // The last word of the progress: everything copied.
+    void finish() {
+        if (progress_) progress_(copied_, std::max(copied_, total_));
     }
 
-    EntryId destinationRoot_;
+private:
+    struct Destination {
+        int fd;
+        FolderIndex index;
+    };
+
+    void advance(std::uint64_t bytes) {
+        copied_ += bytes;
+        if (progress_) progress_(copied_, std::max(copied_, total_));
+    }
+
+    std::vector<Destination> destinations_;
+    const CopyProgress& progress_;
+    std::uint64_t total_;
+    std::uint64_t copied_ = 0;
 };
 
-}  // namespace
-
-void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination) const {
+UniqueFd openSourceFolder(std::string_view source) {
     const auto sourcePath = resolve(source);
-    const auto destinationPath = resolve(destination);
-    if (!sourcePath || !destinationPath) raisePathNotFound();
-
+    if (!sourcePath) raisePathNotFound();
     UniqueFd sourceFd(::open(sourcePath->c_str(), folderFlags));
     if (!sourceFd) {
         // A file where the source folder should be is a folder that is not found.
         if (errno == ENOENT || errno == ENOTDIR) raisePathNotFound();
         raiseErrno(errno);
     }
+    return sourceFd;
+}
+
+}  // namespace
+
+std::uint64_t folderCopySize(std::string_view windowsFolder) {
+    const UniqueFd sourceFd = openSourceFolder(windowsFolder);
+    OpenFolders open;
+    open.push(idOf(statFd(sourceFd.get())));
+    SizeCount count;
+    walkSource(sourceFd.get(), EntryId{}, open, count);
+    return count.bytes;
+}
+
+void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination,
+                                  const CopyProgress& progress) const {
+    const UniqueFd sourceFd = openSourceFolder(source);
+    const auto destinationPath = resolve(destination);
+    if (!destinationPath) raisePathNotFound();
     const struct stat sourceInfo = statFd(sourceFd.get());
 
     bool created = false;
@@ -161,11 +230,16 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
     const struct stat destinationInfo = statFd(destinationFd.get());
     if (idOf(destinationInfo) == idOf(sourceInfo)) raisePermissionDenied();  // a folder onto itself
 
-    FolderMerge(idOf(destinationInfo)).merge(sourceFd.get(), destinationFd.get());
+    const std::uint64_t total = progress ? folderCopySize(source) : 0;
+    OpenFolders open;
+    open.push(idOf(sourceInfo));
+    FolderMerge merge(destinationFd.get(), progress, total);
+    walkSource(sourceFd.get(), idOf(destinationInfo), open, merge);
     if (created) keepTimesAndMode(destinationFd.get(), sourceInfo);
 
     // The copy is a safety copy: it must be on disk before the caller changes any original.
     if (::syncfs(destinationFd.get()) != 0) raiseErrno(errno);
+    merge.finish();
 }
 
 }  // namespace riapri::fs

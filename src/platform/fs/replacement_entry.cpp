@@ -15,7 +15,7 @@ namespace {
 std::string temporaryName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     char name[40];
-    std::snprintf(name, sizeof name, ".riapri-copy-%016llx",
+    std::snprintf(name, sizeof name, "%s%016llx", TemporaryNamePrefix,
                   static_cast<unsigned long long>(generator()));
     return name;
 }
@@ -46,16 +46,6 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::putInPlaceOf(const std::string& name) {
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name.c_str()) != 0) raiseErrno(errno);
     placed_ = true;
-}
-
-void replaceWithSymlink(int folderFd, const std::string& name, const std::string& target) {
-    const std::string temporary = takeTemporaryName(
-        [&](const std::string& candidate) { return ::symlinkat(target.c_str(), folderFd, candidate.c_str()) == 0; });
-    if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
-        const int error = errno;
-        ::unlinkat(folderFd, temporary.c_str(), 0);
-        raiseErrno(error);
-    }
 }
 
 }  // namespace riapri::fs

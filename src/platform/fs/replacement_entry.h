@@ -29,7 +29,7 @@ private:
     bool placed_ = false;
 };
 
-// Makes `name` in the folder a symbolic link to `target`, replacing what is there.
-void replaceWithSymlink(int folderFd, const std::string& name, const std::string& target);
+// The name prefix of the temporary files: what an interrupted copy leaves behind.
+inline constexpr const char* TemporaryNamePrefix = ".riapri-copy-";
 
 }  // namespace riapri::fs

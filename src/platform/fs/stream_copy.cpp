@@ -11,7 +11,8 @@
 namespace riapri::fs {
 namespace {
 
-constexpr std::size_t kernelChunk = std::size_t{1} << 30;
+// Small enough pieces that a copy's progress moves while a large archive is copied.
+constexpr std::size_t kernelChunk = std::size_t{16} << 20;
 constexpr std::size_t bufferSize = std::size_t{256} << 10;
 
 // The errors that mean "this way of copying is not available here", not a failed copy.
@@ -23,7 +24,13 @@ enum class Outcome { Done, Unsupported };
 
 // Both calls work on the files' own offsets, so a later way of copying goes on where an earlier
 // one stopped.
-Outcome copyFileRange(int from, int to) {
+using Advanced = std::function<void(std::uint64_t)>;
+
+void tell(const Advanced& advanced, std::uint64_t bytes) {
+    if (advanced) advanced(bytes);
+}
+
+Outcome copyFileRange(int from, int to, const Advanced& advanced) {
     for (;;) {
         const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kernelChunk, 0);
         if (copied == 0) return Outcome::Done;
@@ -32,10 +39,11 @@ Outcome copyFileRange(int from, int to) {
             if (unsupported(errno)) return Outcome::Unsupported;
             raiseErrno(errno);
         }
+        tell(advanced, static_cast<std::uint64_t>(copied));
     }
 }
 
-Outcome sendFile(int from, int to) {
+Outcome sendFile(int from, int to, const Advanced& advanced) {
     for (;;) {
         const ssize_t copied = ::sendfile(to, from, nullptr, kernelChunk);
         if (copied == 0) return Outcome::Done;
@@ -44,6 +52,7 @@ Outcome sendFile(int from, int to) {
             if (unsupported(errno)) return Outcome::Unsupported;
             raiseErrno(errno);
         }
+        tell(advanced, static_cast<std::uint64_t>(copied));
     }
 }
 
@@ -59,7 +68,7 @@ void writeAll(int to, const char* bytes, std::size_t size) {
     }
 }
 
-void readAndWrite(int from, int to) {
+void readAndWrite(int from, int to, const Advanced& advanced) {
     const auto buffer = std::make_unique<char[]>(bufferSize);
     for (;;) {
         const ssize_t got = ::read(from, buffer.get(), bufferSize);
@@ -69,15 +78,16 @@ void readAndWrite(int from, int to) {
             raiseErrno(errno);
         }
         writeAll(to, buffer.get(), static_cast<std::size_t>(got));
+        tell(advanced, static_cast<std::uint64_t>(got));
     }
 }
 
 }  // namespace
 
-void streamContents(int from, int to) {
-    if (copyFileRange(from, to) == Outcome::Done) return;
-    if (sendFile(from, to) == Outcome::Done) return;
-    readAndWrite(from, to);
+void streamContents(int from, int to, const Advanced& advanced) {
+    if (copyFileRange(from, to, advanced) == Outcome::Done) return;
+    if (sendFile(from, to, advanced) == Outcome::Done) return;
+    readAndWrite(from, to, advanced);
 }
 
 }  // namespace riapri::fs

@@ -1,0 +1,123 @@
+#include "archive/opening_state.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+#include "run/layout.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/fs/errno_error.h"
+#include "platform/fs/windows_path.h"
+#include "riapri/years.h"
+
+namespace riapri::archive {
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::string yearFolder(std::string_view PercorsoBase, int n, int year) {
+    return std::string(PercorsoBase) + "dati\\Esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year);
+}
+
+stdfs::path hostPath(std::string_view windowsPath) {
+    const auto host = fs::resolve(windowsPath);
+    if (!host) fs::raisePathNotFound();
+    return *host;
+}
+
+// The entry at a host path, links followed; nothing when it does not exist. Any other failure
+// (a folder that cannot be searched, an I/O error) raises: the caller cannot decide then.
+std::optional<struct stat> lookUp(const stdfs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) return info;
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    fs::raiseErrno(errno);
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+[[noreturn]] void raiseLinked(std::string_view folder, std::string_view why) {
+    throw Error(errc::PathFileAccessError, "Path/File access error: " + std::string(folder) + " " + std::string(why));
+}
+
+// The run writes into the opening-year folder: through a link it could write into another
+// company's or year's archive, or outside the installation's data folder.
+void checkOpeningFolderPlace(std::string_view PercorsoBase, int n) {
+    const std::string folder = yearFolder(PercorsoBase, n, OpeningYear);
+    // Everything the run writes lies in the data folder: that is where the links may lead.
+    const stdfs::path root = stdfs::canonical(hostPath(std::string(PercorsoBase) + "dati"));
+    const stdfs::path real = stdfs::weakly_canonical(hostPath(folder));
+    const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (rootEnd != root.end()) raiseLinked(folder, "leads outside the installation (link)");
+
+    const auto opening = lookUp(real);
+    if (!opening) return;
+    for (int other = 1; other <= 10; ++other) {
+        for (const int year : {ClosingYear, OpeningYear}) {
+            if (other == n && year == OpeningYear) continue;
+            const auto entry = lookUp(hostPath(yearFolder(PercorsoBase, other, year)));
+            if (entry && sameEntry(*entry, *opening)) {
+                raiseLinked(folder, "is a link to the folder of Azienda_" + std::to_string(other) + " " +
+                                        std::to_string(year));
+            }
+        }
+    }
+}
+
+// A query that finds a row; a missing table is an answer (no), any other failure is not.
+bool findsRow(db::Connection& connection, const std::string& sql) {
+    db::Recordset rows;
+    try {
+        rows.Open(sql, connection, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    } catch (const Error& failure) {
+        if (failure.number() == errc::TableNotFound) return false;
+        throw;
+    }
+    return rows.RecordCount() > 0;
+}
+
+bool holdsCompletedOpening(std::string_view PercorsoBase, std::string_view PercorsoMdw, int n) {
+    const std::string opening = std::to_string(OpeningYear);
+    db::Connection connection;
+    connection.Open(
+        layout::companyArchiveConnectionString(PercorsoBase, layout::numeroAzienda(n), OpeningYear, PercorsoMdw));
+    return findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
+           findsRow(connection,
+                    "select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" + opening + "#");
+}
+
+}  // namespace
+
+std::string openingYearFolder(std::string_view PercorsoBase, int n) { return yearFolder(PercorsoBase, n, OpeningYear); }
+
+std::string openingYearArchive(std::string_view PercorsoBase, int n) {
+    return openingYearFolder(PercorsoBase, n) + "\\dati.mdb";
+}
+
+OpeningDecision openingState(std::string_view PercorsoBase, std::string_view PercorsoMdw, int n) {
+    OpeningDecision decision;
+    decision.archivePath = openingYearArchive(PercorsoBase, n);
+    try {
+        checkOpeningFolderPlace(PercorsoBase, n);
+        const auto archive = lookUp(hostPath(decision.archivePath));
+        if (!archive) return decision;
+        if (holdsCompletedOpening(PercorsoBase, PercorsoMdw, n)) decision.state = OpeningState::Opened;
+    } catch (const Error& failure) {
+        decision.state = OpeningState::CannotCheck;
+        decision.number = failure.number();
+        decision.reason = failure.description();
+    } catch (const std::exception& failure) {
+        decision.state = OpeningState::CannotCheck;
+        decision.number = errc::EngineFailure;
+        decision.reason = failure.what();
+    }
+    return decision;
+}
+
+}  // namespace riapri::archive

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace riapri::archive {
+
+enum class OpeningState {
+    NotOpened,    // no opening-year archive, or one that holds no completed opening
+    Opened,       // a completed opening: the archive must never be overwritten
+    CannotCheck,  // unreadable, locked, corrupt, or reached through a link it may not follow
+};
+
+struct OpeningDecision {
+    OpeningState state = OpeningState::NotOpened;
+    std::string archivePath;  // the opening-year archive, as a Windows path
+    long number = 0;          // CannotCheck: the error number and its description
+    std::string reason;
+};
+
+// Whether company n's opening-year archive holds a completed opening: the row of the opening
+// year in RIAPRI_APERTURA, or (archives opened before that table existed) a RIAPERTURA movement
+// dated 1 January of the opening year. It fails closed: whatever keeps it from reading the
+// archive for certain answers CannotCheck, never NotOpened. The opening-year folder must lie
+// inside the installation and be none of the company folders' year folders reached through a
+// link. It only reads: no file, no log line, no change to any archive.
+OpeningDecision openingState(std::string_view PercorsoBase, std::string_view PercorsoMdw, int n);
+
+// The opening-year folder and archive of company n, as Windows paths.
+std::string openingYearFolder(std::string_view PercorsoBase, int n);
+std::string openingYearArchive(std::string_view PercorsoBase, int n);
+
+}  // namespace riapri::archive

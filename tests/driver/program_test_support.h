@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "driver/run_fixture.h"
+#include "support/program_process.h"
+
+namespace riapri::test {
+
+#ifdef RIAPRI_PROGRAM
+// Runs of the program itself on the fixture's installation, on the fixture's day.
+class ProgramRun : public RunFixture {
+protected:
+    std::map<std::string, std::string> settings(const std::map<std::string, std::string>& more = {}) const {
+        std::map<std::string, std::string> all{{"RIAPRI_DRIVE_C", drive.root().string()},
+                                               {"RIAPRI_TODAY", std::to_string(OpeningYear) + "-03-05"},
+                                               {"QT_QPA_PLATFORM", "offscreen"}};
+        for (const auto& [name, value] : more) all[name] = value;
+        return all;
+    }
+    // A run to its end.
+    std::unique_ptr<ProgramProcess> runToEnd(const std::map<std::string, std::string>& more = {}) const {
+        auto process = std::make_unique<ProgramProcess>(RIAPRI_PROGRAM, std::vector<std::string>{"--unattended"},
+                                                        settings(more));
+        process->wait();
+        return process;
+    }
+};
+#endif
+
+}  // namespace riapri::test
