@@ -115,15 +115,6 @@ void createWorkgroupFile(const std::filesystem::path& file, const std::string& u
     }
 }
 
-void addWorkgroupAccount(const std::filesystem::path& file, const std::string& user, const std::string& password) {
-    try {
-        sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
-        insertAccount(db, user, password);
-    } catch (const sqlite::Exception& failure) {
-        detail::raiseEngineFailure(failure.what());
-    }
-}
-
 void verifyAccount(const std::filesystem::path& file, const std::string& user, const std::string& password) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) detail::raiseEngineFailure(kMissingWorkgroup);
