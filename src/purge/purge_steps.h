@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 namespace riapri::db {
 class Command;
 class Connection;
@@ -9,6 +12,11 @@ class Connection;
 // the caller has bound to the right connection; a table that does not exist is passed over,
 // every other failure reaches the caller.
 namespace riapri::init {
+
+// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
+// new year. Compared exactly: the same word in other letter case is an ordinary reason.
+inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
+                                                                 "SPESE"};
 
 // Empties the stock, commission and transport movements.
 void purgeMovements(db::Command& command);
