@@ -28,6 +28,13 @@ inline void appendLowerAscii(std::string& out, std::string_view text) {
     for (const char c : text) out += lowerAscii(c);
 }
 
+inline std::string lowerAsciiCopy(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendLowerAscii(out, text);
+    return out;
+}
+
 // The text without the blank characters (by default the space alone) at either end.
 constexpr std::string_view trimBlanks(std::string_view text, std::string_view blanks = " ") {
     const std::size_t first = text.find_first_not_of(blanks);

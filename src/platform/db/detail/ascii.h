@@ -8,6 +8,7 @@ namespace riapri::db::detail {
 using text::appendLowerAscii;
 using text::equalsNoCase;
 using text::lowerAscii;
+using text::lowerAsciiCopy;
 using text::NoCaseEqual;
 using text::NoCaseHash;
 using text::startsWithNoCase;
