@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace riapri::db {
@@ -17,6 +18,10 @@ namespace riapri::init {
 // new year. Compared exactly: the same word in other letter case is an ordinary reason.
 inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
                                                                  "SPESE"};
+
+// The document table of a reason: `prefix` ("T_" for headers, "C_" for bodies) followed by the
+// reason's table name as the suite's statements read it.
+std::string documentTable(std::string_view prefix, std::string_view reasonTable);
 
 // Empties the stock, commission and transport movements.
 void purgeMovements(db::Command& command);
