@@ -18,20 +18,14 @@ constexpr std::string_view ActiveReasons =
     "where Attivazione_causale=true";
 
 std::string emptyTable(std::string_view prefix, std::string_view reasonTable) {
-    return "delete * from " + db::bracketedName(documentTable(prefix, reasonTable));
+    return "delete * from " + db::bracketedName(std::string(prefix) + std::string(documentName(reasonTable)));
 }
 
 }  // namespace
 
-// What ended the statement "delete * from T_" + name, when the name went in unquoted (blanks, a
-// closing ';'), was never part of the name, so 'FATTURE ' names T_FATTURE. Everything else is: a
-// blank before the name, a bracket or a quote only ever names a table holding them (a leading
-// blank never reached T_FATTURE, and the bare prefix T_ belongs to the reason whose name is
-// empty).
-std::string documentTable(std::string_view prefix, std::string_view reasonTable) {
+std::string_view documentName(std::string_view reasonTable) {
     const std::size_t last = reasonTable.find_last_not_of(" \t\r\n;");
-    const std::string_view name = last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
-    return std::string(prefix) + std::string(name);
+    return last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
 }
 
 void purgeDocuments(db::Connection& connection, db::Command& command) {

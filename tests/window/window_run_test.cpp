@@ -106,8 +106,13 @@ std::vector<std::string> expectedEvents() {
 TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     run();
 
-    // The event list: every progress text lowered, in the order set.
-    const std::vector<std::string> entries = events();
+    // The event list: every progress text lowered, in the order set, then one entry naming the
+    // run's report.
+    std::vector<std::string> entries = events();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(entries.back().starts_with("riepilogo della riapertura: ")) << entries.back();
+    EXPECT_TRUE(entries.back().ends_with(".html")) << entries.back();
+    entries.pop_back();
     std::vector<std::string> steps;
     for (const std::string& entry : entries) {
         EXPECT_EQ(entry, QString::fromStdString(entry).toLower().toStdString());
