@@ -105,6 +105,10 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
         << one;
     const long long fatture = static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
     EXPECT_NE(one.find("Progr_Fatture (" + std::to_string(fatture) + " &rarr; 0)"), std::string::npos) << one;
+    const long long movements = static_cast<long long>(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
+    EXPECT_EQ(movements, static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG")));
+    EXPECT_NE(one.find("Progr_Mov_Mag ("), std::string::npos) << one;
+    EXPECT_EQ(one.find("&#9888;"), std::string::npos) << one;  // nothing marked as wrong
     // The preview's warnings: the generated movements in depots "1" and " 1".
     EXPECT_NE(one.find("<li>2 movimenti di magazzino con un codice deposito diverso"), std::string::npos) << one;
 
