@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/fs/file_system.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {

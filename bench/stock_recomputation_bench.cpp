@@ -17,7 +17,7 @@
 #include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 #include "stock/stock_recomputation.h"
 #include "support/fixed_clock.h"

@@ -13,7 +13,7 @@
 
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 #include "support/fixed_clock.h"
 #include "support/scratch_folder.h"

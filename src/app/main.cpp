@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include "app/console/command_line.h"
@@ -13,6 +15,10 @@
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
+#include "run/stop_request.h"
+#include "run/settings.h"
+#include "run/startup_settings.h"
+#include "riapri/version.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 
@@ -34,11 +40,34 @@ int main(int argc, char* argv[]) {
         std::cout << riapri::usageText();
         return 0;
     }
+    if (commandLine.mode == riapri::CommandLine::Mode::Version) {
+        std::cout << "riapri " << riapri::Version << "\n";
+        return 0;
+    }
+    const std::vector<std::string> problems = riapri::applyInstalledSettings();
+    for (const std::string& warning : riapri::installedSettings().warnings()) {
+        std::cerr << "riapri: warning: " << warning << "\n";
+    }
     if (const std::string problem = riapri::startupProblem(commandLine); !problem.empty()) {
         std::cerr << "riapri: " << problem << "\n";
         return CannotStart;
     }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& problem : problems) {
+            std::cerr << "riapri: " << problem << "\n";
+            text += problem + "\n";
+        }
+        // From a desktop launcher nobody reads standard error: the window's mode says it in a box.
+        if (commandLine.mode == riapri::CommandLine::Mode::Window) {
+            QApplication application(argc, argv);
+            QMessageBox::critical(nullptr, QStringLiteral("riapri"), QString::fromStdString(text));
+        }
+        return CannotStart;
+    }
 
+    // A closed standard output never ends a run; a termination request ends it at a safe point.
+    riapri::installStopSignals();
     const riapri::ConfiguredClock clock;
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
@@ -61,5 +90,12 @@ int main(int argc, char* argv[]) {
     }
     riapri::FrmRiapri window(clock);
     window.show();
+    // A termination request while the window waits closes it; during a run, the run stops at its
+    // next safe point first, and the window closes once it has.
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&window] {
+        if (riapri::stopRequested() && !window.runInProgress()) QApplication::quit();
+    });
+    stopWatch.start(200);
     return QApplication::exec();
 }

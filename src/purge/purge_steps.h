@@ -22,7 +22,8 @@ inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE
 void purgeMovements(db::Command& command);
 
 // Empties the header (T_) and body (C_) tables of every active document reason, except the
-// reasons whose documents live on into the new year.
+// reasons whose documents live on into the new year. An archive without its reasons table is a
+// failure; one without active reasons has no document table to empty.
 void purgeDocuments(db::Connection& connection, db::Command& command);
 
 // Deletes the due dates that fell due before the last day of the closing year.

@@ -1,6 +1,7 @@
 #include "run/layout.h"
 
-#include "platform/settings.h"
+#include "platform/db/connection_string.h"
+#include "run/settings.h"
 #include "riapri/years.h"
 
 namespace riapri::layout {
@@ -12,8 +13,10 @@ constexpr std::string_view ConnectionTail = ";Persist Security Info=True;Jet OLE
 
 std::string connectionString(std::string_view dataSource, std::string_view workgroup) {
     std::string result;
-    result.append(ConnectionHead).append(databasePassword()).append(ConnectionUser);
-    result.append(dataSource).append(ConnectionTail).append(workgroup);
+    // Each value is quoted when the connection-string rules need it (a ';', a leading quote, a
+    // blank at either end), so that every password and path is read back as it is.
+    result.append(ConnectionHead).append(db::connectionValue(databasePassword())).append(ConnectionUser);
+    result.append(db::connectionValue(dataSource)).append(ConnectionTail).append(db::connectionValue(workgroup));
     return result;
 }
 }  // namespace

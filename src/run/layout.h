@@ -15,7 +15,8 @@ inline constexpr std::string_view SystemDatabase =
 inline constexpr std::string_view SystemWorkgroup =
     "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
-// Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (platform/settings.h).
+// Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (run/settings.h); a
+// password or path the connection-string rules cannot carry raises InvalidArgument.
 std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view PercorsoMdw);
 // The archive of one company and year: PercorsoBase + "Dati\Esercizi\" + Numero_Azienda + "\" +

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/settings.h"
+#include "run/settings.h"
 
 namespace riapri {
 

@@ -9,7 +9,6 @@
 #include "run/operator.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 
 namespace riapri {
 
@@ -33,12 +32,6 @@ public:
     std::string CartellaProgrammi;  // "Program files" or "Programmi"
     OneBased<std::string, 10> Aziende;  // company entries: archive path "*" state word
     std::int16_t NumAziende = 0;
-    OneBased<double, 10> Giacenze;  // per-depot totals of the current article (slots 1 to 5)
-    std::string CodiceArticolo;
-
-    db::Recordset RsSomma;
-    db::Recordset RsArticoli;
-    db::Recordset RsAnagrafica;
     db::Connection DbVecchio;
 
     LogFile log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -121,6 +122,41 @@ TEST_F(Unattended, TheProgramRunsUnattendedAsABlackBox) {
                                           "--unattended");
     EXPECT_EQ(late.status, 2);
     EXPECT_EQ(late.out, "");
+}
+
+TEST(UnattendedProgram, VersionIsTheProjects) {
+    const ProgramResult result = runProgram("QT_QPA_PLATFORM=offscreen", "--version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "riapri " RIAPRI_VERSION "\n");
+}
+
+// The settings file stands for the environment, and a drive other than C: is served from the
+// folder a setting gives it.
+TEST_F(Unattended, TheProgramTakesItsSettingsFromTheUsersFile) {
+    ScratchFolder driveS("riapri-drive-s");
+    ScratchFolder config("riapri-config");
+    options.installationRoot = "C:\\Server\\Struvia\\";
+    options.percorso = "S:\\Struvia\\";
+    install({1});
+    // The suite's data on drive S: (the system database and workgroup stay on C:).
+    std::filesystem::rename(drive.host("Server"), driveS.path() / "Server");
+    const std::string settings = "RIAPRI_DRIVE_C=" + drive.root().string() + "\nRIAPRI_TODAY=" +
+                                 std::to_string(OpeningYear) + "-03-05\n";
+    std::ofstream(config.path() / "riapri.conf") << settings;
+    const std::string environment = "-u RIAPRI_DRIVE_C -u RIAPRI_TODAY XDG_CONFIG_HOME='" + config.path().string() + "'";
+
+    const ProgramResult unmapped = runProgram(environment, "--unattended --source SERVER");
+    EXPECT_EQ(unmapped.status, 1);
+    EXPECT_NE(unmapped.out.find("S:\\Struvia\\dati"), std::string::npos) << unmapped.out;
+    EXPECT_NE(unmapped.out.find("setting RIAPRI_DRIVE_S"), std::string::npos) << unmapped.out;
+
+    std::ofstream(config.path() / "riapri.conf") << settings << "RIAPRI_DRIVE_S=" << (driveS.path() / "Server").string() << "\n";
+    const ProgramResult mapped = runProgram(environment, "--unattended --source SERVER");
+    EXPECT_EQ(mapped.status, 0) << mapped.out;
+    const auto opened = driveS.path() / "Server/Struvia/dati/esercizi/Azienda_1" / std::to_string(OpeningYear) / "dati.mdb";
+    ASSERT_TRUE(std::filesystem::exists(opened));
+    EXPECT_EQ(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA'"), 0);
+    EXPECT_GT(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
 }
 
 TEST(UnattendedProgram, HelpExplainsTheModeAndItsExitStatus) {

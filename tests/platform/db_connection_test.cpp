@@ -45,7 +45,7 @@ TEST_F(DbConnection, RefusesAccountsTheWorkgroupDoesNotKnow) {
         {kUser, "wrong-pass", kWorkgroup, errc::LoginFailed},
         {"Nessuno", kPassword, kWorkgroup, errc::LoginFailed},
         {kUser, kPassword, "C:\\Dati\\system\\missing.mdw", errc::EngineFailure},
-        {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::EngineFailure},
+        {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::PathNotFound},  // a drive mapped nowhere
         {kUser, kPassword, "", errc::LoginFailed},  // no workgroup: only the default account
     };
     for (const Attempt& attempt : attempts) {
@@ -189,8 +189,6 @@ TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {
         "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Data Source=" + archive + " Password=" + kPassword +
             workgroupPart,
         "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
-            ";Data Source=C:\\archivi\\" + kPassword + ".mdb" + workgroupPart,
-        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
             ";Data Source=C:\\archivi\\testo.mdb Password=" + kPassword + workgroupPart,
         // The data source runs into the password: the account is refused.
         "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
@@ -210,6 +208,21 @@ TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {
         EXPECT_NE(number, 0) << text;
         EXPECT_EQ(shown.find(kPassword), std::string::npos) << shown;
         EXPECT_EQ(shown.find("Provider"), std::string::npos) << shown;
+    }
+}
+
+// A path is shown as it is, even where it happens to hold the password's text: the password is
+// kept out of texts by never building one from it, not by cutting it out of paths.
+TEST_F(DbConnection, APathHoldingThePasswordsTextIsShownIntact) {
+    const std::string missing = std::string("C:\\archivi\\") + kPassword + "\\" + kPassword + ".mdb";
+    Connection connection;
+    try {
+        connection.Open("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Operatore;Password=" + std::string(kPassword) +
+                        ";Data Source=" + missing + ";Jet OLEDB:System database=" + kWorkgroup);
+        ADD_FAILURE() << "a missing archive opened";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), errc::CouldNotFindFile);
+        EXPECT_NE(error.description().find(missing), std::string::npos) << error.description();
     }
 }
 

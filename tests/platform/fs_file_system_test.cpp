@@ -41,7 +41,7 @@ TEST_F(Lookups, TellFilesFromFolders) {
         {"C:\\dati\\TMP\\", false, true, true},
         {"C:\\dati\\tmp\\assente.txt", false, false, false},
         {"C:\\dati\\assente\\log.txt", false, false, false},
-        {"D:\\dati\\tmp\\log.txt", false, false, false},
+        {"\\dati\\tmp\\log.txt", false, false, false},
     };
     const FileSystemObject fso;
     for (const auto& c : cases) {
@@ -50,6 +50,10 @@ TEST_F(Lookups, TellFilesFromFolders) {
         EXPECT_EQ(directoryLookup(c.path), c.entry);
         EXPECT_EQ(fso.FolderExists(c.path), c.folder);
     }
+    // On a drive that no folder stands for, a lookup cannot answer "no": it raises.
+    EXPECT_EQ(errorNumberOf([] { fileExists("D:\\dati\\tmp\\log.txt"); }), errc::PathNotFound);
+    EXPECT_EQ(errorNumberOf([] { directoryLookup("D:\\dati"); }), errc::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { fso.FolderExists("\\\\server\\share\\dati"); }), errc::PathNotFound);
 }
 
 TEST_F(Lookups, MakeDirectoryCreatesOneFolderInsideTheExistingOnes) {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "platform/error.h"
+#include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
 #include "support/temp_drive.h"
 #include "fs_test_files.h"
@@ -64,56 +65,70 @@ INSTANTIATE_TEST_SUITE_P(
         // ".." is applied to the written path, as Windows does.
         PathCase{"C:\\Dati\\Esercizi\\..\\ESERCIZI\\azienda_1\\..\\Azienda_1", "Dati/Esercizi/azienda_1"},
         PathCase{"C:\\", ""}, PathCase{"c:", ""},
-        // No mapping: other drives, relative paths, a climb above the drive.
-        PathCase{"D:\\Dati", std::nullopt}, PathCase{"dati\\esercizi", std::nullopt},
+        // No mapping: relative paths, a climb above the drive.
+        PathCase{"dati\\esercizi", std::nullopt},
         PathCase{"\\Dati", std::nullopt}, PathCase{"C:Dati", std::nullopt},
-        PathCase{"\\\\server\\share\\dati", std::nullopt}, PathCase{"C:\\..", std::nullopt},
+        PathCase{"\\\\server", std::nullopt}, PathCase{"\\\\server\\", std::nullopt},
+        PathCase{"C:\\..", std::nullopt},
         PathCase{"C:\\Dati\\..\\..\\etc", std::nullopt}, PathCase{"", std::nullopt}));
 
-// Restores an environment variable when the test ends.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) value_ = value;
+// Other drives and network shares, each on a folder of its own.
+class OtherRoots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::writeHostFile(driveS.path() / "Struvia/Dati/leggimi.txt", "s");
+        test::writeHostFile(share.path() / "Dati/Esercizi/x", "share");
+        PathMap map = pathMap();
+        map.drives['S'] = driveS.path();
+        map.shares.push_back({"Server", "Struvia", share.path()});
+        map.driveSettingPrefix = "RIAPRI_DRIVE_";
+        map.shareSetting = "RIAPRI_SHARE";
+        setPathMap(std::move(map));
     }
-    ~SavedVariable() {
-        if (value_) {
-            setenv(name_, value_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
+    test::TempDrive drive;  // puts the map back at the end
+    test::ScratchFolder driveS{"riapri-drive-s"};
+    test::ScratchFolder share{"riapri-share"};
 };
 
-TEST(DriveCRoot, FollowsTheSettingAtEveryCall) {
-    std::filesystem::path first;
-    {
-        test::TempDrive drive;
-        first = drive.root();
-        EXPECT_EQ(driveCRoot(), drive.root());
-        EXPECT_EQ(resolve("C:\\x"), drive.root() / "x");
+TEST_F(OtherRoots, DrivesAndSharesResolveOntoTheirFolders) {
+    const struct {
+        const char* windowsPath;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"S:\\struvia\\DATI\\Leggimi.TXT", driveS.path() / "Struvia/Dati/leggimi.txt"},
+        {"s:\\", driveS.path()},
+        {"s:/Struvia/nuovo", driveS.path() / "Struvia/nuovo"},
+        // Server and share names without regard to case, either separator.
+        {"\\\\SERVER\\struvia\\dati\\esercizi\\X", share.path() / "Dati/Esercizi/x"},
+        {"//server/STRUVIA/Dati", share.path() / "Dati"},
+        {"\\\\Server\\Struvia", share.path()},
+        {"\\\\Server\\Struvia\\", share.path()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolve(c.windowsPath), std::optional(c.expected)) << c.windowsPath;
     }
-    test::TempDrive other;
-    EXPECT_NE(other.root(), first);
-    EXPECT_EQ(resolve("C:\\x"), other.root() / "x");
+    EXPECT_EQ(resolve("\\\\Server\\Struvia\\..\\..\\etc"), std::nullopt);
 }
 
-TEST(DriveCRoot, DefaultsUnderTheUsersDataFolder) {
-    SavedVariable drive("RIAPRI_DRIVE_C"), xdg("XDG_DATA_HOME"), home("HOME");
-    unsetenv("RIAPRI_DRIVE_C");
-    setenv("HOME", "/home/operatore", 1);
-
-    setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(driveCRoot(), std::filesystem::path("/srv/data/riapri/drive_c"));
-    // A relative XDG_DATA_HOME is not valid and is ignored.
-    setenv("XDG_DATA_HOME", "relative/data", 1);
-    EXPECT_EQ(driveCRoot(), std::filesystem::path("/home/operatore/.local/share/riapri/drive_c"));
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(driveCRoot(), std::filesystem::path("/home/operatore/.local/share/riapri/drive_c"));
+TEST_F(OtherRoots, AnUnmappedDriveOrShareNamesThePathAndTheSetting) {
+    const struct {
+        const char* windowsPath;
+        const char* named;  // the part of the text naming what maps it
+    } cases[] = {
+        {"T:\\Struvia\\dati", "drive T:, which is mapped to no folder of this machine (setting RIAPRI_DRIVE_T)"},
+        {"d:\\x", "drive D:, which is mapped to no folder of this machine (setting RIAPRI_DRIVE_D)"},
+        {"\\\\Server\\Altro\\dati", "the share \\\\Server\\Altro, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
+        {"\\\\nas\\Struvia\\dati", "the share \\\\nas\\Struvia, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            resolve(c.windowsPath);
+            ADD_FAILURE() << c.windowsPath << " resolved";
+        } catch (const Error& unmapped) {
+            EXPECT_EQ(unmapped.number(), errc::PathNotFound) << c.windowsPath;
+            EXPECT_EQ(unmapped.description(), "Path not found: " + std::string(c.windowsPath) + " is on " + c.named);
+        }
+    }
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 
 namespace riapri::test {
 
-TempDrive::TempDrive() {
+TempDrive::TempDrive() : previousMap_(fs::pathMap()) {
     if (const char* old = std::getenv("RIAPRI_DRIVE_C")) previous_ = old;
+    // The setting for programs the test starts, the map for this one.
     setenv("RIAPRI_DRIVE_C", root().c_str(), 1);
+    fs::PathMap map = previousMap_;
+    map.drives['C'] = root();
+    fs::setPathMap(std::move(map));
 }
 
 TempDrive::~TempDrive() {
+    fs::setPathMap(previousMap_);
     if (previous_) {
         setenv("RIAPRI_DRIVE_C", previous_->c_str(), 1);
     } else {

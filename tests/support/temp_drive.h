@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs/windows_path.h"
 #include "support/scratch_folder.h"
 
 namespace riapri::test {
 
 // A fresh temporary folder standing for drive C: for the life of the object (the setting
-// RIAPRI_DRIVE_C points at it, and is put back afterwards). The folder is removed at the end.
+// RIAPRI_DRIVE_C and the path map point at it, and are put back afterwards). The folder is
+// removed at the end.
 class TempDrive {
 public:
     TempDrive();
@@ -23,6 +25,7 @@ public:
 
 private:
     ScratchFolder folder_{"riapri-drive"};
+    fs::PathMap previousMap_;
     std::optional<std::string> previous_;
 };
 

@@ -30,6 +30,9 @@ TEST(CommandLineReading, ModesAndRunOptions) {
         {{"--help"}, Mode::Help, 0, false},
         // Asking for help is never an error, whatever comes with it.
         {{"--unattended", "--bogus", "--help"}, Mode::Help, 0, false},
+        {{"--version"}, Mode::Version, 0, false},
+        {{"--unattended", "--version"}, Mode::Version, 0, false},
+        {{"--version", "--help"}, Mode::Help, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -212,9 +212,6 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     // The held close came after the run, with the closing steps.
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().RsArticoli.State(), db::ObjectState::Closed);
-    EXPECT_EQ(window.context().RsAnagrafica.State(), db::ObjectState::Closed);
-    EXPECT_EQ(window.context().RsSomma.State(), db::ObjectState::Closed);
     EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
 }
 

@@ -32,6 +32,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         read.mode = CommandLine::Mode::Help;
         return read;
     }
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        read.mode = CommandLine::Mode::Version;
+        return read;
+    }
     bool runOptions = false;
     bool formatGiven = false;
     bool modeGiven = false;

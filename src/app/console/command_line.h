@@ -7,7 +7,7 @@ namespace riapri {
 
 // What the program's arguments ask for.
 struct CommandLine {
-    enum class Mode { Window, Unattended, Help, Preview, Restore };
+    enum class Mode { Window, Unattended, Help, Version, Preview, Restore };
     Mode mode = Mode::Window;
     int sourceIndex = 0;  // the item of the source list: 0 LOCAL, 1 SERVER
     bool zeta = false;    // the older-layout option
@@ -18,7 +18,8 @@ struct CommandLine {
 
 // Reads the arguments, the program's own name left out: none for the window; "--unattended",
 // "--preview" (with "--format text|json") or "--restore [COPY] [--yes]", each with "--source
-// LOCAL|SERVER" (in any letter case) and "--zeta"; "--help", which wins over the rest. Anything else raises riapri::Error (InvalidArgument) telling the operator what is wrong;
+// LOCAL|SERVER" (in any letter case) and "--zeta"; "--help", which wins over the rest, then
+// "--version". Anything else raises riapri::Error (InvalidArgument) telling the operator what is wrong;
 // the window takes no arguments, since its source list and option are set on the window itself.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 

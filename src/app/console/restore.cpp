@@ -13,6 +13,7 @@
 
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
+#include "archive/safety_copy.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -135,14 +136,6 @@ std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const st
     return {};
 }
 
-// The name of a new safety copy of today: the run's name, with "_2", "_3"... when taken.
-std::string freshCopyName(const InstallationPlace& place, const DateTime& today) {
-    const std::string base = place.copyPrefix + today.ddmmyyyy();
-    std::string name = base;
-    for (int n = 2; fs::directoryLookup(place.root + name); ++n) name = base + "_" + std::to_string(n);
-    return name;
-}
-
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
     out << "The data folder will be replaced by the safety copy " << copy
         << "; its present content is saved first in " << safety << ". Restore? [y/N] " << std::flush;
@@ -208,7 +201,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         return Failed;
     }
 
-    const std::string safety = freshCopyName(place, clock.now());
+    const std::string safety = freeSafetyCopyName(place.root, clock.now());
     if (!request.yes && !confirmed(request.copy, safety, in, out)) {
         out << "Nothing was restored.\n";
         return Failed;

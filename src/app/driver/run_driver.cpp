@@ -5,6 +5,7 @@
 
 #include "run/error_report.h"
 #include "run/installation_lock.h"
+#include "run/stop_request.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
@@ -89,6 +90,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     try {
         recomputeClosingYear(ctx, run, n, archivePath);
+        testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
         failedStep = "RIPRISTINA_MAGAZZINO (" + std::to_string(ClosingYear) + ")";
@@ -100,6 +102,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
     bool done = INIZIALIZZAZIONE_FILE(ctx, numero);
+    testStopPoint("purged", n);
     if (!done) {
         failedStep = "INIZIALIZZAZIONE_FILE";
     } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
@@ -113,7 +116,17 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
                       MsgStyle::OkExclamation, "Terval");
     }
+    testStopPoint("company-done", n);
     return done;
+}
+
+// A stop asked by a signal, at a point where nothing is half done: the run ends here, reported as
+// stopped, and the next run takes up what is left.
+RunOutcome stopHere(RunContext& ctx) {
+    ctx.ui.setEnabled(Control::cmdChiudi, true);
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText("RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO");
+    return RunOutcome::Stopped;
 }
 
 }  // namespace
@@ -142,6 +155,10 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
             return RunOutcome::Stopped;
         }
         testStopPoint("run-locked");
+        if (stopRequested()) {
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
         openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
@@ -152,10 +169,11 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     bool failed = !CONTROLLO_AZIENDE(ctx);
     // Every company's opening-year archive is judged before anything is copied or overwritten.
     failed = !CONTROLLO_APERTURE(ctx) || failed;
+    if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
     record.root = ctx.PercorsoBase;
-    record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
+    record.safetyCopy = ctx.PercorsoBase + freeSafetyCopyName(ctx.PercorsoBase, ctx.clock.now());
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
@@ -165,10 +183,12 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
         return RunOutcome::Stopped;
     }
 
+    if (stopRequested()) return stopHere(ctx);
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
     record.otherErrors = ctx.reportedErrors;
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
         report::CompanyOutcome outcome;

@@ -6,6 +6,7 @@
 #include "platform/db/detail/ascii.h"
 #include "platform/db/detail/cursor.h"
 #include "platform/db/detail/engine.h"
+#include "platform/db/detail/engine_registry.h"
 #include "platform/db/detail/errors.h"
 #include "platform/db/detail/open_cursor.h"
 #include "platform/db/detail/session.h"
@@ -37,14 +38,13 @@ void checkAccount(const ConnectionSettings& settings) {
     verifyAccount(*workgroup, settings.userId.empty() ? "Admin" : settings.userId, settings.password);
 }
 
-// The data source as error texts show it. A separator missing from the connection string can run
-// the password into the data source; it never reaches an error text.
-std::string shownPath(std::string path, const std::string& password) {
-    if (password.empty()) return path;
-    for (std::size_t at = path.find(password); at != std::string::npos; at = path.find(password, at + 3)) {
-        path.replace(at, password.size(), "***");
-    }
-    return path;
+// The data source as error texts show it. Only a connection string written without a separator
+// runs other keys into the data source; from a "Password=" on, such a text is not shown.
+std::string shownPath(const std::string& path) {
+    const std::string lower = detail::lowerAsciiCopy(path);
+    const std::size_t key = lower.find("password=");
+    if (key == std::string::npos) return path;
+    return path.substr(0, key + 9) + "***";
 }
 
 }  // namespace
@@ -80,11 +80,11 @@ void Connection::Open(std::string_view connectionString, std::string_view userId
     if (!password.empty()) settings.password = std::string(password);
 
     checkAccount(settings);
-    const std::string shown = shownPath(settings.dataSource, settings.password);
+    const std::string shown = shownPath(settings.dataSource);
     const auto database = fs::resolve(settings.dataSource);
     std::error_code error;
     if (!database || !std::filesystem::is_regular_file(*database, error)) detail::raiseCouldNotFindFile(shown);
-    session_ = std::make_shared<detail::Session>(detail::Engine::open(*database, shown));
+    session_ = std::make_shared<detail::Session>(detail::registry::open(*database, shown));
 }
 
 ObjectState Connection::State() const {

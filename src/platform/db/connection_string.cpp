@@ -93,4 +93,27 @@ ConnectionSettings parseConnectionString(std::string_view text) {
     return settings;
 }
 
+bool connectionCanCarry(std::string_view value) {
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+std::string connectionValue(std::string_view value) {
+    if (!connectionCanCarry(value)) {
+        throw Error(errc::InvalidArgument, "A connection string cannot carry a value holding a control character.");
+    }
+    const bool plain = value.find(';') == std::string_view::npos && trimBlanks(value).size() == value.size() &&
+                       (value.empty() || (value.front() != '"' && value.front() != '\''));
+    if (plain) return std::string(value);
+    std::string quoted = "\"";
+    for (const char c : value) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace riapri::db

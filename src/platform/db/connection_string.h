@@ -21,4 +21,14 @@ struct ConnectionSettings {
 // the string.
 ConnectionSettings parseConnectionString(std::string_view text);
 
+// Whether a connection string can carry the value: every text can, quoted where needed, except
+// one holding a control character (a line break, a tab, ...).
+bool connectionCanCarry(std::string_view value);
+
+// The value as it is written after `key=` so that parseConnectionString reads it back unchanged:
+// as it is when it holds no ';', starts with no quote and has no blank at either end, else between
+// double quotes with the double quotes inside doubled. Raises InvalidArgument (3001) for a value
+// that connectionCanCarry refuses; the text never holds the value.
+std::string connectionValue(std::string_view value);
+
 }  // namespace riapri::db
