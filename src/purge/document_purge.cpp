@@ -17,10 +17,11 @@ constexpr std::string_view ActiveReasons =
     "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI "
     "where Attivazione_causale=true";
 
-// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
-// new year. Compared exactly: the same word in other letter case is an ordinary reason.
-constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
-                                                          "SPESE"};
+std::string emptyTable(std::string_view prefix, std::string_view reasonTable) {
+    return "delete * from " + db::bracketedName(std::string(prefix) + std::string(documentName(reasonTable)));
+}
+
+}  // namespace
 
 // The name of a reason's document tables, as "delete * from T_" followed by the reason's table name
 // read it when the name went in unquoted: what ended that statement (blanks, a closing ';') was
@@ -32,12 +33,6 @@ std::string_view documentName(std::string_view reasonTable) {
     const std::size_t last = reasonTable.find_last_not_of(" \t\r\n;");
     return last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
 }
-
-std::string emptyTable(std::string_view prefix, std::string_view reasonTable) {
-    return "delete * from " + db::bracketedName(std::string(prefix) + std::string(documentName(reasonTable)));
-}
-
-}  // namespace
 
 void purgeDocuments(db::Connection& connection, db::Command& command) {
     db::Recordset reasons;

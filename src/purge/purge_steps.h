@@ -18,6 +18,10 @@ namespace riapri::init {
 inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
                                                                  "SPESE"};
 
+// The name of a reason's document tables after "T_" or "C_": the reason's table name without
+// the blanks and semicolons that end it.
+std::string_view documentName(std::string_view reasonTable);
+
 // Empties the stock, commission and transport movements.
 void purgeMovements(db::Command& command);
 

@@ -56,7 +56,7 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
         const std::string name = reasons.getText(0);
         if (std::find(init::KeptDocuments.begin(), init::KeptDocuments.end(), name) != init::KeptDocuments.end()) continue;
         for (const std::string prefix : {"T_", "C_"}) {
-            const std::string table = prefix + name;
+            const std::string table = prefix + std::string(init::documentName(name));
             if (archive.hasTable(table) && seen.insert(table).second) tables.push_back(table);
         }
     }

@@ -6,7 +6,7 @@
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "run/layout.h"

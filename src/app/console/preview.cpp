@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "platform/settings.h"
+#include "run/settings.h"
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "riapri/years.h"
