@@ -168,16 +168,34 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         err << "riapri: cannot find the installation: " << failure.description() << "\n";
         return CannotStart;
     }
+    // No run or other restore may work on the data folder while this one clears or replaces it;
+    // the lock of an installation without a temporary folder cannot be held by any run.
+    std::optional<InstallationLock> lock;
+    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
+        try {
+            lock.emplace(layout::lockFilePath(place.root));
+        } catch (const Error& failure) {
+            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
+            return Failed;
+        }
+    }
+    const bool alone = !lock || lock->held();
     const FolderExchange exchange(place.dataFolder);
-    try {
-        settlePending(exchange, out);
-    } catch (const std::exception& failure) {
-        err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
-        return CannotStart;
+    if (alone) {
+        try {
+            settlePending(exchange, out);
+        } catch (const std::exception& failure) {
+            err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
+            return CannotStart;
+        }
     }
     if (request.copy.empty()) {
         printCopies(place, out);
         return Restored;
+    }
+    if (!alone) {
+        err << "riapri: a run is in progress on this installation; nothing was restored\n";
+        return Failed;
     }
 
     const std::filesystem::path copy = place.besideData / request.copy;
@@ -206,22 +224,6 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         out << "Nothing was restored.\n";
         return Failed;
     }
-    // No run may work on the data folder while it is replaced; the lock of an installation
-    // without a temporary folder cannot be held by any run.
-    std::optional<InstallationLock> lock;
-    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
-        try {
-            lock.emplace(layout::lockFilePath(place.root));
-        } catch (const Error& failure) {
-            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
-            return Failed;
-        }
-        if (!lock->held()) {
-            err << "riapri: a run is in progress on this installation; nothing was restored\n";
-            return Failed;
-        }
-    }
-
     const fs::FileSystemObject fso;
     try {
         out << "Saving the data folder in " << safety << "...\n";
