@@ -31,19 +31,7 @@ std::string html(const std::string& text) {
 }
 
 // Quantities as an Italian accountant reads them: comma for decimals, up to three of them.
-std::string quantity(double value) {
-    if (!std::isfinite(value)) return "non numerico";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
-    result.erase(result.find_last_not_of('0') + 1);
-    if (result.back() == '.') result.pop_back();
-    if (result == "-0") result = "0";
-    for (char& c : result) {
-        if (c == '.') c = ',';
-    }
-    return result;
-}
+std::string quantity(double value) { return std::isfinite(value) ? plainQuantity(value, 3, ',') : "non numerico"; }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
