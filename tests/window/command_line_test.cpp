@@ -43,6 +43,37 @@ TEST(CommandLineReading, ModesAndRunOptions) {
     }
 }
 
+TEST(CommandLineReading, PreviewAndRestore) {
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        int sourceIndex;
+        bool zeta;
+        bool json;
+        std::string copy;
+        bool yes;
+    } cases[] = {
+        {{"--preview"}, Mode::Preview, 0, false, false, "", false},
+        {{"--preview", "--format", "json", "--source", "server", "--zeta"}, Mode::Preview, 1, true, true, "", false},
+        {{"--format", "text", "--preview"}, Mode::Preview, 0, false, false, "", false},
+        {{"--restore"}, Mode::Restore, 0, false, false, "", false},
+        {{"--restore", "--yes"}, Mode::Restore, 0, false, false, "", true},
+        {{"--restore", "Copia_dati_05032024_2", "--yes", "--source", "SERVER"}, Mode::Restore, 1, false, false,
+         "Copia_dati_05032024_2", true},
+        {{"--yes", "--restore", "Copia_dati_05032024"}, Mode::Restore, 0, false, false, "Copia_dati_05032024", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.mode, c.mode);
+        EXPECT_EQ(read.sourceIndex, c.sourceIndex);
+        EXPECT_EQ(read.zeta, c.zeta);
+        EXPECT_EQ(read.json, c.json);
+        EXPECT_EQ(read.copy, c.copy);
+        EXPECT_EQ(read.yes, c.yes);
+    }
+}
+
 TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
     const struct {
         std::vector<std::string> arguments;
@@ -55,6 +86,13 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
         // The window has its own source list and option: these would be silently ignored there.
         {{"--source", "SERVER"}, "go with --unattended"},
         {{"--zeta"}, "go with --unattended"},
+        {{"--preview", "--restore"}, "cannot go with another mode"},
+        {{"--unattended", "--preview"}, "cannot go with another mode"},
+        {{"--preview", "--format"}, "--format needs text or json"},
+        {{"--preview", "--format", "xml"}, "--format takes text or json, not xml"},
+        {{"--unattended", "--format", "json"}, "--format goes with --preview"},
+        {{"--preview", "--yes"}, "--yes goes with --restore"},
+        {{"--restore", "Copia_dati_05032024", "Copia_dati_06032024"}, "unknown argument Copia_dati_06032024"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
