@@ -652,8 +652,12 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
     // A log in the wrong shape is left as it was and nothing is written through it.
-    if (GetParam().fault == EarlyFault::LogFileIsALink) EXPECT_EQ(readFile(logTarget), "");
-    if (GetParam().fault == EarlyFault::LogFileIsAFifo) EXPECT_TRUE(std::filesystem::is_fifo(logFile()));
+    if (GetParam().fault == EarlyFault::LogFileIsALink) {
+        EXPECT_EQ(readFile(logTarget), "");
+    }
+    if (GetParam().fault == EarlyFault::LogFileIsAFifo) {
+        EXPECT_TRUE(std::filesystem::is_fifo(logFile()));
+    }
 }
 
 const std::string SystemDatabase = "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb";
