@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "run/startup_settings.h"
 #include "platform/fs/file_system.h"
 #include "run/settings.h"
 #include "support/scratch_folder.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         "riapri-copy-bench", riapri::setting("RIAPRI_BENCH_DIR", stdfs::temp_directory_path().string()));
     const stdfs::path& drive = scratch.path();
     ::setenv("RIAPRI_DRIVE_C", drive.c_str(), 1);
+    riapri::applyInstalledSettings();  // the path map follows the setting
 
     const DataFolder data = makeDataFolder(drive / "dati", megabytes << 20);
     ::sync();

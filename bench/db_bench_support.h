@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "run/startup_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/workgroup.h"
 #include "platform/sqlite/database.h"
@@ -17,6 +18,7 @@ class BenchArchive {
 public:
     explicit BenchArchive(const std::function<void(riapri::sqlite::Database&)>& fill) {
         setenv("RIAPRI_DRIVE_C", root_.c_str(), 1);
+        riapri::applyInstalledSettings();  // the path map follows the setting
         std::filesystem::create_directories(root_ / "Dati/system");
         riapri::db::createWorkgroupFile(root_ / "Dati/system/System.mdw", "Operatore", "kR482930tQ");
         riapri::sqlite::Database db(root_ / "Dati/dati.mdb", riapri::sqlite::Database::Mode::Create);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "run/startup_settings.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "installation/installation.h"
@@ -51,7 +52,10 @@ public:
 // A temporary folder standing for drive C: while the benchmark runs.
 class ScratchDrive {
 public:
-    ScratchDrive() { setenv("RIAPRI_DRIVE_C", root().c_str(), 1); }
+    ScratchDrive() {
+        setenv("RIAPRI_DRIVE_C", root().c_str(), 1);
+        riapri::applyInstalledSettings();  // the path map follows the setting
+    }
     const std::filesystem::path& root() const { return folder_.path(); }
 
 private:

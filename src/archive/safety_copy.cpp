@@ -16,18 +16,6 @@ namespace riapri {
 
 namespace {
 
-// The copy of the day never replaces an earlier one: the first free name of "Copia_dati_ddmmyyyy",
-// "Copia_dati_ddmmyyyy_2", "_3"... A folder (or a link) of that name is an earlier copy, kept as
-// it is; a plain file of that name is in the way, and the copy fails on it.
-std::string freeCopyName(const RunContext& ctx, const fs::FileSystemObject& fso) {
-    const std::string base = layout::safetyCopyFolderName(ctx.clock.now());
-    std::string name = base;
-    for (int number = 2; fso.FolderExists(ctx.PercorsoBase + name); ++number) {
-        name = base + "_" + std::to_string(number);
-    }
-    return name;
-}
-
 void checkRoomFor(const std::string& source, const std::string& destination) {
     const std::uint64_t needed = fs::folderCopySize(source);
     const std::uint64_t available = fs::availableBytes(destination);
@@ -38,10 +26,23 @@ void checkRoomFor(const std::string& source, const std::string& destination) {
 
 }  // namespace
 
-bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare) {
+// A folder (or a link) of the name is an earlier copy, kept as it is; a plain file of that name
+// is in the way, and the copy fails on it.
+std::string freeSafetyCopyName(std::string_view PercorsoBase, const DateTime& today) {
+    const fs::FileSystemObject fso;
+    const std::string base = layout::safetyCopyFolderName(today);
+    std::string name = base;
+    for (int number = 2; fso.FolderExists(std::string(PercorsoBase) + name); ++number) {
+        name = base + "_" + std::to_string(number);
+    }
+    return name;
+}
+
+bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, std::string* madeFolder) {
     try {
         const fs::FileSystemObject fso;
-        const std::string copyName = freeCopyName(ctx, fso);
+        const std::string copyName = freeSafetyCopyName(ctx.PercorsoBase, ctx.clock.now());
+        if (madeFolder) *madeFolder = ctx.PercorsoBase + copyName;
         std::string text = "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...";
         // A copy of the day already exists: the operator is told where this one goes.
         if (copyName != layout::safetyCopyFolderName(ctx.clock.now())) text += " (" + copyName + ")";

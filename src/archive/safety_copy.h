@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/date_time.h"
 
 namespace riapri {
 
@@ -11,6 +14,11 @@ class RunContext;
 // ever overwritten. Leftovers of an interrupted copy are removed from the data folder first, and
 // the copy does not start without room for it (61, with the bytes needed and free). Returns false
 // when it reported a failure.
-bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare);
+// `madeFolder`, when given, receives the copy's folder (PercorsoBase + its name) once it is chosen.
+bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, std::string* madeFolder = nullptr);
+
+// The name the day's next safety copy takes: the first free one of "Copia_dati_ddmmyyyy",
+// "Copia_dati_ddmmyyyy_2", "_3"... beside the data folder.
+std::string freeSafetyCopyName(std::string_view PercorsoBase, const DateTime& today);
 
 }  // namespace riapri

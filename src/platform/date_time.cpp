@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text/ascii.h"
+
 namespace riapri {
 namespace {
 
@@ -58,19 +60,13 @@ std::optional<DateTime> checked(const DateTime& value, const Reader& reader) {
     return value;
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 enum class Order { DayFirst, MonthFirst };
 
 // "d/m/yyyy" or "m/d/yyyy" (one or two digits for day and month, '/', '-' or '.' used alike
 // for both separators), optionally followed by a blank and "h:mm" or "h:mm:ss". A two-digit
 // year falls in 1930-2029, as the runtime reads it.
 std::optional<DateTime> fromNumericDate(std::string_view text, Order order) {
-    Reader reader(trimBlanks(text));
+    Reader reader(text::trimBlanks(text));
     const int first = reader.number(1, 2);
     const char separator = reader.peek();
     if (separator != '/' && separator != '-' && separator != '.') return std::nullopt;

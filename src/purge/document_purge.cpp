@@ -17,22 +17,16 @@ constexpr std::string_view ActiveReasons =
     "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI "
     "where Attivazione_causale=true";
 
-// The name of a reason's document tables, as "delete * from T_" followed by the reason's table name
-// read it when the name went in unquoted: what ended that statement (blanks, a closing ';') was
-// never part of the name, so 'FATTURE ' names T_FATTURE. Everything else is: a blank before the
-// name, a bracket or a quote only ever names a table holding them (a leading blank never reached
-// T_FATTURE, the bare prefix T_ belongs to the reason whose name is empty), and no name can turn
-// the statement into another one.
-std::string_view documentName(std::string_view reasonTable) {
-    const std::size_t last = reasonTable.find_last_not_of(" \t\r\n;");
-    return last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
-}
-
 std::string emptyTable(std::string_view prefix, std::string_view reasonTable) {
     return "delete * from " + db::bracketedName(std::string(prefix) + std::string(documentName(reasonTable)));
 }
 
 }  // namespace
+
+std::string_view documentName(std::string_view reasonTable) {
+    const std::size_t last = reasonTable.find_last_not_of(" \t\r\n;");
+    return last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
+}
 
 void purgeDocuments(db::Connection& connection, db::Command& command) {
     db::Recordset reasons;

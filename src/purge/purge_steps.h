@@ -18,6 +18,14 @@ namespace riapri::init {
 inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
                                                                  "SPESE"};
 
+// The name of a reason's document tables, as "delete * from T_" followed by the reason's table name
+// read it when the name went in unquoted: what ended that statement (blanks, a closing ';') was
+// never part of the name, so 'FATTURE ' names T_FATTURE. Everything else is: a blank before the
+// name, a bracket or a quote only ever names a table holding them (a leading blank never reached
+// T_FATTURE, the bare prefix T_ belongs to the reason whose name is empty), and no name can turn
+// the statement into another one.
+std::string_view documentName(std::string_view reasonTable);
+
 // Empties the stock, commission and transport movements.
 void purgeMovements(db::Command& command);
 

@@ -1,6 +1,7 @@
 #include "report/archive_figures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/sqlite/statement.h"
@@ -12,24 +13,17 @@ namespace riapri::report {
 
 namespace {
 
-// A table name from the archive, as an SQL identifier.
-std::string quoted(const std::string& name) {
-    std::string result = "\"";
-    for (const char c : name) {
-        if (c == '"') result += '"';
-        result += c;
-    }
-    return result + "\"";
-}
-
-std::string sqlText(const std::string& text) {
-    std::string result = "'";
+// A text between `mark`s, the mark doubled inside: "..." an identifier, '...' a literal.
+std::string enclosed(const std::string& text, char mark) {
+    std::string result(1, mark);
     for (const char c : text) {
-        if (c == '\'') result += '\'';
+        if (c == mark) result += mark;
         result += c;
     }
-    return result + "'";
+    return result + mark;
 }
+std::string quoted(const std::string& name) { return enclosed(name, '"'); }
+std::string sqlText(const std::string& text) { return enclosed(text, '\''); }
 
 // Every article's stock in depots 1 and 2 by the run's rules.
 constexpr const char* ArticleStock =
@@ -56,7 +50,7 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
         const std::string name = reasons.getText(0);
         if (std::find(init::KeptDocuments.begin(), init::KeptDocuments.end(), name) != init::KeptDocuments.end()) continue;
         for (const std::string prefix : {"T_", "C_"}) {
-            const std::string table = prefix + name;
+            const std::string table = prefix + std::string(init::documentName(name));
             if (archive.hasTable(table) && seen.insert(table).second) tables.push_back(table);
         }
     }
@@ -66,6 +60,21 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
 std::string lastDayBefore(int closingYear) { return sqlText(std::to_string(closingYear) + "-12-31"); }
 
 }  // namespace
+
+std::string plainQuantity(double value, int decimals, char decimalMark) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string result = text;
+    if (result.find('.') != std::string::npos) {
+        result.erase(result.find_last_not_of('0') + 1);
+        if (result.back() == '.') result.pop_back();
+    }
+    if (result == "-0") result = "0";
+    for (char& c : result) {
+        if (c == '.') c = decimalMark;
+    }
+    return result;
+}
 
 CarryFigures carryFigures(ArchiveReader& closing) {
     CarryFigures figures;

@@ -63,4 +63,8 @@ std::vector<Counter> yearlyCounters(ArchiveReader& archive);
 // What a run on this closing-year archive would carry or lose silently.
 std::vector<Warning> closingArchiveWarnings(ArchiveReader& closing, int closingYear);
 
+// A quantity in plain decimal with at most `decimals` decimals, trailing zeros dropped, and
+// `decimalMark` before the decimals.
+std::string plainQuantity(double value, int decimals, char decimalMark);
+
 }  // namespace riapri::report

@@ -31,19 +31,7 @@ std::string html(const std::string& text) {
 }
 
 // Quantities as an Italian accountant reads them: comma for decimals, up to three of them.
-std::string quantity(double value) {
-    if (!std::isfinite(value)) return "non numerico";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
-    result.erase(result.find_last_not_of('0') + 1);
-    if (result.back() == '.') result.pop_back();
-    if (result == "-0") result = "0";
-    for (char& c : result) {
-        if (c == '.') c = ',';
-    }
-    return result;
-}
+std::string quantity(double value) { return std::isfinite(value) ? plainQuantity(value, 3, ',') : "non numerico"; }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -161,15 +149,21 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         const std::vector<Counter> was = yearlyCounters(*closing);
         const std::vector<Counter> now = yearlyCounters(*opening);
         out << "<p>Progressivi azzerati: ";
+        // Every counter starts the year at 0; the movement counter then numbers the opening movements.
+        const auto expected = [&](const Counter& counter) {
+            return counter.column == "Progr_Mov_Mag" ? openingMovementRows(*opening) : 0;
+        };
         int reset = 0;
         for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
-            if (now[i].value == 0 && was[i].value != 0) {
-                out << (reset++ ? ", " : "") << html(was[i].column) << " (" << was[i].value << " &rarr; 0)";
+            if (now[i].value == expected(now[i]) && was[i].value != now[i].value) {
+                out << (reset++ ? ", " : "") << html(was[i].column) << " (" << was[i].value << " &rarr; " << now[i].value << ")";
             }
         }
         if (reset == 0) out << "nessuno";
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            if (now[i].value != 0) out << "<br><span class=\"diff\">&#9888; " << html(now[i].column) << " vale " << now[i].value << "</span>";
+        for (const Counter& counter : now) {
+            if (counter.value != expected(counter)) {
+                out << "<br><span class=\"diff\">&#9888; " << html(counter.column) << " vale " << counter.value << "</span>";
+            }
         }
         out << "</p>\n";
     }

@@ -1,9 +1,7 @@
 #include "run/path_settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <optional>
 
 namespace riapri {
 
@@ -13,12 +11,6 @@ constexpr const char* DrivePrefix = "RIAPRI_DRIVE_";
 constexpr const char* ShareSetting = "RIAPRI_SHARE";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-    return "/";
-}
 
 // One row of the share table, `\\server\share=/host/folder`; nothing when it is not one.
 std::optional<fs::PathMap::Share> shareRow(const std::string& row) {
@@ -44,7 +36,7 @@ std::filesystem::path defaultDriveCRoot() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
         return std::filesystem::path(data) / "riapri" / "drive_c";
     }
-    return std::filesystem::path(homeFolder()) / ".local" / "share" / "riapri" / "drive_c";
+    return homeFolder() / ".local" / "share" / "riapri" / "drive_c";
 }
 
 PathSettings readPathSettings(const Settings& settings) {

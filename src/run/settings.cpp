@@ -28,13 +28,13 @@ bool validName(const std::string& name) {
     return true;
 }
 
-std::string homeFolder() {
+}  // namespace
+
+std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
     return "/";
 }
-
-}  // namespace
 
 Settings::Settings(const std::vector<std::filesystem::path>& files, Environment environment)
     : environment_(std::move(environment)) {
@@ -104,7 +104,7 @@ std::vector<std::filesystem::path> settingsFiles() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
         user = config;
     } else {
-        user = std::filesystem::path(homeFolder()) / ".config";
+        user = homeFolder() / ".config";
     }
     return {"/etc/riapri.conf", user / "riapri.conf"};
 }

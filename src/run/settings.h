@@ -46,6 +46,9 @@ private:
     std::vector<std::string> warnings_;
 };
 
+// The user's home folder: $HOME, else the account's entry.
+std::filesystem::path homeFolder();
+
 // The system file and the user's file, lowest precedence first.
 std::vector<std::filesystem::path> settingsFiles();
 

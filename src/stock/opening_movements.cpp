@@ -3,12 +3,11 @@
 #include <exception>
 
 #include "platform/db/recordset.h"
+#include "platform/test_stop.h"
 #include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "riapri/years.h"
-#include "platform/test_stop.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
@@ -39,26 +38,31 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& DbNuovo) {
 }
 
 // One movement per article and depot 1 and 2 whose stock is not zero (a null stock is none),
-// numbered from the counter, which always holds the next number.
+// numbered from the counter, which afterwards holds the next number. All of it lies inside the
+// company's one transaction, so the movements go through one table recordset (one prepared
+// insert) and the counter is stored once, at the end, with the value it would have reached
+// movement by movement.
 void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Recordset& RsGiacenze,
                            db::Recordset& RsContatori) {
     static constexpr std::string_view CarriedStock[] = {"Giacenza1", "Giacenza2"};
     const stock::OpeningMovementRow row(ctx.clock);
     db::Recordset RsMovimenti;
+    RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
+    const db::Value first = RsContatori.Field("Progr_Mov_Mag");
+    db::Value number = first;
     do {
         ctx.ui.yield();
-        RsMovimenti = db::Recordset();
-        RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
         for (int depot = 1; depot <= 2; ++depot) {
             const db::Value stock = RsGiacenze.Field(CarriedStock[depot - 1]);
             if (stock.isNull() || stock.toDouble() == 0) continue;
-            const db::Value number = RsContatori.Field("Progr_Mov_Mag");
             row.write(RsMovimenti, RsGiacenze, depot, number, stock);
-            RsContatori.SetField("Progr_Mov_Mag", stock::nextMovementNumber(number));
-            RsContatori.Update();
+            number = stock::nextMovementNumber(number);
         }
         RsGiacenze.MoveNext();
     } while (!RsGiacenze.IsEOF());
+    if (number == first) return;
+    RsContatori.SetField("Progr_Mov_Mag", number);
+    RsContatori.Update();
 }
 
 // Ends a transaction left open by a failure; the failure itself is what gets reported, and a

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   archive::OpeningState::Opened},
         StateCase{"MarkTableWithoutItsColumn", "CREATE TABLE RIAPRI_APERTURA (Altro INTEGER)",
                   archive::OpeningState::CannotCheck}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ArchiveTest, AnArchiveThatIsNotADatabaseCannotBeChecked) {
     install({1});

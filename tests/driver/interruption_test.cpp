@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptionCase{"TerminatedDuringACompany", "purged@1", "TERM"},
                     InterruptionCase{"InterruptedDuringTheCopies", "new-year-copied@1", "INT"},
                     InterruptionCase{"HungUpAfterTheSafetyCopy", "safety-copy-made", "HUP"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A signal that asks the run to stop during a company lets that company end whole: it is opened
 // (marked), the next one is untouched.

@@ -85,7 +85,7 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
 INSTANTIATE_TEST_SUITE_P(Archives, OneUnreadableArchive,
                          testing::Values(UnreadableCase{"Garbage", Unreadable::Garbage, errc::UnrecognizedFormat},
                                          UnreadableCase{"HeldExclusively", Unreadable::HeldExclusively, errc::Locked}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 using OpenedYear = RunFixture;
 

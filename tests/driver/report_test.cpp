@@ -8,6 +8,7 @@
 
 #include "app/console/unattended.h"
 #include "driver/run_fixture.h"
+#include "report/run_record.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
@@ -105,6 +106,10 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
         << one;
     const long long fatture = static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
     EXPECT_NE(one.find("Progr_Fatture (" + std::to_string(fatture) + " &rarr; 0)"), std::string::npos) << one;
+    const long long movements = static_cast<long long>(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
+    EXPECT_EQ(movements, static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG")));
+    EXPECT_NE(one.find("Progr_Mov_Mag ("), std::string::npos) << one;
+    EXPECT_EQ(one.find("&#9888;"), std::string::npos) << one;  // nothing marked as wrong
     // The preview's warnings: the generated movements in depots "1" and " 1".
     EXPECT_NE(one.find("<li>2 movimenti di magazzino con un codice deposito diverso"), std::string::npos) << one;
 
@@ -123,6 +128,29 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     EXPECT_NE(printed.find("summary: report C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\" + reportFile().filename().string()),
               std::string::npos)
         << printed;
+}
+
+TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
+    install({1});
+    ASSERT_EQ(run(), 0) << err.str();
+    // An opening movement of depot 2 lost after the run.
+    execute(openingArchive(1), "DELETE FROM MOV_MAG WHERE rowid = (SELECT min(rowid) FROM MOV_MAG "
+                               "WHERE TipoMov = 'RIAPERTURA' AND Dep = '02' AND Qta <> 0)");
+
+    report::RunRecord record;
+    record.root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
+    record.safetyCopy = record.root + "Copia_dati_0503" + std::to_string(OpeningYear);
+    record.start = record.end = DateTime{OpeningYear, 3, 6, 9, 0, 0, false};
+    record.companies.push_back({1, report::CompanyOutcome::Kind::Opened, "", ""});
+    const report::ReportSummary summary = report::writeReconciliationReport(record);
+    ASSERT_EQ(summary.problem, "");
+
+    const std::string one = companySection(
+        readText(made.dataFolder / "Tmp" / ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
+                                            std::to_string(OpeningYear) + "_090000.html")),
+        1);
+    EXPECT_NE(cellsOf(one, "1").find("riportato = chiuso"), std::string::npos) << one;
+    EXPECT_NE(cellsOf(one, "2").find("RIPORTATO &ne; CHIUSO"), std::string::npos) << one;
 }
 
 TEST_F(Report, ARunStoppedBeforeItsSafetyCopyWritesNone) {

@@ -3,8 +3,7 @@
 #include <fstream>
 
 #include "db_test_fixture.h"
-#include "platform/db/detail/session.h"
-#include "platform/db/detail/engine.h"
+#include "platform/db/command.h"
 #include "platform/db/recordset.h"
 #include "platform/error_codes.h"
 
@@ -70,7 +69,14 @@ TEST_F(DbConnection, TwoAccountsOnOneArchiveAreEachChecked) {
     const std::string archive = makeDatabase(kArchive);
     const auto workgroup = drive().host("Dati/system/two.mdw");
     createWorkgroupFile(workgroup, "Primo", "uno-pass");
-    addWorkgroupAccount(workgroup, "Secondo", "due-pass");
+    {
+        // The second account joins the first one's file by plain SQL.
+        const auto single = drive().host("Dati/system/single.mdw");
+        createWorkgroupFile(single, "Secondo", "due-pass");
+        sqlite::Database both(workgroup, sqlite::Database::Mode::ReadWrite);
+        both.exec("ATTACH '" + single.string() + "' AS single; INSERT INTO accounts SELECT * FROM single.accounts;"
+                  "DETACH single");
+    }
     const std::string wg = "C:\\Dati\\system\\two.mdw";
     Connection first;
     Connection second;
@@ -176,7 +182,15 @@ TEST_F(DbConnection, ConnectionsToOneFileShareOneHandleWhateverThePathSpelling) 
     const std::string archive = makeDatabase("CREATE TABLE T (a INTEGER); INSERT INTO T VALUES (1);");
     Connection first = open(archive);
     Connection second = open("c:\\ARCHIVI\\" + archive.substr(11));
-    EXPECT_EQ(&first.session()->engine(), &second.session()->engine());
+    // A write not yet committed to the file is seen through the other spelling at once.
+    Command insert;
+    insert.setActiveConnection(first);
+    insert.setCommandText("insert into T values (2)");
+    insert.Execute();
+    EXPECT_EQ(readFileNow(archive, "select count(*) from T"), "1");
+    Recordset rows;
+    rows.Open("select count(*) as N from T", second, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(rows.Field("N"), Value(2LL));
 }
 
 TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {

@@ -21,7 +21,7 @@ protected:
         connection = open(archive);
     }
 
-    // Each kind of recordset the layer makes, all with the column CodArt.
+    // Each kind of recordset that has Find, all with the column CodArt.
     std::vector<std::pair<std::string, Recordset>> everyKind() {
         std::vector<std::pair<std::string, Recordset>> out;
         out.emplace_back("table", Recordset());
@@ -29,9 +29,6 @@ protected:
         out.emplace_back("keyset", Recordset());
         out.back().second.Open("select * from ANAG_ART", connection, CursorType::Keyset, LockType::Optimistic,
                                CommandType::Text);
-        out.emplace_back("read at open", Recordset());
-        out.back().second.Open("select CodArt, DescrArt, Pezzi, Dal from ANAG_ART", connection,
-                               CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
         return out;
     }
 
@@ -89,6 +86,14 @@ TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
             }
         }
     }
+}
+
+TEST_F(DbFind, RowsReadAtOpenAreWalkedNotSearched) {
+    Recordset rs;
+    rs.Open("select CodArt, DescrArt from ANAG_ART", connection, CursorType::ForwardOnly, LockType::ReadOnly,
+            CommandType::Text);
+    EXPECT_EQ(errorNumberOf([&] { rs.Find("CodArt='ART1'"); }), errc::NotUpdatable);
+    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
 }
 
 TEST_F(DbFind, RefusesCriteriaItCannotRead) {

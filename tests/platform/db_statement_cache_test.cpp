@@ -49,15 +49,12 @@ TEST_F(DbStatementCache, EvictionAndForgettingSpareTheStatementsInUse) {
         StatementLease other = cache.lease("SELECT x + " + std::to_string(i) + " FROM T ORDER BY x");
         EXPECT_EQ(next(other), 1 + i);
     }
-    EXPECT_EQ(cache.idleCount(), 1u);  // two in all, one of them lent
-    cache.dropIdle();
-    EXPECT_EQ(cache.idleCount(), 0u);
     EXPECT_EQ(next(*held), 2);
+    cache.dropIdle();
+    EXPECT_EQ(next(*held), 3);
     held.reset();
-    EXPECT_EQ(cache.idleCount(), 1u);
     StatementLease reused = cache.lease("SELECT x FROM T ORDER BY x");
     EXPECT_EQ(next(reused), 1);
-    EXPECT_EQ(cache.idleCount(), 0u);
 }
 
 }  // namespace

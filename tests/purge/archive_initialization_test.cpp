@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                 join({activeReasons(HostileNames), documentTablesWithRows(HostileNames)}),
                 join({completePurge(), emptied(HostileNames)})},
         Outcome{"HostileNamesWithoutTables", activeReasons(HostileNames), completePurge()}),
-    [](const testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Outcome>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Initialisation, DueDatesBeforeTheClosingYearsLastDayGo) {
     const std::string y = std::to_string(ClosingYear);
@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"DueDatesNotDeleted", {refusing("DELETE", "SCADENZIARIO")}, errc::ConstraintViolation},
         Failure{"DocumentsNotDeleted", {refusing("DELETE", "C_ORDFOR")}, errc::ConstraintViolation},
         Failure{"LastMovementsNotDeleted", {refusing("DELETE", "MOV_TRASP")}, errc::ConstraintViolation}),
-    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Failure>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Initialisation, AnArchiveLockedElsewhereIsLeftAsItWas) {
     const Dump before = dumpArchive(archive());

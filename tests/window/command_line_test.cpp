@@ -43,6 +43,37 @@ TEST(CommandLineReading, ModesAndRunOptions) {
     }
 }
 
+TEST(CommandLineReading, PreviewAndRestore) {
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        int sourceIndex;
+        bool zeta;
+        bool json;
+        std::string copy;
+        bool yes;
+    } cases[] = {
+        {{"--preview"}, Mode::Preview, 0, false, false, "", false},
+        {{"--preview", "--format", "json", "--source", "server", "--zeta"}, Mode::Preview, 1, true, true, "", false},
+        {{"--format", "text", "--preview"}, Mode::Preview, 0, false, false, "", false},
+        {{"--restore"}, Mode::Restore, 0, false, false, "", false},
+        {{"--restore", "--yes"}, Mode::Restore, 0, false, false, "", true},
+        {{"--restore", "Copia_dati_05032024_2", "--yes", "--source", "SERVER"}, Mode::Restore, 1, false, false,
+         "Copia_dati_05032024_2", true},
+        {{"--yes", "--restore", "Copia_dati_05032024"}, Mode::Restore, 0, false, false, "Copia_dati_05032024", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.mode, c.mode);
+        EXPECT_EQ(read.sourceIndex, c.sourceIndex);
+        EXPECT_EQ(read.zeta, c.zeta);
+        EXPECT_EQ(read.json, c.json);
+        EXPECT_EQ(read.copy, c.copy);
+        EXPECT_EQ(read.yes, c.yes);
+    }
+}
+
 TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
     const struct {
         std::vector<std::string> arguments;
@@ -55,6 +86,13 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
         // The window has its own source list and option: these would be silently ignored there.
         {{"--source", "SERVER"}, "go with --unattended"},
         {{"--zeta"}, "go with --unattended"},
+        {{"--preview", "--restore"}, "cannot go with another mode"},
+        {{"--unattended", "--preview"}, "cannot go with another mode"},
+        {{"--preview", "--format"}, "--format needs text or json"},
+        {{"--preview", "--format", "xml"}, "--format takes text or json, not xml"},
+        {{"--unattended", "--format", "json"}, "--format goes with --preview"},
+        {{"--preview", "--yes"}, "--yes goes with --restore"},
+        {{"--restore", "Copia_dati_05032024", "Copia_dati_06032024"}, "unknown argument Copia_dati_06032024"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -90,8 +128,14 @@ private:
     std::optional<std::string> previous_;
 };
 
+CommandLine modeOnly(Mode mode) {
+    CommandLine line;
+    line.mode = mode;
+    return line;
+}
+
 TEST(StartupProblem, ADateSettingThatIsNotADateStopsTheStart) {
-    const CommandLine unattended{Mode::Unattended, 0, false};
+    const CommandLine unattended = modeOnly(Mode::Unattended);
     for (const char* notADate : {"05/03/2024", "2024-3-5", "2024-02-30", "10:30:00", "oggi"}) {
         const Environment today("RIAPRI_TODAY", notADate);
         const std::string problem = startupProblem(unattended);
@@ -110,11 +154,11 @@ TEST(StartupProblem, TheWindowNeedsADisplayAndTheUnattendedModeDoesNot) {
     const Environment wayland("WAYLAND_DISPLAY", std::nullopt);
     const Environment today("RIAPRI_TODAY", std::nullopt);
 
-    EXPECT_NE(startupProblem(CommandLine{Mode::Window, 0, false}).find("--unattended"), std::string::npos);
-    EXPECT_EQ(startupProblem(CommandLine{Mode::Unattended, 0, false}), "");
+    EXPECT_NE(startupProblem(modeOnly(Mode::Window)).find("--unattended"), std::string::npos);
+    EXPECT_EQ(startupProblem(modeOnly(Mode::Unattended)), "");
     for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const Environment one(display, display[0] == 'Q' ? "offscreen" : ":0");
-        EXPECT_EQ(startupProblem(CommandLine{Mode::Window, 0, false}), "") << display;
+        EXPECT_EQ(startupProblem(modeOnly(Mode::Window)), "") << display;
     }
 }
 

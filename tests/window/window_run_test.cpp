@@ -106,12 +106,15 @@ std::vector<std::string> expectedEvents() {
 TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     run();
 
-    // The event list: every progress text lowered, in the order set, then the entry naming the
-    // run's report, which is no progress text.
+    // The event list: every progress text lowered, in the order set, then one entry naming the
+    // run's report, which lies beside the log.
     std::vector<std::string> entries = events();
     ASSERT_FALSE(entries.empty());
-    EXPECT_TRUE(entries.back().starts_with("riepilogo della riapertura: ")) << entries.back();
+    const std::string reportEntry = entries.back();
     entries.pop_back();
+    ASSERT_TRUE(reportEntry.starts_with("riepilogo della riapertura: C:\\")) << reportEntry;
+    EXPECT_TRUE(std::filesystem::is_regular_file(logFile().parent_path() / reportEntry.substr(reportEntry.rfind('\\') + 1)))
+        << reportEntry;
     std::vector<std::string> steps;
     for (const std::string& entry : entries) {
         EXPECT_EQ(entry, QString::fromStdString(entry).toLower().toStdString());

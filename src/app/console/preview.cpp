@@ -69,15 +69,7 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host) 
     company.warnings = report::closingArchiveWarnings(closing, ClosingYear);
 }
 
-std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    std::string result = text;
-    result.erase(result.find_last_not_of('0') + 1);
-    if (result.back() == '.') result.pop_back();
-    if (result == "-0") result = "0";
-    return result;
-}
+std::string number(double value) { return report::plainQuantity(value, 6, '.'); }
 
 std::string jsonText(const std::string& text) {
     std::string result = "\"";

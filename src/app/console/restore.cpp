@@ -13,6 +13,7 @@
 
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
+#include "archive/safety_copy.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -135,14 +136,6 @@ std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const st
     return {};
 }
 
-// The name of a new safety copy of today: the run's name, with "_2", "_3"... when taken.
-std::string freshCopyName(const InstallationPlace& place, const DateTime& today) {
-    const std::string base = place.copyPrefix + today.ddmmyyyy();
-    std::string name = base;
-    for (int n = 2; fs::directoryLookup(place.root + name); ++n) name = base + "_" + std::to_string(n);
-    return name;
-}
-
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
     out << "The data folder will be replaced by the safety copy " << copy
         << "; its present content is saved first in " << safety << ". Restore? [y/N] " << std::flush;
@@ -175,16 +168,34 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         err << "riapri: cannot find the installation: " << failure.description() << "\n";
         return CannotStart;
     }
+    // No run or other restore may work on the data folder while this one clears or replaces it;
+    // the lock of an installation without a temporary folder cannot be held by any run.
+    std::optional<InstallationLock> lock;
+    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
+        try {
+            lock.emplace(layout::lockFilePath(place.root));
+        } catch (const Error& failure) {
+            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
+            return Failed;
+        }
+    }
+    const bool alone = !lock || lock->held();
     const FolderExchange exchange(place.dataFolder);
-    try {
-        settlePending(exchange, out);
-    } catch (const std::exception& failure) {
-        err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
-        return CannotStart;
+    if (alone) {
+        try {
+            settlePending(exchange, out);
+        } catch (const std::exception& failure) {
+            err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
+            return CannotStart;
+        }
     }
     if (request.copy.empty()) {
         printCopies(place, out);
         return Restored;
+    }
+    if (!alone) {
+        err << "riapri: a run is in progress on this installation; nothing was restored\n";
+        return Failed;
     }
 
     const std::filesystem::path copy = place.besideData / request.copy;
@@ -208,27 +219,11 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         return Failed;
     }
 
-    const std::string safety = freshCopyName(place, clock.now());
+    const std::string safety = freeSafetyCopyName(place.root, clock.now());
     if (!request.yes && !confirmed(request.copy, safety, in, out)) {
         out << "Nothing was restored.\n";
         return Failed;
     }
-    // No run may work on the data folder while it is replaced; the lock of an installation
-    // without a temporary folder cannot be held by any run.
-    std::optional<InstallationLock> lock;
-    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
-        try {
-            lock.emplace(layout::lockFilePath(place.root));
-        } catch (const Error& failure) {
-            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
-            return Failed;
-        }
-        if (!lock->held()) {
-            err << "riapri: a run is in progress on this installation; nothing was restored\n";
-            return Failed;
-        }
-    }
-
     const fs::FileSystemObject fso;
     try {
         out << "Saving the data folder in " << safety << "...\n";

@@ -194,8 +194,9 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
 
     ui.setTicked(Control::chkCopia, true);
     record.root = ctx.PercorsoBase;
+    // The copy of the day may go beside an earlier one (_2, _3...): the report names the one made.
     record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
-    if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
+    if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder), &record.safetyCopy)) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
         ui.setEnabled(Control::cmdChiudi, true);

@@ -48,6 +48,8 @@ QPixmap calendarPage(int side) {
 
 }  // namespace
 
+QPixmap calendarIcon(int side) { return calendarPage(side); }
+
 QIcon windowIcon() {
     QIcon icon;
     for (int side : {16, 24, 32, 48, 64}) icon.addPixmap(calendarPage(side));

@@ -16,19 +16,8 @@ class Session;
 class Recordset;
 
 // A connection to one database file, in the manner of an ADO connection over the Jet provider.
-//
-// The connection string is the Jet one: Provider (must be Microsoft.Jet.OLEDB.4.0), Data Source
-// (the .mdb file, a Windows path), User ID and Password (checked against the workgroup file),
-// Jet OLEDB:System database (the .mdw workgroup file, a Windows path). Keys are matched without
-// regard to case and may come in any order.
-//
-// Opening checks for real: the database must exist (it is never created) and be a database, the
-// workgroup file must exist and accept the user and password. No error text ever carries the
-// password or the connection string.
-//
-// Connections to the same file share one engine handle, so two of them may hold transactions at
-// once and write to different tables. Their transactions then form one unit: nothing of either
-// is durable before both have committed, and a rollback of either discards both.
+// The connection string, the checks made by Open, the sharing of one file by several connections
+// and their transactions are in docs/database-layer.md ("Connections", "Transactions").
 class Connection {
 public:
     Connection();
@@ -46,9 +35,8 @@ public:
               std::string_view password = {}, long options = -1);
     ObjectState State() const;
     // Closes the connection and its recordsets; an open transaction is rolled back. The last
-    // connection to a file commits the writes gathered outside transactions; when another
-    // process holds the file too long it raises 3218, closed all the same, and the writes are
-    // kept for a later commit (see commitPendingWrites).
+    // connection to a file commits the writes gathered outside transactions (docs/database-layer.md,
+    // "Writes outside a transaction").
     void Close();
 
     // Begins a transaction; returns the nesting level (always 1: transactions do not nest).
@@ -58,9 +46,7 @@ public:
     bool inTransaction() const;
 
     // The schema rowset of tables (schema 20), with the restriction values catalog, schema,
-    // name and type. The type restriction is matched without regard to case ("Table" lists the
-    // ordinary tables, "VIEW" the views); an empty value restricts nothing. Columns:
-    // TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
+    // name and type (docs/database-layer.md, "Connections").
     Recordset OpenSchema(SchemaEnum schema, const std::vector<Value>& restrictions);
 
     // For the layer's own use.

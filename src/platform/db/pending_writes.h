@@ -9,10 +9,10 @@ namespace riapri::db {
 inline constexpr std::chrono::milliseconds GatheredWritesMaxAge{500};
 inline constexpr int GatheredWritesMaxCount = 2000;
 
-// Writes made outside an explicit transaction are gathered and committed in batches (see
-// Connection). This commits every such batch now, on every open database, so that the files on
-// disk hold them: call it before a file is copied or handed to another process while
-// connections are still open. Explicit transactions are left as they are.
+// Writes made outside an explicit transaction are gathered and committed in batches
+// (docs/database-layer.md, "Writes outside a transaction"). This commits every such batch now, on
+// every open database, so that the files on disk hold them: call it before a file is copied or
+// handed to another process while connections are still open.
 void commitPendingWrites();
 
 }  // namespace riapri::db

@@ -13,19 +13,9 @@ namespace detail {
 class Cursor;
 }
 
-// A recordset in the manner of ADO: a current row over the rows of a table or of a query.
-//
-// - A table source (CommandType::Table) is walked in the table's stored order and read as it is
-//   visited; its record count is exact.
-// - A query whose columns all come from one table, with a keyset or static cursor, fixes its row
-//   set when opened and reads each row's values when it is visited; its record count is exact.
-// - Any other query (aggregates, expressions, forward-only cursors) is read when opened; a
-//   forward-only cursor reports its record count as -1.
-// An open recordset holds no engine lock while idle.
-//
-// Field names are matched without regard to case. Setting a field edits the current row (or the
-// row begun by AddNew) and Update stores it; a read-only recordset raises 3251. Moving away
-// from an edited row stores it first, as ADO does.
+// A recordset in the manner of ADO: a current row over the rows of a table or of a query. Its
+// three kinds, field names and values, edits and Find are in docs/database-layer.md
+// ("Recordsets").
 class Recordset {
 public:
     Recordset();
@@ -55,10 +45,8 @@ public:
     void AddNew();
     void Update();
 
-    // Criteria of the form Column='text' (inner quotes doubled), Column=number or
-    // Column=#m/d/yyyy#. Text is compared as the database compares it (without regard to ASCII
-    // case). Searches from the first row and stops on the first match, else past the last row.
-    // Repeated finds on one column cost about O(1) each after the first.
+    // Criteria of the form Column='text', Column=number or Column=#m/d/yyyy#; from the first row,
+    // stops on the first match, else past the last row.
     void Find(std::string_view criteria);
 
     // For the layer's own use.

@@ -13,6 +13,7 @@
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/exception.h"
 #include "platform/sqlite/statement.h"
+#include "platform/text/ascii.h"
 
 namespace riapri::db {
 
@@ -61,9 +62,7 @@ public:
         add(workgroup.data(), workgroup.size());
         add(&modified, sizeof modified);
         std::string foldedUser = user;
-        for (char& c : foldedUser) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        for (char& c : foldedUser) c = text::lowerAscii(c);
         add(foldedUser.data(), foldedUser.size());
         add(password.data(), password.size());
         Digest out{};
@@ -109,15 +108,6 @@ void createWorkgroupFile(const std::filesystem::path& file, const std::string& u
     try {
         sqlite::Database db(file, sqlite::Database::Mode::Create);
         db.exec("CREATE TABLE accounts (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, password_hash TEXT NOT NULL)");
-        insertAccount(db, user, password);
-    } catch (const sqlite::Exception& failure) {
-        detail::raiseEngineFailure(failure.what());
-    }
-}
-
-void addWorkgroupAccount(const std::filesystem::path& file, const std::string& user, const std::string& password) {
-    try {
-        sqlite::Database db(file, sqlite::Database::Mode::ReadWrite);
         insertAccount(db, user, password);
     } catch (const sqlite::Exception& failure) {
         detail::raiseEngineFailure(failure.what());

@@ -11,9 +11,6 @@ namespace riapri::db {
 // Creates (or replaces) a workgroup file at a host path holding one account.
 void createWorkgroupFile(const std::filesystem::path& file, const std::string& user, const std::string& password);
 
-// Adds an account to an existing workgroup file, or replaces the password of one.
-void addWorkgroupAccount(const std::filesystem::path& file, const std::string& user, const std::string& password);
-
 // Raises -2147217843 when the workgroup file does not accept the account; a missing file or one
 // that is not a workgroup file raises -2147467259. The password check is slow by design, so an
 // account once accepted is remembered for the life of the process (as a keyed digest, never the

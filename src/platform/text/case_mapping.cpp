@@ -1,5 +1,6 @@
 #include <unicode/locid.h>
 
+#include "platform/text/ascii.h"
 #include "platform/text/unicode_string.h"
 #include "platform/text/vb_text.h"
 
@@ -8,7 +9,7 @@ namespace riapri::text {
 std::string UCase(std::string_view text) {
     if (detail::isAscii(text)) {
         std::string out(text);
-        for (char& c : out) c = detail::asciiUpper(c);
+        for (char& c : out) c = upperAscii(c);
         return out;
     }
     icu::UnicodeString unicode = detail::fromUtf8(text);
@@ -19,7 +20,7 @@ std::string UCase(std::string_view text) {
 std::string LCase(std::string_view text) {
     if (detail::isAscii(text)) {
         std::string out(text);
-        for (char& c : out) c = detail::asciiLower(c);
+        for (char& c : out) c = lowerAscii(c);
         return out;
     }
     icu::UnicodeString unicode = detail::fromUtf8(text);

@@ -1,5 +1,6 @@
 #include <unicode/uchar.h>
 
+#include "platform/text/ascii.h"
 #include "platform/text/unicode_string.h"
 #include "platform/text/vb_text.h"
 
@@ -10,7 +11,7 @@ std::string foldName(std::string_view name) {
     // such names never fold into the same replacement characters.
     if (detail::isAscii(name) || !detail::isValidUtf8(name)) {
         std::string out(name);
-        for (char& c : out) c = detail::asciiLower(c);
+        for (char& c : out) c = lowerAscii(c);
         return out;
     }
     icu::UnicodeString unicode = detail::fromUtf8(name);
@@ -22,7 +23,7 @@ bool sameName(std::string_view a, std::string_view b) {
     if (detail::isAscii(a) && detail::isAscii(b)) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (detail::asciiLower(a[i]) != detail::asciiLower(b[i])) return false;
+            if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
         }
         return true;
     }

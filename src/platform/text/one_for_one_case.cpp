@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "platform/text/ascii.h"
 #include "platform/text/unicode_string.h"
 
 namespace riapri::text {
@@ -38,12 +39,12 @@ std::string mapEach(std::string_view text, CodePointMap map, AsciiMap ascii) {
 
 std::string upperOneForOne(std::string_view text) {
     return mapEach(
-        text, [](UChar32 c) { return u_toupper(c); }, detail::asciiUpper);
+        text, [](UChar32 c) { return u_toupper(c); }, upperAscii);
 }
 
 std::string foldOneForOne(std::string_view text) {
     return mapEach(
-        text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }, detail::asciiLower);
+        text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }, lowerAscii);
 }
 
 }  // namespace riapri::text

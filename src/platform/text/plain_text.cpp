@@ -1,13 +1,10 @@
 #include "platform/text/vb_text.h"
 
+#include "platform/text/ascii.h"
+
 namespace riapri::text {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view text) { return std::string(trimBlanks(text)); }
 
 std::string Replace(std::string_view text, std::string_view find, std::string_view with) {
     // An empty search text leaves the text as it is.

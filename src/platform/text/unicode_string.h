@@ -40,7 +40,5 @@ inline bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace riapri::text::detail

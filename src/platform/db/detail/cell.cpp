@@ -20,8 +20,7 @@ bool containsNoCase(std::string_view text, std::string_view part) {
 
 // A time of day alone: "h:mm" or "h:mm:ss", blanks around allowed.
 std::optional<DateTime> parseTimeText(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = text::trimBlanks(text);
     int parts[3] = {0, 0, 0};
     int count = 0;
     std::size_t at = 0;

@@ -29,6 +29,9 @@ void raiseNotUpdatable() {
                 "Current Recordset does not support updating. This may be a limitation of the provider, or of the "
                 "selected locktype.");
 }
+void raiseNotCapable() {
+    throw Error(errc::NotUpdatable, "Object or provider is not capable of performing requested operation.");
+}
 void raiseTypeMismatch() { throw Error(errc::TypeMismatch, "Type mismatch"); }
 void raiseInvalidUseOfNull() { throw Error(errc::InvalidUseOfNull, "Invalid use of Null"); }
 void raiseOverflow() { throw Error(errc::Overflow, "Overflow"); }

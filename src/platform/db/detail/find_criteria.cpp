@@ -8,11 +8,7 @@ namespace riapri::db::detail {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmed(std::string_view text) { return text::trimBlanks(text, " \t"); }
 
 // A literal closed by its opening quote, the quote doubled inside; nothing may follow it.
 std::string unquote(std::string_view literal) {

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/ascii.h"
+
 namespace riapri::db::detail {
 
 std::optional<double> parseNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = text::trimBlanks(text, " \t");
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double value = 0;

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/sqlite/identifier.h"
+#include "platform/text/ascii.h"
 
 namespace riapri::db::detail {
 
@@ -16,8 +17,7 @@ namespace {
 
 // A table name as given, without its brackets.
 std::string tableNameOf(std::string_view source) {
-    while (!source.empty() && source.front() == ' ') source.remove_prefix(1);
-    while (!source.empty() && source.back() == ' ') source.remove_suffix(1);
+    source = text::trimBlanks(source);
     if (source.size() < 2 || source.front() != '[' || source.back() != ']') return std::string(source);
     std::string name;
     for (std::size_t i = 1; i + 1 < source.size(); ++i) {

@@ -20,7 +20,6 @@ StatementLease StatementCache::lease(std::string_view sql) {
         const auto entry = it->second;
         if (entry->lent) continue;
         entry->lent = true;
-        --idle_;
         return StatementLease(*this, entry);
     }
     sqlite::Statement statement(db_, sql);
@@ -34,7 +33,6 @@ void StatementCache::giveBack(std::list<Entry>::iterator entry) {
     entry->statement.reset();
     entry->statement.clearBindings();
     entry->lent = false;
-    ++idle_;
     entries_.splice(entries_.begin(), entries_, entry);
     if (entries_.size() > capacity_) evict();
 }
@@ -59,7 +57,6 @@ void StatementCache::erase(std::list<Entry>::iterator entry) {
         }
     }
     entries_.erase(entry);
-    --idle_;
 }
 
 void StatementCache::dropIdle() {
@@ -73,7 +70,6 @@ void StatementCache::dropIdle() {
 void StatementCache::clear() {
     bySql_.clear();
     entries_.clear();
-    idle_ = 0;
 }
 
 }  // namespace riapri::db::detail

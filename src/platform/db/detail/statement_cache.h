@@ -59,7 +59,6 @@ public:
     // Forgets the statements nobody holds, whose result columns a change of the schema may have
     // made wrong.
     void dropIdle();
-    std::size_t idleCount() const { return idle_; }
 
 private:
     friend class StatementLease;
@@ -73,7 +72,6 @@ private:
     // Every statement, lent or not, most recently used first; entries stay in place while lent,
     // so lending and giving back allocate nothing.
     std::list<Entry> entries_;
-    std::size_t idle_ = 0;
     std::unordered_multimap<std::string_view, std::list<Entry>::iterator> bySql_;
 };
 

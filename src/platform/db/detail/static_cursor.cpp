@@ -1,7 +1,6 @@
 #include "platform/db/detail/static_cursor.h"
 
 #include "platform/db/detail/errors.h"
-#include "platform/db/detail/find_criteria.h"
 
 namespace riapri::db::detail {
 
@@ -41,26 +40,11 @@ void StaticCursor::setField(std::string_view name, const Value&) {
 void StaticCursor::addNew() { raiseNotUpdatable(); }
 void StaticCursor::update() { raiseNotUpdatable(); }
 
-void StaticCursor::find(std::string_view criteria) {
-    const FindCriteria wanted = parseFindCriteria(criteria);
-    const int at = column(wanted.column);
-    const ColumnKind kind = (*columns_)[static_cast<std::size_t>(at)].kind;
-    auto [entry, built] = indexes_.try_emplace(at);
-    if (built) {
-        for (std::size_t row = 0; row < rows_.size(); ++row) {
-            if (auto key = findKey(rows_[row][static_cast<std::size_t>(at)], kind)) {
-                entry->second.add(*key, static_cast<long long>(row));
-            }
-        }
-    }
-    const auto key = findKey(wanted.value, kind);
-    const auto found = key ? entry->second.find(*key) : std::nullopt;
-    position_ = found ? static_cast<std::size_t>(*found) : rows_.size();
-}
+// The run searches only tables and single-table queries; rows read at open are walked.
+void StaticCursor::find(std::string_view) { raiseNotCapable(); }
 
 void StaticCursor::release() noexcept {
     rows_.clear();
-    indexes_.clear();
 }
 
 }  // namespace riapri::db::detail

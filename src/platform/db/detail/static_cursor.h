@@ -1,18 +1,16 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/db/detail/cell.h"
 #include "platform/db/detail/column_set.h"
 #include "platform/db/detail/cursor.h"
-#include "platform/db/detail/find_index.h"
 
 namespace riapri::db::detail {
 
 // Rows read whole when the recordset opens (aggregates, expressions, forward-only queries, the
-// schema rowset). Read-only; holds no statement and no lock afterwards.
+// schema rowset). Read-only, without Find; holds no statement and no lock afterwards.
 class StaticCursor final : public Cursor {
 public:
     using Row = std::vector<Cell>;
@@ -39,7 +37,6 @@ private:
     std::vector<Row> rows_;
     std::size_t position_ = 0;
     bool forwardOnly_;
-    std::unordered_map<int, FindIndex> indexes_;
 };
 
 }  // namespace riapri::db::detail

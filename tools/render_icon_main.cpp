@@ -1,0 +1,26 @@
+// Writes the program's icon, the calendar page the window shows, as PNG files in the layout of
+// the hicolor icon theme: <folder>/hicolor/<n>x<n>/apps/riapri.png. Run at build time.
+#include <QGuiApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+#include "app/window/artwork.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: render-icon FOLDER\n");
+        return 2;
+    }
+    QGuiApplication application(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString apps = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(side);
+        if (!QDir().mkpath(apps) || !riapri::window::calendarIcon(side).save(apps + QStringLiteral("/riapri.png"))) {
+            std::fprintf(stderr, "render-icon: cannot write %s\n", qPrintable(apps));
+            return 1;
+        }
+    }
+    return 0;
+}
