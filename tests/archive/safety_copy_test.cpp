@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -154,15 +156,38 @@ TEST_F(SafetyCopy, WithoutRoomForTheCopyNothingIsCopied) {
 
 TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
     install({1});
-    bool copyStartedBeforeYield = true;
-    ui.onYield = [&] { copyStartedBeforeYield = stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear))); };
+    std::optional<bool> copyStartedBeforeFirstYield;
+    ui.onYield = [&] {
+        if (!copyStartedBeforeFirstYield) {
+            copyStartedBeforeFirstYield = stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear)));
+        }
+    };
+    std::uintmax_t dataBytes = 0;
+    for (const auto& entry : stdfs::recursive_directory_iterator(made.dataFolder)) {
+        if (entry.is_regular_file()) dataBytes += entry.file_size();
+    }
 
     ASSERT_TRUE(copyDataFolder());
 
-    EXPECT_FALSE(copyStartedBeforeYield);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
-                                                  "event: backup di sicurezza degli archivi in corso...",
-                                                  "pointer: 11", "yield", "progress: ", "event: ", "pointer: 0"}));
+    ASSERT_TRUE(copyStartedBeforeFirstYield.has_value());
+    EXPECT_FALSE(*copyStartedBeforeFirstYield);
+    // The window may process its events while the copy goes on, as often as the copy reports.
+    std::vector<std::string> calls;
+    for (const std::string& call : ui.calls) {
+        if (call != "yield" || calls.back() != "yield") calls.push_back(call);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
+                                               "event: backup di sicurezza degli archivi in corso...",
+                                               "pointer: 11", "yield", "progress: ", "event: ", "pointer: 0"}));
+    // The bytes copied grow to the data folder's size.
+    ASSERT_FALSE(ui.figures.empty());
+    for (std::size_t i = 0; i < ui.figures.size(); ++i) {
+        EXPECT_EQ(ui.figures[i].unit, ProgressUnit::Bytes);
+        EXPECT_EQ(ui.figures[i].total, dataBytes);
+        EXPECT_LE(ui.figures[i].done, ui.figures[i].total);
+        if (i > 0) EXPECT_GE(ui.figures[i].done, ui.figures[i - 1].done);
+    }
+    EXPECT_EQ(ui.figures.back().done, dataBytes);
 }
 
 TEST_F(SafetyCopy, AMissingDataFolderIsReportedAndLeavesTheStepShowing) {

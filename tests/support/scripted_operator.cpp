@@ -24,6 +24,10 @@ void ScriptedOperator::showProgressText(const std::string& text) {
     texts[Control::lblArt] = text;
 }
 
+void ScriptedOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
+    figures.push_back({unit, done, total});
+}
+
 void ScriptedOperator::appendEvent(const std::string& entry) {
     calls.push_back("event: " + entry);
     events.push_back(entry);

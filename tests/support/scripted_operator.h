@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@ public:
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
+    void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
     void setTicked(Control checkBox, bool ticked) override;
     bool isTicked(Control checkBox) const override;
     int selectedIndex(Control comboBox) const override;
@@ -47,6 +49,13 @@ public:
     std::vector<Message> messages;
     std::vector<std::string> progressTexts;
     std::vector<std::string> events;
+    // The figures of showProgress, in order (kept out of `calls`: there are many).
+    struct Figures {
+        ProgressUnit unit;
+        std::uint64_t done;
+        std::uint64_t total;
+    };
+    std::vector<Figures> figures;
     std::map<Control, bool> ticked{{Control::chklog, true}};
     std::map<Control, std::string> texts;
     std::map<Control, bool> enabled;

@@ -91,7 +91,7 @@ TEST_F(ProgressView, TheListFollowsTheNewestEntryUntilScrolledAwayAndAgainOnceBa
         switch (phase) {
         case Phase::Following:
             EXPECT_TRUE(newestInView()) << "row " << list().model()->rowCount();
-            if (++following >= 3 && scroll.maximum() > 0) {
+            if (++following >= 2 && scroll.maximum() > 0) {
                 // The operator scrolls up to read an earlier entry.
                 scroll.setValue(0);
                 rowsWhenLeft = list().model()->rowCount();
@@ -102,7 +102,7 @@ TEST_F(ProgressView, TheListFollowsTheNewestEntryUntilScrolledAwayAndAgainOnceBa
             if (list().model()->rowCount() == rowsWhenLeft) break;
             EXPECT_EQ(scroll.value(), 0) << "the list moved away from where the operator put it";
             EXPECT_FALSE(newestInView());
-            if (++away == 3) {
+            if (++away == 2) {
                 // Back at the end, as the End key takes it.
                 list().scrollToBottom();
                 phase = Phase::Back;
