@@ -5,9 +5,14 @@
 
 #include "installation/command_line.h"
 #include "platform/error.h"
+#include "riapri/years.h"
 
 int main(int argc, char** argv) {
     using namespace riapri::installation;
+    if (const std::string_view year = riapri::closingYearProblem(); !year.empty()) {
+        std::cerr << "make-installation: " << year << "\n";
+        return 2;
+    }
     CommandLine line;
     try {
         line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

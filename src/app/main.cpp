@@ -1,16 +1,21 @@
 #include <iostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QMessageBox>
 #include <QTranslator>
 
 #include "app/console/command_line.h"
+#include "app/console/preview.h"
+#include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "run/configured_clock.h"
+#include "run/stop_request.h"
 #include "run/settings.h"
 #include "run/startup_settings.h"
 #include "riapri/version.h"
@@ -61,10 +66,19 @@ int main(int argc, char* argv[]) {
         return CannotStart;
     }
 
+    // A closed standard output never ends a run; a termination request ends it at a safe point.
+    riapri::installStopSignals();
     const riapri::ConfiguredClock clock;
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
         return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
+        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex, commandLine.zeta};
+        return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);
@@ -76,5 +90,12 @@ int main(int argc, char* argv[]) {
     }
     riapri::FrmRiapri window(clock);
     window.show();
+    // A termination request while the window waits closes it; during a run, the run stops at its
+    // next safe point first, and the window closes once it has.
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [&window] {
+        if (riapri::stopRequested() && !window.runInProgress()) QApplication::quit();
+    });
+    stopWatch.start(200);
     return QApplication::exec();
 }

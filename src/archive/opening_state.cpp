@@ -47,11 +47,11 @@ bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == 
 }
 
 // The run writes into the opening-year folder: through a link it could write into another
-// company's or year's archive, or outside the installation's data folder.
+// company's or year's archive, or outside the installation.
 void checkOpeningFolderPlace(std::string_view PercorsoBase, int n) {
     const std::string folder = yearFolder(PercorsoBase, n, OpeningYear);
-    // Everything the run writes lies in the data folder: that is where the links may lead.
-    const stdfs::path root = stdfs::canonical(hostPath(std::string(PercorsoBase) + "dati"));
+    // The installation: the folder that holds the data folder (and the safety copies).
+    const stdfs::path root = stdfs::canonical(hostPath(std::string(PercorsoBase) + "dati").parent_path());
     const stdfs::path real = stdfs::weakly_canonical(hostPath(folder));
     const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (rootEnd != root.end()) raiseLinked(folder, "leads outside the installation (link)");

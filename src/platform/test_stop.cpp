@@ -26,6 +26,12 @@ int chosenSignal() {
     return SIGKILL;
 }
 
+// How many times the named point is passed before it acts: RIAPRI_TEST_STOP_AFTER (default 0).
+int passesBefore() {
+    const char* count = std::getenv("RIAPRI_TEST_STOP_AFTER");
+    return count ? std::atoi(count) : 0;
+}
+
 }  // namespace
 
 void testStopPoint(std::string_view point, int company) {
@@ -33,6 +39,8 @@ void testStopPoint(std::string_view point, int company) {
     if (!wanted) return;
     const std::string here(point);
     if (wanted != here && wanted != here + "@" + std::to_string(company)) return;
+    static int passed = 0;
+    if (passed++ < passesBefore()) return;
     std::raise(chosenSignal());
 }
 

@@ -10,11 +10,6 @@
 
 namespace riapri {
 
-namespace {
-
-// The counters that number the new year's documents and movements, in the order they are reset.
-// The numbered counter 17 is not among them: it is not a yearly numbering, and older archives
-// lack its column.
 std::vector<std::string> yearlyCounters() {
     std::vector<std::string> columns = {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli",
                                         "Progr_OrdFor",  "Progr_Preventivo", "Progr_Bolla"};
@@ -25,8 +20,6 @@ std::vector<std::string> yearlyCounters() {
                                    "Progr_Mov_Provv", "Progr_Mov_Trasp"});
     return columns;
 }
-
-}  // namespace
 
 void resetCounters(RunContext& ctx, db::Connection& connection) {
     ctx.setProgressText("STO RESETTANDO I PROGRESSIVI...");

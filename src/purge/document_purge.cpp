@@ -6,8 +6,8 @@
 #include "purge/missing_table.h"
 #include "purge/purge_steps.h"
 #include "platform/db/command.h"
+#include "platform/db/jet_sql.h"
 #include "platform/db/recordset.h"
-#include "platform/text/vb_text.h"
 
 namespace riapri::init {
 
@@ -17,35 +17,36 @@ constexpr std::string_view ActiveReasons =
     "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI "
     "where Attivazione_causale=true";
 
-// Bills of materials, automatic price lists, goods receipts and expenses carry over into the
-// new year. Compared exactly: the same word in other letter case is an ordinary reason.
-constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
-                                                          "SPESE"};
-
-// The reason's table name comes from the archive, so it is only ever a quoted identifier: no
-// value can turn the statement into another one.
-std::string emptyTable(std::string_view prefix, std::string_view documentName) {
-    return "delete * from [" + std::string(prefix) + text::Replace(documentName, "]", "]]") + "]";
+std::string emptyTable(std::string_view prefix, std::string_view reasonTable) {
+    return "delete * from " + db::bracketedName(std::string(prefix) + std::string(documentName(reasonTable)));
 }
 
 }  // namespace
 
+std::string_view documentName(std::string_view reasonTable) {
+    const std::size_t last = reasonTable.find_last_not_of(" \t\r\n;");
+    return last == std::string_view::npos ? std::string_view() : reasonTable.substr(0, last + 1);
+}
+
 void purgeDocuments(db::Connection& connection, db::Command& command) {
     db::Recordset reasons;
-    // Without a reasons table, or without an active reason, there is no document table to empty.
-    const bool opened = passOverMissingTable([&] {
+    passOverMissingTable([&] {
         reasons.Open(ActiveReasons, connection, db::CursorType::Keyset, db::LockType::ReadOnly,
                      db::CommandType::Text);
     });
-    if (!opened) return;
+    // Without the reasons table the documents of the closing year cannot be told apart from those
+    // that carry over: the move on the selection that never opened fails, and nothing is purged.
+    // An empty selection (no active reason) only means there are no documents to empty.
+    if (reasons.State() != db::ObjectState::Open) reasons.MoveFirst();
 
     for (; !reasons.IsEOF(); reasons.MoveNext()) {
         const db::Value name = reasons.Field("Tabella");
         if (name.isNull()) continue;  // a reason without documents of its own
-        const std::string documentName = name.toText();
-        if (std::ranges::find(KeptDocuments, documentName) != KeptDocuments.end()) continue;
+        // Compared as stored: 'SPESE ' is no kept name, and its tables are emptied as they always were.
+        const std::string reasonTable = name.toText();
+        if (std::ranges::find(KeptDocuments, reasonTable) != KeptDocuments.end()) continue;
         for (const std::string_view prefix : {"T_", "C_"}) {
-            command.setCommandText(emptyTable(prefix, documentName));
+            command.setCommandText(emptyTable(prefix, reasonTable));
             passOverMissingTable([&] { command.Execute(); });
         }
     }

@@ -17,6 +17,7 @@ void reportError(RunContext& ctx, std::string_view procedure, const std::excepti
     }
     const std::string text = "Error " + std::to_string(number) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
+    ctx.reportedErrors.push_back(text);
     ctx.ui.messageBox(text, MsgStyle::Ok, "");
 }
 

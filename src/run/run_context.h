@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "run/log_file.h"
 #include "run/one_based.h"
 #include "run/operator.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 
 namespace riapri {
 
@@ -32,15 +32,12 @@ public:
     std::string CartellaProgrammi;  // "Program files" or "Programmi"
     OneBased<std::string, 10> Aziende;  // company entries: archive path "*" state word
     std::int16_t NumAziende = 0;
-    OneBased<double, 10> Giacenze;  // per-depot totals of the current article (slots 1 to 5)
-    std::string CodiceArticolo;
-
-    db::Recordset RsSomma;
-    db::Recordset RsArticoli;
-    db::Recordset RsAnagrafica;
     db::Connection DbVecchio;
 
     LogFile log;
+
+    // The texts of the failures reported to the operator, in order, for the run's report.
+    std::vector<std::string> reportedErrors;
 };
 
 }  // namespace riapri

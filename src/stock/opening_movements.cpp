@@ -2,10 +2,14 @@
 
 #include <exception>
 
+#include "platform/db/recordset.h"
+#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "riapri/years.h"
+#include "platform/test_stop.h"
+#include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
 
@@ -25,11 +29,10 @@ void openArchive(db::Connection& connection, const RunContext& ctx, const std::s
 // opening-year archive was not emptied, and carrying the stock again would double it.
 void guardAgainstRepeat(RunContext& ctx, db::Connection& DbNuovo) {
     db::Recordset RsRiapertura;
-    RsRiapertura.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", DbNuovo,
-                      db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    RsRiapertura.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", DbNuovo, db::CursorType::Keyset,
+                      db::LockType::ReadOnly, db::CommandType::Text);
     if (RsRiapertura.RecordCount() != 1) return;
-    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation,
-                      "Terval");
+    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation, "Terval");
     ctx.ui.setPointer(Pointer::Default);
     ctx.ui.endApplication();
     throw ApplicationEnded{};
@@ -45,8 +48,7 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Records
     do {
         ctx.ui.yield();
         RsMovimenti = db::Recordset();
-        RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic,
-                         db::CommandType::Table);
+        RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
         for (int depot = 1; depot <= 2; ++depot) {
             const db::Value stock = RsGiacenze.Field(CarriedStock[depot - 1]);
             if (stock.isNull() || stock.toDouble() == 0) continue;
@@ -64,8 +66,7 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Records
 void rollBackIfOpen(db::Connection& connection) noexcept {
     try {
         if (connection.State() == db::ObjectState::Open && connection.inTransaction()) connection.RollbackTrans();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // After a failure while the movements were being written nothing of them may stay, and the
@@ -75,8 +76,13 @@ void abandonOpeningMovements(RunContext& ctx, db::Connection& DbNuovo) noexcept 
     rollBackIfOpen(ctx.DbVecchio);
     try {
         if (ctx.DbVecchio.State() == db::ObjectState::Open) ctx.DbVecchio.Close();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
+}
+
+// The company number at the end of "Azienda_" + n, for the test stop points.
+int companyNumber(const std::string& Numero_Azienda) {
+    const std::size_t digits = Numero_Azienda.find_last_not_of("0123456789") + 1;
+    return digits < Numero_Azienda.size() ? std::stoi(Numero_Azienda.substr(digits)) : 0;
 }
 
 }  // namespace
@@ -100,22 +106,31 @@ bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Az
                         ctx.DbVecchio, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         if (!(RsGiacenze.RecordCount() > 0)) {
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
+            // Nothing to carry, but the opening is complete all the same: without its mark the
+            // next run would overwrite the year's work.
+            writing = true;
+            DbNuovo.BeginTrans();
+            stock::writeOpeningMark(DbNuovo, ctx.clock);
+            DbNuovo.CommitTrans();
             return true;
         }
 
+        // The company's opening is one unit: its movements, the counter, the recomputed stock and
+        // the mark of a completed opening become durable together at the last commit, or not at
+        // all, so an interruption anywhere leaves the archive as the purge left it.
         writing = true;
         ctx.DbVecchio.BeginTrans();
         DbNuovo.BeginTrans();
         RsGiacenze.MoveFirst();
         ctx.ui.setPointer(Pointer::Busy);
         writeOpeningMovements(ctx, DbNuovo, RsGiacenze, RsContatori);
+        testStopPoint("opening-movements-written", companyNumber(Numero_Azienda));
+        RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
+        stock::writeOpeningMark(DbNuovo, ctx.clock);
+        testStopPoint("opening-before-commit", companyNumber(Numero_Azienda));
         ctx.DbVecchio.CommitTrans();
         DbNuovo.CommitTrans();
         writing = false;
-
-        RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
-        // The recomputation wrote outside a transaction: its writes reach the disk when the archive
-        // is closed, so a close that cannot store them is this step's failure, never a silent one.
         DbNuovo.Close();
         ctx.ui.setTicked(Control::chkCreazioneMagazzino, true);
         ctx.ui.setPointer(Pointer::Default);

@@ -1,21 +1,27 @@
 #include "stock/stock_recomputation.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "run/run_context.h"
-#include "stock/depot_totals.h"
-#include "stock/quoted_code.h"
-#include "stock/reopen.h"
+#include "stock/movement_totals.h"
 #include "stock/stock_write_back.h"
 
 namespace riapri {
 
+namespace {
+
+// The article list in code order, with the columns the pass reads and writes.
+constexpr std::string_view ArticleList =
+    "select CodArt, DescrArt, Giacenza1, giacenza2, giacenza3, giacenza4, giacenza5 from ANAG_ART order by CodArt";
+
+}  // namespace
+
 Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const std::string& /*Numero_Azienda*/) {
     ctx.ui.setPointer(Pointer::Busy);
-    stock::reopen(ctx.RsArticoli, "select * from ANAG_ART order by CodArt", Db, db::CursorType::Static,
-                  db::LockType::ReadOnly, db::CommandType::Text);
-    stock::reopen(ctx.RsAnagrafica, "ANAG_ART", Db, db::CursorType::Static, db::LockType::Pessimistic,
-                  db::CommandType::Table);
+    db::Recordset articles;
+    articles.Open(ArticleList, Db, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
 
-    if (!(ctx.RsArticoli.RecordCount() > 0)) {
+    if (!(articles.RecordCount() > 0)) {
         ctx.ui.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, "");
         // The window closes once the run has returned: the run still needs it.
         ctx.ui.requestClose();
@@ -23,18 +29,20 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
         return Recomputation::NoArticles;
     }
 
-    ctx.RsArticoli.MoveFirst();
-    // The list is counted once: the pass handles the rows it held when it started.
-    const long articleCount = ctx.RsArticoli.RecordCount();
-    stock::DepotTotals totals;
-    stock::StockWriteBack writeBack;
-    for (long i = 1; i <= articleCount; ++i) {
+    // The list is counted once: the pass handles the rows it held when it started. Every total is
+    // known, and checked, before the first article is written.
+    const long articleCount = articles.RecordCount();
+    const std::vector<stock::ArticleStock> plan = stock::planWriteBack(Db, stock::MovementTotals::sum(Db));
+
+    if (static_cast<long>(plan.size()) < articleCount) stock::raiseListChanged(plan.empty() ? "" : plan.back().code);
+
+    articles.MoveFirst();
+    for (long i = 0; i < articleCount; ++i) {
+        const stock::ArticleStock& article = plan[static_cast<std::size_t>(i)];
         ctx.ui.yield();
-        ctx.CodiceArticolo = ctx.RsArticoli.Field("CodArt").toText();
-        const std::string quotedCode = stock::quotedArticleCode(ctx.CodiceArticolo);
-        totals.read(ctx, Db, quotedCode);
-        writeBack.write(ctx, quotedCode);
-        ctx.RsArticoli.MoveNext();
+        ctx.setProgressText(article.progressText);
+        stock::writeStock(articles, article);
+        articles.MoveNext();
     }
 
     ctx.ui.setTicked(Control::chkRipristinoMagazzino, true);

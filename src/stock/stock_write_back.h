@@ -1,26 +1,37 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-namespace riapri {
-class RunContext;
-}
+#include "stock/movement_totals.h"
+
+namespace riapri::db {
+class Connection;
+class Recordset;
+}  // namespace riapri::db
 
 namespace riapri::stock {
 
-// Writes ctx.Giacenze slots 1 to 5 into the stock columns of the article ctx.CodiceArticolo,
-// found in ctx.RsAnagrafica, one update per column. One object serves a whole pass, so the
-// search criteria and the progress text are built in the same buffers every time.
-class StockWriteBack {
-public:
-    // `quotedCode` is quotedArticleCode(ctx.CodiceArticolo). An article the search does not
-    // find is passed over: nothing written, the progress text left as it was.
-    void write(RunContext& ctx, std::string_view quotedCode);
-
-private:
-    std::string criteria_;
-    std::string progress_;
+// What the recomputation writes for one article of the list, in the list's order.
+struct ArticleStock {
+    std::string code;
+    std::string progressText;  // "Ripristino in corso articolo: " code " - " description
+    DepotTotals totals;
 };
+
+// Reads the articles of `archive` in code order (CodArt and DescrArt) and pairs each with its
+// totals. Raises before anything is written when an article's stock could not be written
+// soundly: error 6 for a total that is not a finite number, error 3021 for an article that its
+// code would not find (blanks at either end of the code, or another article with the same code
+// but for letter case), whose stock would otherwise silently stay as it was.
+std::vector<ArticleStock> planWriteBack(db::Connection& archive, const MovementTotals& totals);
+
+// Writes the article's totals into the current row of `list`, the article list in code order:
+// the five stock columns in one update. Raises 3021 when the row is not the article's (the list
+// changed while the pass read it).
+void writeStock(db::Recordset& list, const ArticleStock& article);
+
+// Raises 3021: the article list no longer holds what the pass read, at the article `code`.
+[[noreturn]] void raiseListChanged(const std::string& code);
 
 }  // namespace riapri::stock

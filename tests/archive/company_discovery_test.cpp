@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Installations, CompanySets,
                          testing::Values(DiscoveryCase{"TwoAndSeven", {2, 7}}, DiscoveryCase{"Ten", {10}},
                                          DiscoveryCase{"All", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
                                          DiscoveryCase{"None", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CompanyDiscovery, AFolderNamedLikeTheArchiveIsNoCompany) {
     install({2});

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptedCase{"OtherTypeOnNewYearsDay",
                         "insert into MOV_MAG (TipoMov, DataMov) values ('ACQUISTO', '{opening}-01-01 00:00:00')"},
         InterruptedCase{"NoMovementTable", "drop table MOV_MAG"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
     install({1, 2});
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UncheckedCase{"NotADatabase", Unreadable::NotADatabase, errc::UnrecognizedFormat},
                     UncheckedCase{"Locked", Unreadable::Locked, errc::Locked},
                     UncheckedCase{"MovementsWithoutDate", Unreadable::MovementsWithoutDate, errc::MissingParameter}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace riapri::test

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,19 +90,66 @@ TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
     EXPECT_EQ(count.getInt(0), 0);
 }
 
-TEST_F(SafetyCopy, FillsAgainTheCopyOfTheSameDay) {
+// A copy of the day is the data as they were before the first run of the day: a later run never
+// touches it and copies beside it, saying where.
+TEST_F(SafetyCopy, NeverOverwritesACopyOfTheSameDay) {
     install({1});
-    const stdfs::path copy = copyFolder("0503" + std::to_string(OpeningYear));
-    const stdfs::path staleSettings = copy / "esercizi" / "Azienda_1" / std::to_string(ClosingYear) / "stampe.cfg";
-    stdfs::create_directories(staleSettings.parent_path());
-    writeBytes(staleSettings, "stale");
-    writeBytes(copy / "only_in_the_copy.txt", "kept");
+    const std::string day = "0503" + std::to_string(OpeningYear);
+    const stdfs::path first = copyFolder(day);
+    stdfs::create_directories(first / "esercizi");
+    writeBytes(first / "esercizi" / "dati.mdb", "the data as they were");
+    const Tree firstBefore = snapshot(first);
+
+    ASSERT_TRUE(copyDataFolder());
+    ASSERT_TRUE(copyDataFolder());
+
+    EXPECT_THAT(treeDifferences(firstBefore, snapshot(first)), IsEmpty());
+    EXPECT_EQ(snapshot(first).size(), firstBefore.size());
+    for (const std::string suffix : {"_2", "_3"}) {
+        EXPECT_THAT(treeDifferences(snapshot(made.dataFolder), snapshot(copyFolder(day + suffix))), IsEmpty()) << suffix;
+    }
+    EXPECT_THAT(ui.progressTexts,
+                testing::ElementsAre("BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO... (Copia_dati_" + day + "_2)", "",
+                                     "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO... (Copia_dati_" + day + "_3)", ""));
+}
+
+TEST_F(SafetyCopy, LeftoversOfAnInterruptedCopyAreRemovedBeforeCopying) {
+    install({1});
+    const stdfs::path yearFolder = made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(OpeningYear);
+    stdfs::create_directories(yearFolder);
+    writeBytes(yearFolder / ".riapri-copy-00000000deadbeef", std::string(4096, 'x'));
 
     ASSERT_TRUE(copyDataFolder());
 
-    Tree expected = snapshot(made.dataFolder);
-    expected["only_in_the_copy.txt"] = "kept";
-    EXPECT_THAT(treeDifferences(expected, snapshot(copy)), IsEmpty());
+    EXPECT_FALSE(stdfs::exists(yearFolder / ".riapri-copy-00000000deadbeef"));
+    const Tree copy = snapshot(copyFolder("0503" + std::to_string(OpeningYear)));
+    for (const auto& [name, bytes] : copy) EXPECT_EQ(name.find(".riapri-copy-"), std::string::npos) << name;
+    EXPECT_TRUE(copy.contains("esercizi/Azienda_1/" + std::to_string(OpeningYear)));
+}
+
+// The data folder holds more than the disk has free (a sparse file of many terabytes): nothing is
+// copied and the message names the bytes needed and free.
+TEST_F(SafetyCopy, WithoutRoomForTheCopyNothingIsCopied) {
+    install({1});
+    const stdfs::path huge = made.dataFolder / "enorme.bak";
+    { std::ofstream(huge).flush(); }
+    std::error_code failed;
+    stdfs::resize_file(huge, std::uintmax_t{8} << 40, failed);
+    if (failed || stdfs::space(made.root).available >= (std::uintmax_t{8} << 40)) {
+        GTEST_SKIP() << "this file system cannot hold a sparse file larger than its free space";
+    }
+
+    EXPECT_FALSE(copyDataFolder());
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error 61 (Disk full: la copia di sicurezza richiede "));
+    std::uintmax_t needed = 0;
+    for (const auto& entry : stdfs::recursive_directory_iterator(made.dataFolder)) {
+        if (entry.is_regular_file()) needed += entry.file_size();
+    }
+    EXPECT_THAT(ui.messages[0].text, testing::HasSubstr("richiede " + std::to_string(needed) + " byte, disponibili "));
+    EXPECT_THAT(ui.messages[0].text, testing::EndsWith(" in procedure COPIO_CARTELLA of Form frmRiapri"));
+    EXPECT_FALSE(stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear))));
 }
 
 TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {

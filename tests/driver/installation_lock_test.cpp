@@ -29,7 +29,11 @@ TEST_F(InstallationLockProgram, ASecondRunStopsBeforeAnyChange) {
     first.resume();
     first.wait();
     EXPECT_EQ(first.exitStatus(), 0) << first.output();
-    EXPECT_TRUE(std::filesystem::exists(openingArchive(3)));
+    for (const int n : {1, 3}) {
+        EXPECT_EQ(queryNumber(openingArchive(n), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno=" +
+                                                     std::to_string(OpeningYear)),
+                  1);
+    }
 
     // The lock went with the first process: a later run takes it (and finds both companies opened).
     const auto third = runToEnd();

@@ -196,12 +196,16 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     copy.erase(logName);
     EXPECT_EQ(copy, expected);
 
-    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page.
+    // The log holds every progress text, lowered, one quoted line each, in the ANSI code page;
+    // the event list holds them too, and at its end one entry naming the run's report.
+    ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
     std::string log;
-    for (const auto& event : ui.events) log += "\"" + event + "\"\r\n";
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+    for (std::size_t i = 0; i + 1 < ui.events.size(); ++i) log += "\"" + ui.events[i] + "\"\r\n";
     EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
-    EXPECT_EQ(ui.events.back(), "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
+    EXPECT_EQ(ui.events.back(), "riepilogo della riapertura: "
+                                    "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
+                                    std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
 }
 
 // What the operator sees change, in order: pointer changes, yields and the event list are left
@@ -274,7 +278,8 @@ TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     EXPECT_FALSE(ctx.log.isOpen());
     EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
     EXPECT_FALSE(std::filesystem::exists(logFile()));
-    EXPECT_EQ(ui.events.size(), ui.progressTexts.size());
+    // Every progress text, and the entry naming the run's report.
+    EXPECT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
 }
 
 TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
@@ -327,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"LocalOlderLayout", "c:\\Programmi\\Struvia\\", 0, true, "Programmi"},
                     // The server's root comes from the system database; the option is not read.
                     RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     options.installationRoot = "C:\\Server\\Struvia\\";
@@ -464,7 +469,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
 
 // A failure in the driver's own steps for one company: that company is reported under the
 // driver's name and rolled back, and the run goes on with the next one.
-enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused };
+enum class CompanyFault { NoCompanyRow, NullCompanyName, ArchiveNotADatabase, RecomputationRefused, TotalNotFinite };
 
 struct CompanyFailureCase {
     const char* name;
@@ -490,6 +495,11 @@ protected:
             // The closing-year recomputation fails on its last article.
             execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
                                        "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            break;
+        case CompanyFault::TotalNotFinite:
+            // The last article's movements in depot 03 add up past the largest number.
+            execute(closingArchive(1), "INSERT INTO MOV_MAG (CodArt, Dep, Qta) SELECT max(CodArt), '03', 1.5e308 "
+                                       "FROM ANAG_ART UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART");
             break;
         }
     }
@@ -525,8 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase,
                                        errc::UnrecognizedFormat},
                     CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
-                                       errc::ConstraintViolation}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                       errc::ConstraintViolation},
+                    CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
 // no safety copy, no new archive, the close button usable again.
@@ -586,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
                                   errc::PathNotFound, true},
                     EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace riapri::test

@@ -13,10 +13,17 @@
 namespace riapri::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> allLines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// The lines of the run itself: the summary printed after it left out.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result = allLines(text);
+    while (!result.empty() && result.back().rfind("summary: ", 0) == 0) result.pop_back();
     return result;
 }
 

@@ -151,19 +151,6 @@ TEST_F(DbFind, SeesChangesMadeAfterItsFirstSearch) {
     EXPECT_EQ(rs.Field("DescrArt").toText(), "oro");
 }
 
-TEST_F(DbFind, SearchesOnFromTheCurrentRowWhenAsked) {
-    Recordset rs;
-    rs.Open("select * from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
-    rs.Find("CodArt='art1'");
-    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
-    rs.Find("CodArt='art1'", 1, SearchDirection::Forward, false);
-    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno bis");
-    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
-    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
-    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
-    EXPECT_TRUE(rs.IsBOF());
-}
-
 TEST_F(DbFind, ForgetsWhatARolledBackTransactionHadChanged) {
     Recordset rs;
     rs.Open("ANAG_ART", connection, CursorType::Static, LockType::Pessimistic, CommandType::Table);
@@ -207,23 +194,6 @@ TEST_F(DbFind, AnUpdateThroughAnotherNameOfTheSameColumnRebuildsItsIndex) {
     EXPECT_EQ(rs.Field("DescrArt").toText(), "oro");
 }
 
-TEST_F(DbFind, SkipsWholeRowsBackwardOnATableWithGapsInItsRows) {
-    execute(connection, "insert into ANAG_ART (CodArt, DescrArt) values ('ART1', 'uno ter')");
-    execute(connection, "delete * from ANAG_ART where DescrArt='oro' or DescrArt='accento'");
-    Recordset rs;
-    rs.Open("ANAG_ART", connection, CursorType::Static, LockType::ReadOnly, CommandType::Table);
-    rs.Find("DescrArt='uno ter'");
-    ASSERT_FALSE(rs.IsEOF());
-    // Three rows back from the last one the search starts on "uno"; one row back, on "senza
-    // codice", and "uno bis" is the first match before it.
-    rs.Find("CodArt='art1'", 3, SearchDirection::Backward, false);
-    ASSERT_FALSE(rs.IsBOF());
-    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno");
-    rs.Find("DescrArt='uno ter'");
-    rs.Find("CodArt='art1'", 1, SearchDirection::Backward, false);
-    EXPECT_EQ(rs.Field("DescrArt").toText(), "uno bis");
-}
-
 TEST_F(DbFind, FindsARowAnotherProcessAddedAfterTheIndexWasBuilt) {
     Recordset rs;
     rs.Open("select CodArt, DescrArt from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly,
@@ -248,16 +218,15 @@ TEST_F(DbFind, FindsARowAnotherProcessAddedAfterTheIndexWasBuilt) {
     EXPECT_EQ(rs.Field("CodArt").toText(), "ART1");
 }
 
-TEST_F(DbFind, ABackwardSearchThatFindsNothingEndsBeforeTheFirstRow) {
+TEST_F(DbFind, ASearchThatFindsNothingLeavesNoCurrentRow) {
     for (auto& [kind, rs] : everyKind()) {
         rs.Find("DescrArt='senza codice'");
         ASSERT_FALSE(rs.IsEOF()) << kind;
-        rs.Find("CodArt='nessuno'", 0, SearchDirection::Backward, false);
-        EXPECT_TRUE(rs.IsBOF()) << kind;
-        EXPECT_FALSE(rs.IsEOF()) << kind;
+        rs.Find("CodArt='nessuno'");
+        EXPECT_TRUE(rs.IsEOF()) << kind;
         EXPECT_EQ(errorNumberOf([&] { rs.Field("CodArt"); }), errc::NoCurrentRecord) << kind;
         rs.Find("CodArt='art1'");
-        EXPECT_FALSE(rs.IsBOF()) << kind;
+        ASSERT_FALSE(rs.IsEOF()) << kind;
         EXPECT_EQ(rs.Field("DescrArt").toText(), "uno") << kind;
     }
 }

@@ -2,18 +2,14 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
-#include "platform/db/detail/engine.h"
 #include "platform/db/recordset.h"
 #include "platform/error_codes.h"
 
 namespace riapri::db::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Another process reading the file: it holds a shared lock until it lets go, so no commit can
 // finish meanwhile.
@@ -29,16 +25,6 @@ public:
 
 private:
     sqlite::Database db_;
-};
-
-// Commits that must happen now wait only briefly here, so that a refused one is seen quickly.
-class ShortCommitWait {
-public:
-    ShortCommitWait() : previous_(detail::Engine::setCommitWait(100ms)) {}
-    ~ShortCommitWait() { detail::Engine::setCommitWait(previous_); }
-
-private:
-    std::chrono::milliseconds previous_;
 };
 
 // The writes made outside a transaction, which the layer gathers and commits in batches.
@@ -63,7 +49,6 @@ protected:
     std::string counterOnDisk() const { return readFileNow(archive, "select Progr_Mov_Mag from CONTATORI"); }
 
     std::string archive;
-    ShortCommitWait shortWait;
 };
 
 TEST_F(DbPendingWrites, AreSeenAtOnceByEveryConnectionToTheFileAndOnDiskAfterTheLastCloses) {
@@ -147,7 +132,7 @@ TEST_F(DbPendingWrites, APeriodicCommitHeldOffByAReaderIsTriedAgainAtTheNextUse)
     execute(connection, "update CONTATORI set Progr_Mov_Mag = 4");
     {
         OtherReader reader(hostPath(archive));
-        std::this_thread::sleep_for(detail::Engine::kImplicitInterval + 20ms);
+        engineClock.advance(GatheredWritesMaxAge);
         // The batch is due but cannot be committed: the writes go on regardless.
         for (int i = 0; i < 20; ++i) execute(connection, "insert into MOV_MAG values ('B', 1)");
     }

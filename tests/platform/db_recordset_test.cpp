@@ -360,28 +360,6 @@ TEST_F(DbRecordset, ValuesWrittenIntoColumnsOfAnotherKindConvertAsTheRuntimeDoes
     }
 }
 
-TEST_F(DbRecordset, ChangingTheRowidKeyOfARowKeepsItCurrent) {
-    change("create table SCADENZIARIO (ID INTEGER PRIMARY KEY, Nota TEXT)");
-    change("insert into SCADENZIARIO values (1, 'uno'), (2, 'due'), (3, 'tre')");
-    for (const bool byTable : {true, false}) {
-        SCOPED_TRACE(byTable ? "table" : "keyset query");
-        Recordset rs;
-        if (byTable) {
-            rs.Open("SCADENZIARIO", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
-        } else {
-            rs = openQuery("select ID, Nota from SCADENZIARIO order by ID", CursorType::Keyset, LockType::Optimistic);
-        }
-        rs.Find("Nota='due'");
-        rs.SetField("ID", Value(rs.Field("ID").toInteger() + 100));
-        rs.Update();
-        EXPECT_EQ(rs.Field("Nota"), Value("due"));
-        EXPECT_EQ(rs.Field("ID").toInteger() % 100, 2);
-        rs.Find("Nota='due'");
-        ASSERT_FALSE(rs.IsEOF());
-        EXPECT_EQ(rs.Field("ID").toInteger() % 100, 2);
-    }
-}
-
 TEST_F(DbRecordset, ATableMadeAgainWithOtherColumnsIsReadByItsNewColumns) {
     change("create table Listino (Codice TEXT, Prezzo DOUBLE)");
     change("insert into Listino values ('A', 1.5)");

@@ -13,6 +13,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
+#include "support/manual_engine_clock.h"
 #include "support/temp_drive.h"
 
 namespace riapri::db {
@@ -87,7 +88,12 @@ protected:
         return query.getText(0);
     }
 
+    // The layer's time: a batch of gathered writes ages, and a wait for a file another user holds
+    // passes, only on this clock, so no test sleeps.
+    riapri::test::ManualEngineClock engineClock;
+
 private:
+    UseEngineClock usingEngineClock_{engineClock};
     static inline std::unique_ptr<riapri::test::TempDrive> drive_;
     static inline int counter_ = 0;
 };

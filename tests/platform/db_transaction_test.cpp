@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
-#include "platform/db/detail/engine.h"
 #include "platform/db/recordset.h"
 #include "platform/error_codes.h"
 
@@ -154,7 +152,7 @@ TEST_F(DbTransaction, WritesOutsideATransactionAreCommittedInBatchesWhileTheConn
     Connection connection = open(archive);
     Recordset table;
     table.Open("MOV_MAG", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
-    for (int i = 0; i < detail::Engine::kImplicitWriteBatch; ++i) {
+    for (int i = 0; i < GatheredWritesMaxCount; ++i) {
         if (i == 1) {
             EXPECT_EQ(movements(), "2");  // the first write is gathered, not yet durable
         }
@@ -162,10 +160,10 @@ TEST_F(DbTransaction, WritesOutsideATransactionAreCommittedInBatchesWhileTheConn
         table.SetField("Qta", Value(i));
         table.Update();
     }
-    EXPECT_EQ(movements(), std::to_string(2 + detail::Engine::kImplicitWriteBatch));
+    EXPECT_EQ(movements(), std::to_string(2 + GatheredWritesMaxCount));
     execute(connection, "update CONTATORI set Progr_Mov_Mag = 1");
     EXPECT_EQ(counter(), "57");  // gathered, not yet due
-    std::this_thread::sleep_for(detail::Engine::kImplicitInterval + std::chrono::milliseconds(20));
+    engineClock.advance(GatheredWritesMaxAge);
     // The next use of the handle finds the batch due.
     Recordset reading;
     reading.Open("select * from MOV_MAG", connection, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);

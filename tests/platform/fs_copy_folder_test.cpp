@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileWhereTheDestinationMustGo",
                     [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia"), "file"); }, "C:\\Dati",
                     "C:\\Copia", errc::PathFileAccessError}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace riapri::fs

@@ -98,6 +98,18 @@ TEST(JetSqlTranslation, StatementsThatDifferOnlyInLiteralsShareOneText) {
     EXPECT_EQ(second.parameters, (std::vector<Value>{Value("O'B"), Value("02")}));
 }
 
+TEST(JetSqlTranslation, ABracketedNameIsReadBackAsExactlyThatName) {
+    for (const std::string name : {"T_FATTURE", "T_", "T_a]b", "T_]]", "T_x]; drop table ANAG_ART; --", "T_ 'q' \"d\" #1/1/2024#",
+                                   "T_FATTURE "}) {
+        SCOPED_TRACE(name);
+        const TranslatedSql out = translateJetSql("delete * from " + bracketedName(name));
+        std::string quoted = "\"";
+        for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        EXPECT_EQ(out.sql, "delete from " + quoted + "\"");
+        EXPECT_TRUE(out.parameters.empty());
+    }
+}
+
 TEST(JetSqlTranslation, RefusesMalformedText) {
     const char* const refused[] = {
         "delete * from T; delete * from U",  // a second statement

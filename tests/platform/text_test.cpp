@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/text/one_for_one_case.h"
 #include "platform/text/vb_text.h"
 
 namespace riapri::text {
@@ -28,6 +29,31 @@ TEST(Text, LCase) {
         {"ΣΟΦΙΑ", "σοφια"},
     };
     for (const auto& c : cases) EXPECT_EQ(LCase(c.input), c.expected) << c.input;
+}
+
+// Each character maps to one character: nothing grows (ß, ŉ, ﬁ), title-case letters and final
+// sigma find their partners, and bytes that are not UTF-8 stay as they are.
+TEST(Text, OneForOneCaseMappings) {
+    const struct {
+        std::string input;
+        std::string upper;
+        std::string folded;
+    } cases[] = {
+        {"caffè01", "CAFFÈ01", "caffè01"},
+        {"CAFFÈ01", "CAFFÈ01", "caffè01"},
+        {"straße", "STRAßE", "straße"},
+        {"STRAẞE", "STRAẞE", "straße"},
+        {"ŉ ﬁ", "ŉ ﬁ", "ŉ ﬁ"},
+        {"ǅ ǆ Ǆ", "Ǆ Ǆ Ǆ", "ǆ ǆ ǆ"},
+        {"σοφός ΣΟΦΌΣ", "ΣΟΦΌΣ ΣΟΦΌΣ", "σοφόσ σοφόσ"},
+        {"Art'01 x", "ART'01 X", "art'01 x"},
+        {"A\xFF" "b\xC3", "A\xFF" "B\xC3", "a\xFF" "b\xC3"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(upperOneForOne(c.input), c.upper) << c.input;
+        EXPECT_EQ(foldOneForOne(c.input), c.folded) << c.input;
+    }
 }
 
 TEST(Text, InvalidUtf8IsReplacedNotFatal) {

@@ -272,7 +272,13 @@ Statements emptied(const std::vector<std::string>& names) {
     return deletes;
 }
 
-const Statements NoDocumentPurge = without(completePurge(), EmptiedDocuments);
+// The generated reason of that kind renamed as the suite's operators may have typed it.
+Statements reasonNamed(const std::string& kind, const std::string& name) {
+    return {"UPDATE CAUSALI SET Nome_Tabella_Archiviazione_dati_documento = " + literal(name) +
+            " WHERE Tipo_Causale = " + literal(kind)};
+}
+
+const Statements NoInvoicePurge = without(completePurge(), {"DELETE FROM T_FATTURE", "DELETE FROM C_FATTURE"});
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, CompleteInitialisation,
@@ -300,8 +306,32 @@ INSTANTIATE_TEST_SUITE_P(
                 join({activeReasons({""}), documentTablesWithRows({""})}),
                 join({completePurge(), emptied({""})})},
         Outcome{"TwoReasonsOneTable", activeReasons({"FATTURE"}), completePurge()},
-        Outcome{"NoActiveReason", {"UPDATE CAUSALI SET Attivazione_causale = 0"}, NoDocumentPurge},
-        Outcome{"NoReasonTable", {"DROP TABLE CAUSALI"}, NoDocumentPurge},
+        Outcome{"NoActiveReason", {"UPDATE CAUSALI SET Attivazione_causale = 0"},
+                without(completePurge(), EmptiedDocuments)},
+        // What ended the statement the name was appended to is no part of the name; a table whose
+        // name really ends in a blank is not the reason's.
+        Outcome{"TrailingBlank",
+                join({reasonNamed("FV", "FATTURE "), documentTablesWithRows({"FATTURE "})}),
+                completePurge()},
+        Outcome{"TrailingBlanksAndStatementEnd",
+                join({reasonNamed("FV", "FATTURE\t \r\n"), reasonNamed("DT", "DDT ;"), reasonNamed("OC", "ORDCLI;")}),
+                completePurge()},
+        Outcome{"KeptNameWithTrailingBlank",
+                reasonNamed("SP", "SPESE "),
+                join({completePurge(), {"DELETE FROM T_SPESE", "DELETE FROM C_SPESE"}})},
+        // A leading blank is part of the name: never the invoices, never the bare prefix.
+        Outcome{"LeadingBlank",
+                join({reasonNamed("FV", " FATTURE"), documentTablesWithRows({" FATTURE", ""})}),
+                join({NoInvoicePurge, emptied({" FATTURE"})})},
+        Outcome{"OnlyBlanksNameTheBarePrefix",
+                join({activeReasons({"  "}), documentTablesWithRows({""})}),
+                join({completePurge(), emptied({""})})},
+        Outcome{"InnerBlank",
+                join({reasonNamed("FV", "FATTURE X"), documentTablesWithRows({"FATTURE X"})}),
+                join({NoInvoicePurge, emptied({"FATTURE X"})})},
+        Outcome{"BracketsWithTrailingBlank",
+                join({activeReasons({"a]]b] ", "[c] "}), documentTablesWithRows({"a]]b]", "[c]"})}),
+                join({completePurge(), emptied({"a]]b]", "[c]"})})},
         Outcome{"NoDueDateTable", {"DROP TABLE SCADENZIARIO"}, without(completePurge(), {EmptiedOldDueDates})},
         Outcome{"SecondCounterRow", {"INSERT INTO CONTATORI SELECT * FROM CONTATORI"}, completePurge()},
         Outcome{"NoCounter17", {"ALTER TABLE CONTATORI DROP COLUMN Progr_17"}, completePurge()},
@@ -310,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                 join({activeReasons(HostileNames), documentTablesWithRows(HostileNames)}),
                 join({completePurge(), emptied(HostileNames)})},
         Outcome{"HostileNamesWithoutTables", activeReasons(HostileNames), completePurge()}),
-    [](const testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Outcome>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Initialisation, DueDatesBeforeTheClosingYearsLastDayGo) {
     const std::string y = std::to_string(ClosingYear);
@@ -391,6 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A missing table is passed over; what is reported is the move on the selection that never opened.
         Failure{"NoCounterTable", {"DROP TABLE CONTATORI"}, errc::ObjectClosed},
+        Failure{"NoReasonTable", {"DROP TABLE CAUSALI"}, errc::ObjectClosed},
         Failure{"NoCounterRow", {"DELETE FROM CONTATORI"}, errc::NoCurrentRecord},
         Failure{"NoFirstCounterColumn", {"ALTER TABLE CONTATORI DROP COLUMN Progr_Fatture"}, errc::ItemNotFound},
         Failure{"NoLastCounterColumn", {"ALTER TABLE CONTATORI DROP COLUMN Progr_Mov_Trasp"}, errc::ItemNotFound},
@@ -398,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"DueDatesNotDeleted", {refusing("DELETE", "SCADENZIARIO")}, errc::ConstraintViolation},
         Failure{"DocumentsNotDeleted", {refusing("DELETE", "C_ORDFOR")}, errc::ConstraintViolation},
         Failure{"LastMovementsNotDeleted", {refusing("DELETE", "MOV_TRASP")}, errc::ConstraintViolation}),
-    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Failure>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Initialisation, AnArchiveLockedElsewhereIsLeftAsItWas) {
     const Dump before = dumpArchive(archive());

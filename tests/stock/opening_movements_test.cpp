@@ -5,12 +5,13 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/db/detail/engine.h"
+#include "platform/db/engine_clock.h"
 #include "platform/db/pending_writes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "platform/text/vb_text.h"
 #include "stock_fixture.h"
+#include "support/manual_engine_clock.h"
 
 namespace riapri {
 namespace {
@@ -110,6 +111,10 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
         EXPECT_EQ(stock, (test::DepotSums{closing.at(code)[0], closing.at(code)[1], 0, 0, 0})) << code;
     }
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
+    // The mark of the completed opening, with the time the clock gave.
+    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
+              (std::vector<std::vector<std::string>>{
+                  {std::to_string(OpeningYear), clock.now().toStorage(), "riapri"}}));
 
     ASSERT_FALSE(ui.progressTexts.empty());
     EXPECT_EQ(ui.progressTexts.front(), Started);
@@ -168,6 +173,10 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     EXPECT_EQ(ui.messages[0].text, "Nessun Articolo trovato");
     EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "Terval");
+    // The opening is complete with nothing to carry: its mark is all the archive receives.
+    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Programma from RIAPRI_APERTURA"),
+              (std::vector<std::vector<std::string>>{{std::to_string(OpeningYear), "riapri"}}));
+    test::execute(openingArchive(), "drop table RIAPRI_APERTURA");
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Started, "event: " + lowered(Started),
                                                   "message: Nessun Articolo trovato"}));
@@ -202,29 +211,34 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
     EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
 }
 
-TEST_F(OpeningMovements, AFailureOfTheRecomputationKeepsTheCommittedMovements) {
+// The movements, the counter, the recomputed stock and the mark are one unit: a failure of the
+// recomputation leaves the archive exactly as the purge left it, ready for the next run.
+TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
     prepareOpeningArchive();
     test::execute(openingArchive(), "create trigger bloccato before update on ANAG_ART "
                                     "begin select raise(abort, 'articolo bloccato'); end;");
-    const auto expected = expectedMovements(0);
-    const auto stockBefore = storedStock(openingArchive());
+    const std::string openingBefore = test::dumpDatabase(openingArchive());
 
     EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
 
     expectReported();
-    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expected);
-    EXPECT_EQ(counter(), static_cast<double>(expected.size()));
-    EXPECT_EQ(storedStock(openingArchive()), stockBefore);
+    EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
+    EXPECT_EQ(counter(), 0.0);
+    EXPECT_EQ(test::queryNumber(openingArchive(),
+                                "select count(*) from sqlite_master where name = 'RIAPRI_APERTURA'"), 0);
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_NE(ui.progressTexts.back(), Completed);
-    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
 }
 
-TEST_F(OpeningMovements, RecomputedStockThatCannotBeStoredIsReported) {
+TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothing) {
     prepareOpeningArchive();
-    const auto previousWait = db::detail::Engine::setCommitWait(std::chrono::milliseconds(100));
+    const std::string openingBefore = test::dumpDatabase(openingArchive());
+    // The wait for the reader to let go passes on the layer's clock, without sleeping.
+    test::ManualEngineClock engineClock;
+    db::UseEngineClock usingEngineClock(engineClock);
     // Another program reads the new archive from the middle of the recomputation on, so the
-    // recomputed stock cannot be stored when the step closes the archive.
+    // opening cannot be committed.
     std::optional<sqlite::Database> reader;
     std::optional<sqlite::Statement> reading;
     ui.onYield = [&] {
@@ -241,16 +255,12 @@ TEST_F(OpeningMovements, RecomputedStockThatCannotBeStoredIsReported) {
                                    "CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri");
     EXPECT_FALSE(ui.ticked[Control::chkCreazioneMagazzino]);
 
-    // Nothing is lost: once the reader is gone the recomputed stock reaches the archive.
+    // Once the reader is gone the archive is found as the purge left it: no movement, no
+    // recomputed stock, no mark.
     reading.reset();
     reader.reset();
     db::commitPendingWrites();
-    db::detail::Engine::setCommitWait(previousWait);
-    EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
-    const auto closing = storedStock(closingArchive());
-    for (const auto& [code, stock] : storedStock(openingArchive())) {
-        EXPECT_EQ(stock, (test::DepotSums{closing.at(code)[0], closing.at(code)[1], 0, 0, 0})) << code;
-    }
+    EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
 }
 
 TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten) {

@@ -62,7 +62,7 @@ protected:
     StockTest() {
         // The progress texts go to the event list only; no log file is open in these tests.
         ui.ticked[Control::chklog] = false;
-        stdfs::copy(GeneratedDrive::get().root, drive.root(), stdfs::copy_options::recursive);
+        copyGeneratedDrive();
         made = GeneratedDrive::get().made;
         const stdfs::path from = GeneratedDrive::get().root;
         for (stdfs::path* file : {&made.root, &made.dataFolder, &made.systemDatabase, &made.workgroupFile}) {
@@ -71,6 +71,12 @@ protected:
         for (auto& archive : made.archives) archive = drive.root() / stdfs::relative(archive, from);
         ctx.PercorsoBase = StockRoot;
         ctx.PercorsoMdw = layout::workgroupFile(true, "Programmi");
+    }
+
+    // The generated installation on the test's drive, as generated.
+    void copyGeneratedDrive() {
+        stdfs::copy(GeneratedDrive::get().root, drive.root(),
+                    stdfs::copy_options::recursive | stdfs::copy_options::overwrite_existing);
     }
 
     const stdfs::path& closingArchive() const { return made.archives.front(); }

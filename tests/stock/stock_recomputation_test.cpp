@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "stock_fixture.h"
 
@@ -16,8 +17,8 @@ protected:
     // The progress text of each article the pass finds, in the order of a plain sorted select.
     std::vector<std::string> expectedProgress(const std::string& where = "") const {
         std::vector<std::string> texts;
-        for (const auto& row : test::queryRows(closingArchive(), "select CodArt, ifnull(DescrArt, '') from ANAG_ART " +
-                                                                     where + " order by CodArt")) {
+        for (const auto& row : test::queryRows(
+                 closingArchive(), "select CodArt, ifnull(DescrArt, '') from ANAG_ART " + where + " order by CodArt")) {
             texts.push_back("Ripristino in corso articolo: " + row[0] + " - " + row[1]);
         }
         return texts;
@@ -58,11 +59,11 @@ TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
 
     const auto expected = expectedProgress();
     EXPECT_EQ(ui.progressTexts, expected);
-    // Per article: the window's turn, the five depots' turns, then the article's text; the mark
-    // and the run button come after the last article.
+    // Per article: the window's turn, then the article's text; the mark and the run button come
+    // after the last article.
     std::vector<std::string> calls = {"pointer: 11"};
     for (const std::string& text : expected) {
-        calls.insert(calls.end(), 6, "yield");
+        calls.push_back("yield");
         calls.push_back("progress: " + text);
         calls.push_back("event: " + text::LCase(text));
     }
@@ -78,30 +79,86 @@ TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
     EXPECT_TRUE(shows("Ripristino in corso articolo: ART00008 - ", true));
 }
 
-TEST_F(StockRecomputation, ArticlesTheSearchCannotFindKeepTheirStock) {
-    // Codes with a blank at one end: the search looks for the trimmed code, which no row holds.
+// Articles whose codes differ from another article's only in the letter case of letters the
+// archive's own comparison does not fold: each gets the movements its code matches for every letter.
+TEST_F(StockRecomputation, CodesOutsideAsciiGetTheirMovementsWhateverTheLetterCase) {
     test::execute(closingArchive(),
                   "insert into ANAG_ART (CodArt, DescrArt, Giacenza1, Giacenza2, Giacenza3, Giacenza4, Giacenza5) "
-                  "values ('ART00098 ', 'Spazio dopo', 1, 2, 3, 4, 5), (' ART00099', 'Spazio prima', 6, 7, 8, 9, 10);"
-                  "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00098', '01', 50), ('ART00098 ', '01', 60),"
-                  "(' ART00099', '02', 70), ('ART00099', '02', 80);");
+                  "values ('caffè01', 'Caffè in grani', 1, 2, 3, 4, 5), ('STRAßE', null, 6, 7, 8, 9, 10),"
+                  "('ΣΟΦΊΑ', 'Greco', 11, 12, 13, 14, 15);"
+                  "insert into MOV_MAG (CodArt, Dep, Qta) values ('CAFFÈ01', '01', 2), ('Caffè01', '01', 3),"
+                  "('caffè01', '03', -1.5), ('straẞe', '02', 4), ('STRASSE', '02', 1000), ('σοφία', '05', 0.75);");
     const auto sums = movementSums(closingArchive());
     db::Connection archive = openArchive(ClosingYear);
 
-    RIPRISTINA_MAGAZZINO(ctx, archive, Company);
+    EXPECT_EQ(RIPRISTINA_MAGAZZINO(ctx, archive, Company), Recomputation::Done);
     archive.Close();
 
     const auto after = storedStock(closingArchive());
-    EXPECT_EQ(after.at("ART00098 "), (test::DepotSums{1, 2, 3, 4, 5}));
-    EXPECT_EQ(after.at(" ART00099"), (test::DepotSums{6, 7, 8, 9, 10}));
-    const auto shown = expectedProgress("where CodArt not in ('ART00098 ', ' ART00099')");
-    EXPECT_EQ(ui.progressTexts, shown);
-    // The last article of the list was passed over: the label still shows the one before it.
-    EXPECT_EQ(ui.text(Control::lblArt), shown.back());
+    EXPECT_EQ(after.at("caffè01"), (test::DepotSums{5, 0, -1.5, 0, 0}));
+    EXPECT_EQ(after.at("STRAßE"), (test::DepotSums{0, 4, 0, 0, 0}));
+    EXPECT_EQ(after.at("ΣΟΦΊΑ"), (test::DepotSums{0, 0, 0, 0, 0.75}));
     for (const auto& [code, stock] : after) {
-        if (code != "ART00098 " && code != " ART00099") {
+        if (code != "caffè01" && code != "STRAßE" && code != "ΣΟΦΊΑ") {
             EXPECT_EQ(stock, sumsOr0(sums, code)) << code;
         }
+    }
+    // The codes are shown as they are stored.
+    EXPECT_EQ(ui.progressTexts, expectedProgress());
+    EXPECT_NE(std::find(ui.progressTexts.begin(), ui.progressTexts.end(), "Ripristino in corso articolo: STRAßE - "),
+              ui.progressTexts.end());
+}
+
+// An article whose stock the pass could not write soundly stops the pass before anything is
+// written, naming the article: its stale stock would otherwise be carried into the new year.
+TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBeforeAnyWrite) {
+    const struct {
+        std::string name;
+        std::string setUp;
+        long number;
+        std::string description;
+    } cases[] = {
+        {"a blank after the code",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('ART00098 ', 1);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00098', '01', 50), ('ART00098 ', '01', 60);",
+         errc::NoCurrentRecord,
+         "the article \"ART00098 \" cannot be found by its code, which begins or ends with a blank: its stock "
+         "cannot be recomputed"},
+        {"a blank before the code, the trimmed code an article of its own",
+         "insert into ANAG_ART (CodArt, Giacenza1) values (' ART00001', 1);", errc::NoCurrentRecord,
+         "the article \" ART00001\" cannot be found by its code, which begins or ends with a blank: its stock "
+         "cannot be recomputed"},
+        {"two codes the same but for the case of a letter beyond ASCII",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('CAFFÈ', 1), ('caffè', 2);", errc::NoCurrentRecord,
+         "the articles \"CAFFÈ\" and \"caffè\" have the same code but for letter case: their stock cannot be "
+         "recomputed"},
+        {"a total that overflows",
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002', '04', 1.5e308), ('art00002', '04', 1.5e308);",
+         errc::Overflow, "the movements of article ART00002 in depot 04 do not add up to a finite quantity"},
+        {"infinity minus infinity",
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00008', '02', 9e999), ('ART00008', '02', -9e999);",
+         errc::Overflow, "the movements of article ART00008 in depot 02 do not add up to a finite quantity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyGeneratedDrive();
+        test::execute(closingArchive(), c.setUp);
+        const std::string before = test::dumpDatabase(closingArchive());
+        const std::size_t shown = ui.progressTexts.size();
+        db::Connection archive = openArchive(ClosingYear);
+
+        try {
+            RIPRISTINA_MAGAZZINO(ctx, archive, Company);
+            ADD_FAILURE() << "the pass went through";
+        } catch (const Error& failure) {
+            EXPECT_EQ(failure.number(), c.number);
+            EXPECT_EQ(failure.description(), c.description);
+        }
+        archive.Close();
+
+        EXPECT_EQ(test::dumpDatabase(closingArchive()), before);
+        EXPECT_EQ(ui.progressTexts.size(), shown);
+        EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
     }
 }
 
@@ -116,8 +173,8 @@ TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
     EXPECT_EQ(ui.messages[0].text, "Nessun Movimento trovato!");
     EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "");
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close",
-                                                  "pointer: 0"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close", "pointer: 0"}));
     EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
     EXPECT_FALSE(ui.enabled.contains(Control::cmd));
     archive.Close();

@@ -11,7 +11,8 @@ TEST(CommandLineTest, EveryOptionReachesTheOptions) {
     const CommandLine line = parseCommandLine({"--drive-c", "/tmp/c", "--root", "c:\\Programmi\\Terval\\Struvia\\",
                                                "--percorso", "\\\\SERVER\\Struvia\\", "--companies", "1,3,7",
                                                "--articles", "25", "--movements", "300", "--seed",
-                                               "18446744073709551615"});
+                                               "18446744073709551615", "--documents", "40", "--due-dates", "90",
+                                               "--older-years", "2"});
     EXPECT_FALSE(line.help);
     EXPECT_EQ(line.options.driveC, "/tmp/c");
     EXPECT_EQ(line.options.installationRoot, "c:\\Programmi\\Terval\\Struvia\\");
@@ -20,6 +21,9 @@ TEST(CommandLineTest, EveryOptionReachesTheOptions) {
     EXPECT_EQ(line.options.articles, 25);
     EXPECT_EQ(line.options.movements, 300);
     EXPECT_EQ(line.options.seed, 18446744073709551615ULL);
+    EXPECT_EQ(line.options.documents, 40);
+    EXPECT_EQ(line.options.dueDates, 90);
+    EXPECT_EQ(line.options.olderYears, 2);
 }
 
 TEST(CommandLineTest, OnlyTheDriveIsRequired) {
@@ -55,6 +59,10 @@ TEST(CommandLineTest, BadArgumentsAreRejected) {
         {"--drive-c", "/tmp/c", "--companies", "11"},
         {"--drive-c", "/tmp/c", "--companies", "2,2"},
         {"--drive-c", "/tmp/c", "--root", "D:\\Struvia\\"},
+        {"--drive-c", "/tmp/c", "--documents", "0"},
+        {"--drive-c", "/tmp/c", "--due-dates", "7"},
+        {"--drive-c", "/tmp/c", "--older-years", "6"},
+        {"--drive-c", "/tmp/c", "--older-years", "-1"},
     };
     for (const auto& arguments : cases) {
         std::string shown;

@@ -152,6 +152,35 @@ TEST_F(InstallationTest, SameOptionsGiveTheSameBytesAndARunAgainReplacesTheFiles
     EXPECT_NE(bytesOf(again.archives[0]), archive);
 }
 
+// The benchmark's installation: documents and due dates to scale, and older years that only the
+// safety copy carries.
+TEST_F(InstallationTest, DocumentsDueDatesAndOlderYearsToScale) {
+    Options options = defaults();
+    options.companies = {4};
+    options.documents = 7;
+    options.dueDates = 30;
+    options.olderYears = 2;
+    const Installation made = makeInstallation(options);
+
+    sqlite::Database db(made.archives[0], sqlite::Database::Mode::ReadOnly);
+    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM T_FATTURE"), 7);
+    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM C_FATTURE"), 14);
+    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM SCADENZIARIO"), 30);
+    // The fixed cases stay first; the others fall in the closing or the opening year.
+    EXPECT_EQ(test::text(db, "SELECT scadenza FROM SCADENZIARIO WHERE ID = 1"), ClosingFolder + "-02-28 00:00:00");
+    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM SCADENZIARIO WHERE ID > 8 AND substr(scadenza, 1, 4) IN ('" +
+                                        ClosingFolder + "', '" + std::to_string(OpeningYear) + "')"),
+              22);
+    const fs::path company = made.archives[0].parent_path().parent_path();
+    EXPECT_EQ(entriesOf(company), (std::vector<std::string>{std::to_string(ClosingYear - 2),
+                                                            std::to_string(ClosingYear - 1), ClosingFolder}));
+    for (int older = 1; older <= 2; ++older) {
+        const fs::path year = company / std::to_string(ClosingYear - older);
+        EXPECT_EQ(entriesOf(year), entriesOf(made.archives[0].parent_path()));
+        EXPECT_EQ(bytesOf(year / "dati.mdb"), bytesOf(made.archives[0]));
+    }
+}
+
 TEST_F(InstallationTest, RejectsBadOptionsBeforeMakingAnything) {
     const std::vector<std::function<void(Options&)>> spoilers = {
         [](Options& o) { o.driveC.clear(); },
@@ -165,6 +194,9 @@ TEST_F(InstallationTest, RejectsBadOptionsBeforeMakingAnything) {
         [](Options& o) { o.articles = MinimumArticles - 1; },
         [](Options& o) { o.movements = MinimumMovements - 1; },
         [](Options& o) { o.user.clear(); },
+        [](Options& o) { o.documents = 0; },
+        [](Options& o) { o.dueDates = MinimumDueDates - 1; },
+        [](Options& o) { o.olderYears = MaximumOlderYears + 1; },
     };
     for (std::size_t i = 0; i < spoilers.size(); ++i) {
         Options options = defaults();

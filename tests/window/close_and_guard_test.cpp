@@ -80,14 +80,13 @@ TEST_F(WindowDuringARun, ACloseRequestDuringARunIsHeldUntilTheRunReturns) {
 TEST_F(WindowDuringARun, ClosingWithNothingOpenIgnoresTheFailuresAndCloses) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().RsSomma.State(), db::ObjectState::Closed);
     EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
     // Closing again finds everything closed once more.
     window.show();
     EXPECT_TRUE(window.close());
 }
 
-TEST_F(WindowDuringARun, ClosingClosesTheRecordsetsAndTheConnectionLeftOpen) {
+TEST_F(WindowDuringARun, ClosingClosesTheConnectionLeftOpen) {
     const test::TempDrive drive;
     installation::Options options;
     options.driveC = drive.root();
@@ -95,20 +94,13 @@ TEST_F(WindowDuringARun, ClosingClosesTheRecordsetsAndTheConnectionLeftOpen) {
     options.movements = installation::MinimumMovements;
     installation::makeInstallation(options);
 
-    // As a pass that stopped part way leaves them.
+    // As the opening movements leave it after a company.
     RunContext& ctx = window.context();
     ctx.DbVecchio.Open(layout::companyArchiveConnectionString(options.installationRoot, layout::numeroAzienda(1),
                                                               ClosingYear, layout::SystemWorkgroup));
-    for (db::Recordset* recordset : {&ctx.RsSomma, &ctx.RsArticoli, &ctx.RsAnagrafica}) {
-        recordset->Open("select * from ANAG_ART", ctx.DbVecchio, db::CursorType::Keyset, db::LockType::ReadOnly,
-                        db::CommandType::Text);
-        ASSERT_EQ(recordset->State(), db::ObjectState::Open);
-    }
+    ASSERT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
 
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(ctx.RsSomma.State(), db::ObjectState::Closed);
-    EXPECT_EQ(ctx.RsArticoli.State(), db::ObjectState::Closed);
-    EXPECT_EQ(ctx.RsAnagrafica.State(), db::ObjectState::Closed);
     EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
 }
 

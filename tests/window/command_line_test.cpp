@@ -90,8 +90,14 @@ private:
     std::optional<std::string> previous_;
 };
 
+CommandLine modeOnly(Mode mode) {
+    CommandLine line;
+    line.mode = mode;
+    return line;
+}
+
 TEST(StartupProblem, ADateSettingThatIsNotADateStopsTheStart) {
-    const CommandLine unattended{Mode::Unattended, 0, false};
+    const CommandLine unattended = modeOnly(Mode::Unattended);
     for (const char* notADate : {"05/03/2024", "2024-3-5", "2024-02-30", "10:30:00", "oggi"}) {
         const Environment today("RIAPRI_TODAY", notADate);
         const std::string problem = startupProblem(unattended);
@@ -110,11 +116,11 @@ TEST(StartupProblem, TheWindowNeedsADisplayAndTheUnattendedModeDoesNot) {
     const Environment wayland("WAYLAND_DISPLAY", std::nullopt);
     const Environment today("RIAPRI_TODAY", std::nullopt);
 
-    EXPECT_NE(startupProblem(CommandLine{Mode::Window, 0, false}).find("--unattended"), std::string::npos);
-    EXPECT_EQ(startupProblem(CommandLine{Mode::Unattended, 0, false}), "");
+    EXPECT_NE(startupProblem(modeOnly(Mode::Window)).find("--unattended"), std::string::npos);
+    EXPECT_EQ(startupProblem(modeOnly(Mode::Unattended)), "");
     for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const Environment one(display, display[0] == 'Q' ? "offscreen" : ":0");
-        EXPECT_EQ(startupProblem(CommandLine{Mode::Window, 0, false}), "") << display;
+        EXPECT_EQ(startupProblem(modeOnly(Mode::Window)), "") << display;
     }
 }
 

@@ -106,8 +106,13 @@ std::vector<std::string> expectedEvents() {
 TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     run();
 
-    // The event list: every progress text lowered, in the order set.
-    const std::vector<std::string> entries = events();
+    // The event list: every progress text lowered, in the order set, then one entry naming the
+    // run's report.
+    std::vector<std::string> entries = events();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(entries.back().starts_with("riepilogo della riapertura: ")) << entries.back();
+    EXPECT_TRUE(entries.back().ends_with(".html")) << entries.back();
+    entries.pop_back();
     std::vector<std::string> steps;
     for (const std::string& entry : entries) {
         EXPECT_EQ(entry, QString::fromStdString(entry).toLower().toStdString());
@@ -212,9 +217,6 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     // The held close came after the run, with the closing steps.
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().RsArticoli.State(), db::ObjectState::Closed);
-    EXPECT_EQ(window.context().RsAnagrafica.State(), db::ObjectState::Closed);
-    EXPECT_EQ(window.context().RsSomma.State(), db::ObjectState::Closed);
     EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
 }
 

@@ -38,6 +38,7 @@ std::vector<int> companyList(const std::string& text) {
 std::string usage() {
     return "Usage: make-installation --drive-c DIR [--root WINPATH] [--percorso WINPATH]\n"
            "                         [--companies 1,3,7] [--articles N] [--movements N] [--seed N]\n"
+           "                         [--documents N] [--due-dates N] [--older-years N]\n"
            "       make-installation --help\n"
            "\n"
            "Builds an installation of the suite under DIR, the host folder standing for drive C:.\n"
@@ -48,7 +49,12 @@ std::string usage() {
            "  --companies LIST    company numbers 1 to 10, comma separated (default 1)\n"
            "  --articles N        articles per company, at least 8 (default 40)\n"
            "  --movements N       stock movements per company, at least 10 (default 400)\n"
-           "  --seed N            seed of the sample data (default 1)\n";
+           "  --seed N            seed of the sample data (default 1)\n"
+           "  --documents N       headers per document table, two lines each, at least 1 (default 3)\n"
+           "  --due-dates N       due dates per company, at least 8 (default 8)\n"
+           "  --older-years N     year folders before the closing year, copies of its folder,\n"
+           "                      0 to 5 (default 0)\n"
+           "The archives are made for the closing year: the setting RIAPRI_CLOSING_YEAR, as for riapri.\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -76,6 +82,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.options.articles = number<int>(option, value);
         } else if (option == "--movements") {
             line.options.movements = number<int>(option, value);
+        } else if (option == "--documents") {
+            line.options.documents = number<int>(option, value);
+        } else if (option == "--due-dates") {
+            line.options.dueDates = number<int>(option, value);
+        } else if (option == "--older-years") {
+            line.options.olderYears = number<int>(option, value);
         } else if (option == "--seed") {
             line.options.seed = number<std::uint64_t>(option, value);
         } else {

@@ -49,9 +49,16 @@ Installation makeInstallation(const Options& options) {
             const std::filesystem::path yearFolder = makeFolders(
                 made.dataFolder, "esercizi\\Azienda_" + std::to_string(number) + "\\" + std::to_string(ClosingYear));
             const std::filesystem::path archive = yearFolder / "dati.mdb";
-            createCompanyArchive(archive, {number, options.articles, options.movements, options.seed});
+            createCompanyArchive(archive, {number, options.articles, options.movements, options.seed,
+                                           options.documents, options.dueDates});
             writePrintSettings(yearFolder / "stampe.cfg");
             made.archives.push_back(archive);
+            // Older years only add to what the safety copy carries: the run never opens them.
+            for (int older = 1; older <= options.olderYears; ++older) {
+                std::filesystem::copy(yearFolder, yearFolder.parent_path() / std::to_string(ClosingYear - older),
+                                      std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::overwrite_existing);
+            }
         }
     } catch (const std::filesystem::filesystem_error& e) {
         throw Error(errc::PathFileAccessError, std::string("Cannot make the installation: ") + e.what());

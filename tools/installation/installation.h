@@ -13,6 +13,8 @@ namespace riapri::installation {
 // The fewest articles and movements that still hold every special case of the sample data.
 inline constexpr int MinimumArticles = 8;
 inline constexpr int MinimumMovements = 10;
+inline constexpr int MinimumDueDates = 8;
+inline constexpr int MaximumOlderYears = 5;
 
 struct Options {
     std::filesystem::path driveC;  // host folder standing for C:
@@ -24,6 +26,9 @@ struct Options {
     std::vector<int> companies{1};
     int articles = 40;          // per company
     int movements = 400;        // stock movements per company
+    int documents = 3;          // headers per document table, each with two lines
+    int dueDates = 8;           // due dates per company: the eight fixed ones, then more
+    int olderYears = 0;         // year folders before the closing year, copies of its folder
     std::uint64_t seed = 1;
     std::string user = "Operatore";
     std::string password;       // empty: the setting RIAPRI_DB_PASSWORD or its default
@@ -53,6 +58,8 @@ struct CompanyOptions {
     int articles = 40;
     int movements = 400;
     std::uint64_t seed = 1;
+    int documents = 3;
+    int dueDates = 8;
 };
 void createCompanyArchive(const std::filesystem::path& file, const CompanyOptions& options);
 

@@ -35,6 +35,13 @@ void checkSizes(int articles, int movements) {
     }
 }
 
+void checkScale(int documents, int dueDates) {
+    if (documents < 1) reject("documents must be at least 1, not " + std::to_string(documents));
+    if (dueDates < MinimumDueDates) {
+        reject("due dates must be at least " + std::to_string(MinimumDueDates) + ", not " + std::to_string(dueDates));
+    }
+}
+
 void checkCompanyNumber(int number) {
     if (number < 1 || number > 10) reject("company numbers go from 1 to 10, not " + std::to_string(number));
 }
@@ -55,12 +62,18 @@ void checkOptions(const Options& options) {
         }
     }
     checkSizes(options.articles, options.movements);
+    checkScale(options.documents, options.dueDates);
+    if (options.olderYears < 0 || options.olderYears > MaximumOlderYears) {
+        reject("older years go from 0 to " + std::to_string(MaximumOlderYears) + ", not " +
+               std::to_string(options.olderYears));
+    }
     if (options.user.empty()) reject("the database user is not given");
 }
 
 void checkCompanyOptions(const CompanyOptions& options) {
     checkCompanyNumber(options.number);
     checkSizes(options.articles, options.movements);
+    checkScale(options.documents, options.dueDates);
 }
 
 std::string_view afterDriveC(std::string_view windowsPath) { return windowsPath.substr(3); }

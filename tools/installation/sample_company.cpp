@@ -42,7 +42,7 @@ CompanyRow company(RandomStream& random, int number) {
     return row;
 }
 
-std::vector<DueDateRow> dueDates(RandomStream& random) {
+std::vector<DueDateRow> dueDates(RandomStream& random, int count) {
     const int year = ClosingYear;
     // Both sides of the purge boundary, 31 December of the closing year, and an entry without a date.
     const std::optional<DateTime> due[] = {
@@ -56,14 +56,16 @@ std::vector<DueDateRow> dueDates(RandomStream& random) {
         std::nullopt,
     };
     std::vector<DueDateRow> rows;
-    for (const auto& scadenza : due) {
+    const auto add = [&](const std::optional<DateTime>& scadenza) {
         DueDateRow row;
         row.ID = static_cast<long long>(rows.size()) + 1;
         row.scadenza = scadenza;
         row.Importo = amount(random, 5000, 500000);
         row.CodCliFor = "C" + padded(random.between(1, 50), 4);
         rows.push_back(std::move(row));
-    }
+    };
+    for (const auto& scadenza : due) add(scadenza);
+    while (static_cast<int>(rows.size()) < count) add(dateIn(random, random.chance(50) ? year : year + 1));
     return rows;
 }
 
@@ -98,8 +100,8 @@ CompanyData makeCompanyData(const CompanyOptions& options) {
     data.commissions = sample::commissions(random);
     data.transports = sample::transports(random);
     data.reasons = sample::reasons();
-    data.documents = sample::documents(random, data.articles);
-    data.dueDates = sample::dueDates(random);
+    data.documents = sample::documents(random, data.articles, options.documents);
+    data.dueDates = sample::dueDates(random, options.dueDates);
     data.counters = sample::counters(random, data);
     return data;
 }

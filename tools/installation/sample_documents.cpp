@@ -30,7 +30,6 @@ constexpr ReasonSpec Reasons[] = {
     {"RS", "Reso a fornitore", "RESI", false, true},
 };
 
-constexpr int HeadersPerTable = 3;
 constexpr int LinesPerHeader = 2;
 constexpr int SideMovements = 5;
 
@@ -49,14 +48,15 @@ std::vector<ReasonRow> reasons() {
     return rows;
 }
 
-std::vector<DocumentTables> documents(RandomStream& random, const std::vector<ArticleRow>& articles) {
+std::vector<DocumentTables> documents(RandomStream& random, const std::vector<ArticleRow>& articles,
+                                      int headersPerTable) {
     std::vector<DocumentTables> tables;
     for (const ReasonSpec& spec : Reasons) {
         if (!spec.table) continue;
         DocumentTables document;
         document.name = spec.table;
         document.hasBodyTable = spec.hasBodyTable;
-        for (int numero = 1; numero <= HeadersPerTable; ++numero) {
+        for (int numero = 1; numero <= headersPerTable; ++numero) {
             DocumentHeaderRow header;
             header.Numero = numero;
             header.DataDoc = dateIn(random, ClosingYear);

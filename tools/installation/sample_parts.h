@@ -30,8 +30,12 @@ std::vector<CommissionRow> commissions(RandomStream& random);
 std::vector<TransportRow> transports(RandomStream& random);
 std::vector<ReasonRow> reasons();
 // The document tables of the named reasons; NOTE_CREDITO has no body table.
-std::vector<DocumentTables> documents(RandomStream& random, const std::vector<ArticleRow>& articles);
-std::vector<DueDateRow> dueDates(RandomStream& random);
+// `headersPerTable` headers per table, two lines each.
+std::vector<DocumentTables> documents(RandomStream& random, const std::vector<ArticleRow>& articles,
+                                      int headersPerTable);
+// The fixed cases around the purge boundary first, then dates spread over the closing and the
+// opening year up to `count` rows.
+std::vector<DueDateRow> dueDates(RandomStream& random, int count);
 std::vector<CounterColumn> counters(RandomStream& random, const CompanyData& data);
 
 }  // namespace riapri::installation::sample

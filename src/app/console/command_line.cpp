@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
+#include "riapri/years.h"
 
 namespace riapri {
 
@@ -36,10 +37,30 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         return read;
     }
     bool runOptions = false;
+    bool formatGiven = false;
+    bool modeGiven = false;
+    const auto setMode = [&](CommandLine::Mode mode, const std::string& argument) {
+        if (modeGiven) throw Error(errc::InvalidArgument, argument + " cannot go with another mode");
+        read.mode = mode;
+        modeGiven = true;
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--unattended") {
-            read.mode = CommandLine::Mode::Unattended;
+            setMode(CommandLine::Mode::Unattended, argument);
+        } else if (argument == "--preview") {
+            setMode(CommandLine::Mode::Preview, argument);
+        } else if (argument == "--restore") {
+            setMode(CommandLine::Mode::Restore, argument);
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) read.copy = arguments[++i];
+        } else if (argument == "--yes") {
+            read.yes = true;
+        } else if (argument == "--format") {
+            if (i + 1 == arguments.size()) throw Error(errc::InvalidArgument, "--format needs text or json after it");
+            const std::string& format = arguments[++i];
+            if (format != "json" && format != "text") throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
+            read.json = format == "json";
+            formatGiven = true;
         } else if (argument == "--zeta") {
             read.zeta = true;
             runOptions = true;
@@ -51,14 +72,18 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
             throw Error(errc::InvalidArgument, "unknown argument " + argument);
         }
     }
-    if (runOptions && read.mode != CommandLine::Mode::Unattended) {
+    if (runOptions && read.mode == CommandLine::Mode::Window) {
         throw Error(errc::InvalidArgument,
-                    "--source and --zeta go with --unattended; in the window, choose them on the window itself");
+                    "--source and --zeta go with --unattended, --preview or --restore; in the window, choose them "
+                    "on the window itself");
     }
+    if (formatGiven && read.mode != CommandLine::Mode::Preview) throw Error(errc::InvalidArgument, "--format goes with --preview");
+    if (read.yes && read.mode != CommandLine::Mode::Restore) throw Error(errc::InvalidArgument, "--yes goes with --restore");
     return read;
 }
 
 std::string startupProblem(const CommandLine& commandLine) {
+    if (const std::string_view year = closingYearProblem(); !year.empty()) return std::string(year);
     try {
         todaySetting();
     } catch (const Error& malformed) {

@@ -7,20 +7,24 @@ namespace riapri {
 
 // What the program's arguments ask for.
 struct CommandLine {
-    enum class Mode { Window, Unattended, Help, Version };
+    enum class Mode { Window, Unattended, Help, Version, Preview, Restore };
     Mode mode = Mode::Window;
     int sourceIndex = 0;  // the item of the source list: 0 LOCAL, 1 SERVER
     bool zeta = false;    // the older-layout option
+    bool json = false;    // --preview: "--format json"
+    std::string copy;     // --restore: the safety copy named, or empty to list them
+    bool yes = false;     // --restore: confirmed beforehand
 };
 
-// Reads the arguments, the program's own name left out: none for the window; "--unattended"
-// with "--source LOCAL|SERVER" (in any letter case) and "--zeta"; "--help", which wins over the
-// rest, then "--version". Anything else raises riapri::Error (InvalidArgument) telling the operator what is wrong;
+// Reads the arguments, the program's own name left out: none for the window; "--unattended",
+// "--preview" (with "--format text|json") or "--restore [COPY] [--yes]", each with "--source
+// LOCAL|SERVER" (in any letter case) and "--zeta"; "--help", which wins over the rest, then
+// "--version". Anything else raises riapri::Error (InvalidArgument) telling the operator what is wrong;
 // the window takes no arguments, since its source list and option are set on the window itself.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
-// Why the program cannot start as asked, or empty when it can: a date setting that is not a
-// date (the run would quietly take the system date instead), or the window with no display to
+// Why the program cannot start as asked, or empty when it can: a closing-year setting that is
+// not a year of four digits, a date setting that is not a date (the run would quietly take the system date instead), or the window with no display to
 // show it on.
 std::string startupProblem(const CommandLine& commandLine);
 

@@ -24,6 +24,7 @@ std::string usageText() {
     const std::string opening = std::to_string(OpeningYear);
     return "Usage: riapri                 open the window\n"
            "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n"
+           "       riapri --restore [COPY] [--yes] [--source LOCAL|SERVER] [--zeta]\n"
            "       riapri --help | --version\n"
            "\n"
            "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
@@ -40,14 +41,25 @@ std::string usageText() {
            "--unattended     run without the window, as if the operator pressed its run button,\n"
            "                 answering Yes to the confirmation and OK to every other message. One\n"
            "                 line on standard output per progress text ('progress: ' + text) and per\n"
-           "                 message ('message: ' + text, line breaks as spaces), in order.\n"
+           "                 message ('message: ' + text, line breaks as spaces), in order; after a\n"
+           "                 run that made its safety copy, four 'summary: ' lines: companies opened,\n"
+           "                 passed over and failed, articles carried, the safety copy, the report.\n"
            "--source LOCAL   the installation under the program-files folder of drive C: (default)\n"
            "--source SERVER  the installation root recorded in the system database\n"
            "--zeta           the older layout C:\\<program files>\\Struvia\\ (LOCAL only)\n"
+           "--restore        without COPY, list the safety copies beside the data folder (name, when\n"
+           "                 made, size, the companies whose " + opening + " archive each holds); with\n"
+           "                 COPY, make the data folder exactly that copy again, after saving its\n"
+           "                 present content in a new safety copy. It asks for confirmation; --yes\n"
+           "                 confirms beforehand (without a terminal it is required). Interrupted,\n"
+           "                 it leaves the data folder as before or as the copy, never a mix.\n"
+           "                 Exit status: 0 restored or listed, 1 failed (data folder unchanged),\n"
+           "                 2 cannot start.\n"
            "\n"
            "Exit status: 0 the run ended with success; 1 a step reported a failure, or the run stopped\n"
-           "early (for instance when the system database cannot be opened); 2 nothing was done: bad\n"
-           "arguments or settings, a day outside " + opening + ", or no display for the window.\n"
+           "early (for instance when the system database cannot be opened, another run holds the\n"
+           "installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at its next safe point); 2 nothing\n"
+           "was done: bad arguments or settings, a day outside " + opening + ", or no display for the window.\n"
            "\n"
            "Settings: environment variables, or KEY=value lines of the same names in the user's\n"
            "$XDG_CONFIG_HOME/riapri.conf (else ~/.config/riapri.conf) and in /etc/riapri.conf; the\n"
@@ -62,7 +74,9 @@ std::string usageText() {
            "                          it chooses the program-files folder name (default: none, which\n"
            "                          gives Programmi)\n"
            "  RIAPRI_TODAY            the date to take as today, YYYY-MM-DD, for a rehearsal on a copy\n"
-           "                          of the data (default: the system date)\n";
+           "                          of the data (default: the system date)\n"
+           "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
+           "                          (default: " + std::to_string(DefaultClosingYear) + ")\n";
 }
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out,
@@ -89,7 +103,17 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
     RunContext ctx(ui, clock);
     ctx.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
     try {
-        return cmd_Click(ctx) == RunOutcome::Completed ? Success : Failure;
+        report::ReportSummary summary;
+        const RunOutcome outcome = cmd_Click(ctx, &summary);
+        if (!summary.safetyCopy.empty()) {
+            out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver << ", failed "
+                << summary.failed << "\n"
+                << "summary: articles carried " << summary.articlesCarried << "\n"
+                << "summary: safety copy " << summary.safetyCopy << "\n"
+                << "summary: report " << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath)
+                << std::endl;
+        }
+        return outcome == RunOutcome::Completed ? Success : Failure;
     } catch (const ApplicationEnded&) {
         return Failure;
     } catch (const std::exception& failure) {

@@ -5,6 +5,7 @@
 
 #include "run/error_report.h"
 #include "run/installation_lock.h"
+#include "run/stop_request.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "archive/company_discovery.h"
@@ -19,6 +20,7 @@
 #include "platform/test_stop.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
+#include "riapri/years.h"
 
 namespace riapri {
 
@@ -76,8 +78,9 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
     run.Close();
 }
 
-// One active company: returns true when every step of it succeeded.
-bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+// One active company: returns true when every step of it succeeded. `failedStep` receives the
+// procedure that failed.
+bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath, std::string& failedStep) {
     Operator& ui = ctx.ui;
     ui.setTicked(Control::chkCreazioneMagazzino, false);
     ui.setTicked(Control::chkCreazioneMovimContabili, false);
@@ -87,8 +90,10 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     try {
         recomputeClosingYear(ctx, run, n, archivePath);
+        testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
+        failedStep = "RIPRISTINA_MAGAZZINO (" + std::to_string(ClosingYear) + ")";
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
         return false;
@@ -96,7 +101,13 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     const std::string numero = layout::numeroAzienda(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    const bool done = INIZIALIZZAZIONE_FILE(ctx, numero) && CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero);
+    bool done = INIZIALIZZAZIONE_FILE(ctx, numero);
+    testStopPoint("purged", n);
+    if (!done) {
+        failedStep = "INIZIALIZZAZIONE_FILE";
+    } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
+        failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
+    }
     const std::string name = ui.text(Control::lblAzienda);
     if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
@@ -105,18 +116,31 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
                       MsgStyle::OkExclamation, "Terval");
     }
+    testStopPoint("company-done", n);
     return done;
+}
+
+// A stop asked by a signal, at a point where nothing is half done: the run ends here, reported as
+// stopped, and the next run takes up what is left.
+RunOutcome stopHere(RunContext& ctx) {
+    ctx.ui.setEnabled(Control::cmdChiudi, true);
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText("RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO");
+    return RunOutcome::Stopped;
 }
 
 }  // namespace
 
-RunOutcome cmd_Click(RunContext& ctx) {
+RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
     if (ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
                       MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
     }
+    report::RunRecord record;
+    record.start = ctx.clock.now();
+    ctx.reportedErrors.clear();
 
     db::Connection run;
     std::optional<InstallationLock> lock;
@@ -131,6 +155,10 @@ RunOutcome cmd_Click(RunContext& ctx) {
             return RunOutcome::Stopped;
         }
         testStopPoint("run-locked");
+        if (stopRequested()) {
+            ui.setEnabled(Control::cmdChiudi, true);
+            return RunOutcome::Stopped;
+        }
         openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
@@ -141,8 +169,11 @@ RunOutcome cmd_Click(RunContext& ctx) {
     bool failed = !CONTROLLO_AZIENDE(ctx);
     // Every company's opening-year archive is judged before anything is copied or overwritten.
     failed = !CONTROLLO_APERTURE(ctx) || failed;
+    if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
+    record.root = ctx.PercorsoBase;
+    record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
     if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder))) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
@@ -152,25 +183,54 @@ RunOutcome cmd_Click(RunContext& ctx) {
         return RunOutcome::Stopped;
     }
 
+    if (stopRequested()) return stopHere(ctx);
     failed = !CREO_NUOVO_ANNO(ctx) || failed;
 
+    record.otherErrors = ctx.reportedErrors;
     for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+        if (stopRequested()) return stopHere(ctx);
         if (ctx.Aziende[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
-        if (entry.state != archive::ActiveState) continue;
-        failed = !treatCompany(ctx, run, n, entry.archivePath) || failed;
+        report::CompanyOutcome outcome;
+        outcome.number = n;
+        if (entry.state == archive::OpenedState) {
+            outcome.kind = report::CompanyOutcome::Kind::PassedOver;
+        } else if (entry.state != archive::ActiveState) {
+            outcome.kind = report::CompanyOutcome::Kind::Failed;
+            outcome.step = "CONTROLLO_APERTURE";
+            outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
+        } else {
+            const std::size_t errorsBefore = ctx.reportedErrors.size();
+            if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step)) {
+                failed = true;
+                outcome.kind = report::CompanyOutcome::Kind::Failed;
+                for (std::size_t i = errorsBefore; i < ctx.reportedErrors.size(); ++i) {
+                    outcome.error += (outcome.error.empty() ? "" : " / ") + ctx.reportedErrors[i];
+                }
+            }
+        }
+        record.companies.push_back(std::move(outcome));
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
+    const auto writeReport = [&] {
+        record.end = ctx.clock.now();
+        const report::ReportSummary written = report::writeReconciliationReport(record);
+        ui.appendEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
+                                                  : "riepilogo della riapertura: " + written.reportPath);
+        if (summary) *summary = written;
+    };
     if (failed) {
         // A failed step may have left the hourglass on; the run is over.
         ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+        writeReport();
         ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
                       "Terval 2005");
         return RunOutcome::CompletedWithErrors;
     }
     ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
+    writeReport();
     ui.messageBox("APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
     return RunOutcome::Completed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/run_record.h"
+
 namespace riapri {
 
 class RunContext;
@@ -13,6 +15,8 @@ enum class RunOutcome {
 
 // The click handler of the run button: one complete run over every company. Throws
 // ApplicationEnded when a step ended the application.
-RunOutcome cmd_Click(RunContext& ctx);
+// Every run that got past its safety copy ends by writing the reconciliation report and
+// naming it at the end of the event list; `summary`, when given, receives its summary.
+RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary = nullptr);
 
 }  // namespace riapri

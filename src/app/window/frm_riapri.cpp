@@ -94,12 +94,6 @@ void FrmRiapri::closeEvent(QCloseEvent* event) {
 }
 
 void FrmRiapri::closingSteps() {
-    ignoringFailure([this] { ctx_.RsSomma.Close(); });
-    ignoringFailure([this] { ctx_.RsArticoli.Close(); });
-    ignoringFailure([this] { ctx_.RsAnagrafica.Close(); });
-    ctx_.RsSomma = db::Recordset();
-    ctx_.RsArticoli = db::Recordset();
-    ctx_.RsAnagrafica = db::Recordset();
     ignoringFailure([this] { ctx_.DbVecchio.Close(); });
 }
 

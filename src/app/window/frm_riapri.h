@@ -16,7 +16,7 @@ class Clock;
 // A run lets the window process events in its long loops, so the window keeps two promises of
 // its own while a run is in progress: a click on the run button starts nothing, and a request to
 // close the window is held until the run returns, when the window closes with its closing steps
-// (they release recordsets the run would still be using).
+// (they close the connection the run would still be using).
 class FrmRiapri final : public QWidget {
     Q_OBJECT
 

@@ -9,7 +9,6 @@ enum class CursorType { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
 enum class LockType { ReadOnly = 1, Pessimistic = 2, Optimistic = 3, BatchOptimistic = 4 };
 // How the source of a recordset is read: 1 SQL text, 2 a table name.
 enum class CommandType { Text = 1, Table = 2 };
-enum class SearchDirection { Forward = 1, Backward = -1 };
 
 enum class SchemaEnum { Tables = 20 };
 

@@ -6,7 +6,6 @@
 #include "platform/db/detail/errors.h"
 #include "platform/db/detail/session.h"
 #include "platform/db/jet_sql.h"
-#include "platform/sqlite/exception.h"
 
 namespace riapri::db {
 
@@ -20,14 +19,12 @@ void Command::Execute(long /*options*/) {
         detail::StatementLease statement = engine.statement(translated.sql);
         const bool writes = !statement->readOnly();
         if (writes) engine.beforeWrite(session);
-        try {
+        engine.guard([&] {
             for (std::size_t i = 0; i < translated.parameters.size(); ++i) {
                 detail::bindValue(*statement, static_cast<int>(i) + 1, translated.parameters[i]);
             }
             statement->run();
-        } catch (const sqlite::Exception& failure) {
-            engine.fail(failure, detail::Phase::Run);
-        }
+        });
         if (writes) engine.afterWrite();
     }
     if (translated.changesSchema) engine.schemaMayHaveChanged();

@@ -6,6 +6,7 @@
 #include "platform/db/detail/ascii.h"
 #include "platform/db/detail/cursor.h"
 #include "platform/db/detail/engine.h"
+#include "platform/db/detail/engine_registry.h"
 #include "platform/db/detail/errors.h"
 #include "platform/db/detail/open_cursor.h"
 #include "platform/db/detail/session.h"
@@ -83,7 +84,7 @@ void Connection::Open(std::string_view connectionString, std::string_view userId
     const auto database = fs::resolve(settings.dataSource);
     std::error_code error;
     if (!database || !std::filesystem::is_regular_file(*database, error)) detail::raiseCouldNotFindFile(shown);
-    session_ = std::make_shared<detail::Session>(detail::Engine::open(*database, shown));
+    session_ = std::make_shared<detail::Session>(detail::registry::open(*database, shown));
 }
 
 ObjectState Connection::State() const {

@@ -5,6 +5,7 @@
 
 #include "platform/db/detail/ascii.h"
 #include "platform/db/detail/errors.h"
+#include "platform/sqlite/identifier.h"
 
 namespace riapri::db {
 
@@ -173,15 +174,6 @@ std::string singleTableOf(const std::vector<Token>& tokens, const std::vector<st
     return table.kind == Kind::Word ? std::string(table.source) : insideOf(table);
 }
 
-void appendQuotedName(std::string& out, std::string_view name) {
-    out += '"';
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 }  // namespace
 
 TranslatedSql translateJetSql(std::string_view jetSql) {
@@ -240,7 +232,7 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
             out.parameters.emplace_back(*date);
             break;
         }
-        case Kind::Bracketed: appendQuotedName(out.sql, insideOf(token)); break;
+        case Kind::Bracketed: out.sql += sqlite::quoteIdentifier(insideOf(token)); break;
         case Kind::Word: {
             const bool qualified = i > 0 && isSymbol(tokens[i - 1], '.');
             if (!qualified && isWord(token, "true")) {
@@ -265,6 +257,15 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
     while (!out.sql.empty() && isBlank(out.sql.back())) out.sql.pop_back();
     if (!limit.empty()) out.sql += " LIMIT " + limit;
     return out;
+}
+
+std::string bracketedName(std::string_view name) {
+    std::string out = "[";
+    for (const char c : name) {
+        out += c;
+        if (c == ']') out += ']';
+    }
+    return out + "]";
 }
 
 }  // namespace riapri::db

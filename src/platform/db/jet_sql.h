@@ -29,4 +29,8 @@ struct TranslatedSql {
 // begin transactions, attach files or change the engine's settings behind the layer's back.
 TranslatedSql translateJetSql(std::string_view jetSql);
 
+// A name written into Jet SQL text so that it is read back as exactly that name, whatever it
+// holds: in brackets, a closing bracket doubled.
+std::string bracketedName(std::string_view name);
+
 }  // namespace riapri::db

@@ -41,8 +41,6 @@ void Recordset::SetField(std::string_view name, const Value& value) { cursor().s
 void Recordset::AddNew() { cursor().addNew(); }
 void Recordset::Update() { cursor().update(); }
 
-void Recordset::Find(std::string_view criteria, long skipRecords, SearchDirection direction, bool fromFirstRow) {
-    cursor().find(criteria, skipRecords, direction, fromFirstRow);
-}
+void Recordset::Find(std::string_view criteria) { cursor().find(criteria); }
 
 }  // namespace riapri::db

@@ -57,10 +57,9 @@ public:
 
     // Criteria of the form Column='text' (inner quotes doubled), Column=number or
     // Column=#m/d/yyyy#. Text is compared as the database compares it (without regard to ASCII
-    // case). Searches from the first row (skip 0, forward) and stops on the first match, else
-    // past the last row. Repeated finds on one column cost about O(1) each after the first.
-    void Find(std::string_view criteria, long skipRecords = 0,
-              SearchDirection direction = SearchDirection::Forward, bool fromFirstRow = true);
+    // case). Searches from the first row and stops on the first match, else past the last row.
+    // Repeated finds on one column cost about O(1) each after the first.
+    void Find(std::string_view criteria);
 
     // For the layer's own use.
     explicit Recordset(std::unique_ptr<detail::Cursor> cursor);

@@ -20,8 +20,6 @@ struct ColumnInfo {
     std::string table;   // the table it comes from; empty for an expression
     std::string origin;  // the table's column it comes from; empty for an expression
     ColumnKind kind = ColumnKind::Untyped;
-    // A primary key column declared INTEGER: it may be the table's rowid under another name.
-    bool mayBeRowid = false;
 };
 
 // The result columns of a statement, with a lookup by name without regard to case. Built once

@@ -35,7 +35,8 @@ public:
     virtual void setField(std::string_view name, const Value& value) = 0;
     virtual void addNew() = 0;
     virtual void update() = 0;
-    virtual void find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) = 0;
+    // From the first row; past the last row when nothing matches.
+    virtual void find(std::string_view criteria) = 0;
 
 protected:
     Session& session() const { return *session_; }

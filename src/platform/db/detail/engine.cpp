@@ -4,41 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <utility>
 
 #include "platform/db/detail/session.h"
-#include "platform/sqlite/exception.h"
+#include "platform/db/engine_clock.h"
 
 namespace riapri::db::detail {
 
 namespace {
-
-// Engines by canonical host path, while some connection holds them, and the engines kept after
-// their last connection because their gathered writes could not be committed yet.
-struct Registry {
-    std::recursive_mutex mutex;  // an engine that fails while opening is let go under it
-    std::map<std::string, std::weak_ptr<Engine>> engines;
-    std::vector<std::shared_ptr<Engine>> kept;
-};
-
-Registry& registry() {
-    static Registry instance;
-    return instance;
-}
-
-std::chrono::milliseconds commitWait{5000};
-
-bool hasSqliteHeader(const std::filesystem::path& file) {
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, 100> header{};
-    if (!in.read(header.data(), header.size())) return false;
-    return std::memcmp(header.data(), kMagic, sizeof kMagic) == 0;
-}
 
 sqlite::Database openFile(const std::filesystem::path& file) {
     try {
@@ -53,30 +25,10 @@ sqlite::Database openFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::shared_ptr<Engine> Engine::open(const std::filesystem::path& hostFile, const std::string& displayPath) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(hostFile, error);
-    if (error) raiseCouldNotFindFile(displayPath);
-    auto& reg = registry();
-    std::lock_guard lock(reg.mutex);
-    // Engines kept for their gathered writes try again whenever a connection opens, so that a
-    // file another process held at the time is not left waiting for the end of the program.
-    for (const auto& kept : std::vector<std::shared_ptr<Engine>>(reg.kept)) kept->retryWhileKept();
-    auto& slot = reg.engines[canonical.string()];
-    if (auto existing = slot.lock()) return existing;
-    if (!hasSqliteHeader(canonical)) raiseUnrecognizedFormat(displayPath);
-    try {
-        std::shared_ptr<Engine> engine(new Engine(canonical, displayPath));
-        slot = engine;
-        return engine;
-    } catch (const sqlite::Exception& failure) {
-        raiseFromSqlite(failure, Phase::Run, displayPath);
-    }
-}
-
-Engine::Engine(std::filesystem::path hostFile, std::string displayPath)
-    : hostFile_(std::move(hostFile)), displayPath_(std::move(displayPath)), db_(openFile(hostFile_)), statements_(db_) {
-    db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
+Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
+    : displayPath_(std::move(displayPath)), db_(openFile(hostFile)), statements_(db_) {
+    // Waiting for other users of the file goes by the layer's clock.
+    sqlite3_busy_handler(db_.handle(), &Engine::onBusy, this);
     // Reading the schema proves the file is a database.
     db_.exec("SELECT count(*) FROM sqlite_master");
     // The folder copies rely on the file alone holding the data: no write-ahead log beside it.
@@ -101,11 +53,38 @@ Engine::Engine(std::filesystem::path hostFile, std::string displayPath)
 Engine::~Engine() {
     statements_.clear();
     try {
-        if (explicitOpen_) db_.exec("ROLLBACK");
-        if (implicitOpen_) endTransaction("COMMIT", Patience::Long);
+        if (transactions_.open()) db_.exec("ROLLBACK");
+        if (batch_.open()) execWaiting("COMMIT", Patience::Long);
     } catch (...) {
         // Nothing is left to tell; closing the handle rolls back what could not be committed.
     }
+}
+
+// Called by the engine while another user holds the file: waits a little by the layer's clock
+// and tries again, until the call has waited as long as its patience allows.
+int Engine::onBusy(void* engine, int attempt) {
+    static constexpr std::array<int, 8> kSteps = {1, 2, 5, 10, 15, 20, 25, 50};
+    auto& self = *static_cast<Engine*>(engine);
+    EngineClock& clock = engineClock();
+    if (attempt == 0) self.busySince_ = clock.now();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - self.busySince_);
+    if (waited >= self.patience_) return 0;
+    const auto step = std::chrono::milliseconds(kSteps[std::min<std::size_t>(attempt, kSteps.size() - 1)]);
+    clock.wait(std::min(step, self.patience_ - waited));
+    return 1;
+}
+
+void Engine::execWaiting(const char* sql, Patience patience) {
+    patience_ = patience == Patience::Long   ? kCommitWait
+                : patience == Patience::None ? std::chrono::milliseconds(0)
+                                             : kBusyTimeout;
+    try {
+        db_.exec(sql);
+    } catch (const sqlite::Exception&) {
+        patience_ = kBusyTimeout;
+        throw;
+    }
+    patience_ = kBusyTimeout;
 }
 
 StatementLease Engine::statement(std::string_view sql) {
@@ -119,244 +98,30 @@ StatementLease Engine::statement(std::string_view sql) {
 }
 
 void Engine::fail(const sqlite::Exception& failure, Phase phase) {
-    noticeLostTransaction();
+    // Some failures (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)) make the engine roll
+    // back the whole transaction by itself; the bookkeeping must follow, or later writes would
+    // each be committed on their own.
+    if ((transactions_.open() || batch_.open()) && !db_.inTransaction()) {
+        transactions_.lost();
+        batch_.lost();
+        noteRollback();
+    }
     raiseFromSqlite(failure, phase, displayPath_);
 }
 
-// Some failures (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)) make the engine roll
-// back the whole transaction by itself; the bookkeeping must follow, or later writes would each
-// be committed on their own.
-void Engine::noticeLostTransaction() {
-    if ((!explicitOpen_ && !implicitOpen_) || db_.inTransaction()) return;
-    if (explicitOpen_) {
-        explicitOpen_ = false;
-        doomParticipants();
-    }
-    implicitOpen_ = false;
-    commitRefused_ = false;
-    noteRollback();
-}
-
-// A rollback undoes changes without counting any, and may undo a change of the schema.
 void Engine::noteRollback() {
     ++rollbacks_;
     schemaMayHaveChanged();
 }
 
-void Engine::doomParticipants() {
-    for (Session* other : participants_) other->transaction = TransactionState::Doomed;
-    participants_.clear();
-}
-
 void Engine::leave() {
     if (--sessions_ > 0) return;
-    commitGathered(Patience::Long, true);
-}
-
-void Engine::begin(Session& session) {
-    if (session.transaction != TransactionState::None) raiseTransactionActive();
-    if (!explicitOpen_) {
-        commitGathered(Patience::Long, true);
-        try {
-            db_.exec("BEGIN");
-        } catch (const sqlite::Exception& failure) {
-            fail(failure, Phase::Run);
-        }
-        explicitOpen_ = true;
-    }
-    participants_.push_back(&session);
-    session.transaction = TransactionState::Active;
-    session.wroteInTransaction = false;
-}
-
-void Engine::removeParticipant(Session& session) {
-    participants_.erase(std::remove(participants_.begin(), participants_.end(), &session), participants_.end());
-    session.transaction = TransactionState::None;
-}
-
-void Engine::endTransaction(const char* sql, Patience patience) {
-    const std::chrono::milliseconds wait = patience == Patience::Long   ? commitWait
-                                           : patience == Patience::None ? std::chrono::milliseconds(0)
-                                                                        : kBusyTimeout;
-    if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(wait.count()));
-    try {
-        db_.exec(sql);
-    } catch (const sqlite::Exception&) {
-        if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
-        throw;
-    }
-    if (wait != kBusyTimeout) db_.setBusyTimeout(static_cast<int>(kBusyTimeout.count()));
-}
-
-void Engine::commit(Session& session) {
-    if (session.transaction == TransactionState::None) raiseNoTransaction();
-    if (session.transaction == TransactionState::Doomed) {
-        session.transaction = TransactionState::None;
-        raiseTransactionAborted();
-    }
-    removeParticipant(session);
-    if (!participants_.empty()) return;
-    explicitOpen_ = false;
-    try {
-        endTransaction("COMMIT", Patience::Long);
-    } catch (const sqlite::Exception& failure) {
-        // A commit that cannot finish leaves nothing half done.
-        try {
-            if (db_.inTransaction()) db_.exec("ROLLBACK");
-        } catch (const sqlite::Exception&) {
-        }
-        noteRollback();
-        fail(failure, Phase::Run);
-    }
-}
-
-void Engine::rollback(Session& session) {
-    if (session.transaction == TransactionState::None) raiseNoTransaction();
-    if (session.transaction == TransactionState::Doomed) {
-        session.transaction = TransactionState::None;
-        return;
-    }
-    const bool wrote = session.wroteInTransaction;
-    removeParticipant(session);
-    if (!wrote && !participants_.empty()) return;
-    explicitOpen_ = false;
-    if (wrote) {
-        doomParticipants();
-        noteRollback();
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const sqlite::Exception& failure) {
-            fail(failure, Phase::Run);
-        }
-        return;
-    }
-    // The last participant only read: what is left belongs to participants that committed. It
-    // is handled like writes made outside a transaction, so that a reader holding the file now
-    // delays it rather than losing it.
-    implicitOpen_ = true;
-    implicitWrites_ = 0;
-    implicitSince_ = std::chrono::steady_clock::now();
-    commitGathered(Patience::Usual, false);
+    batch_.commit(Patience::Long, true);
 }
 
 void Engine::beforeWrite(Session& session) {
-    if (session.transaction == TransactionState::Doomed) raiseTransactionAborted();
-    if (session.transaction == TransactionState::Active) {
-        session.wroteInTransaction = true;
-        return;
-    }
-    if (explicitOpen_) raiseLocked();
-    if (implicitOpen_) return;
-    try {
-        db_.exec("BEGIN");
-    } catch (const sqlite::Exception& failure) {
-        fail(failure, Phase::Run);
-    }
-    implicitOpen_ = true;
-    implicitWrites_ = 0;
-    implicitSince_ = std::chrono::steady_clock::now();
-}
-
-void Engine::afterWrite() {
-    if (!implicitOpen_) return;
-    ++implicitWrites_;
-    tick();
-}
-
-void Engine::tick() {
-    if (!implicitOpen_) return;
-    // Once held off, every use tries again without waiting: the engine keeps new readers out
-    // until it has committed, so it must not stay in that state longer than it has to.
-    if (commitRefused_) {
-        commitGathered(Patience::None, false);
-    } else if (implicitWrites_ >= kImplicitWriteBatch ||
-               std::chrono::steady_clock::now() - implicitSince_ >= kImplicitInterval) {
-        commitGathered(Patience::Usual, false);
-    }
-}
-
-bool Engine::commitGathered(Patience patience, bool mustSucceed) {
-    if (lostWrites_) {
-        letGoWhenCommitted();
-        std::rethrow_exception(std::exchange(lostWrites_, nullptr));
-    }
-    if (!implicitOpen_) return true;
-    try {
-        endTransaction("COMMIT", patience);
-    } catch (const sqlite::Exception& failure) {
-        if (!db_.inTransaction()) {
-            // The engine gave the writes up: that must be known.
-            implicitOpen_ = false;
-            commitRefused_ = false;
-            noteRollback();
-            letGoWhenCommitted();
-            fail(failure, Phase::Run);
-        }
-        commitRefused_ = true;
-        if (!mustSucceed) return false;
-        if (sessions_ == 0) keepUntilCommitted();
-        fail(failure, Phase::Run);
-    }
-    implicitOpen_ = false;
-    commitRefused_ = false;
-    letGoWhenCommitted();
-    return true;
-}
-
-void Engine::keepUntilCommitted() {
-    if (kept_) return;
-    auto& reg = registry();
-    std::lock_guard lock(reg.mutex);
-    reg.kept.push_back(shared_from_this());
-    kept_ = true;
-}
-
-// The caller holds a reference of its own, so the engine outlives the registry's letting go.
-void Engine::letGoWhenCommitted() {
-    if (!kept_) return;
-    auto& reg = registry();
-    std::lock_guard lock(reg.mutex);
-    reg.kept.erase(std::remove(reg.kept.begin(), reg.kept.end(), shared_from_this()), reg.kept.end());
-    kept_ = false;
-}
-
-void Engine::retryWhileKept() noexcept {
-    try {
-        commitGathered(Patience::None, false);
-    } catch (...) {
-        // Writes the engine gave up: raised by the next commit asked for, so the engine stays.
-        lostWrites_ = std::current_exception();
-        keepUntilCommitted();
-    }
-}
-
-void Engine::commitAllPending() {
-    std::vector<std::shared_ptr<Engine>> open;
-    {
-        auto& reg = registry();
-        std::lock_guard lock(reg.mutex);
-        for (auto it = reg.engines.begin(); it != reg.engines.end();) {
-            if (auto alive = it->second.lock()) {
-                open.push_back(std::move(alive));
-                ++it;
-            } else {
-                it = reg.engines.erase(it);
-            }
-        }
-    }
-    std::exception_ptr first;
-    for (auto& engine : open) {
-        try {
-            engine->commitGathered(Patience::Long, true);
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-}
-
-std::chrono::milliseconds Engine::setCommitWait(std::chrono::milliseconds wait) {
-    return std::exchange(commitWait, wait);
+    if (transactions_.claimWrite(session)) return;
+    batch_.beforeWrite();
 }
 
 long long Engine::lastSeenDataVersion() {
@@ -367,12 +132,10 @@ long long Engine::lastSeenDataVersion() {
 
 long long Engine::dataVersion() {
     StatementLease pragma = statement("PRAGMA data_version");
-    try {
+    return guard([&] {
         pragma->step();
         return pragma->getInt(0);
-    } catch (const sqlite::Exception& failure) {
-        fail(failure, Phase::Run);
-    }
+    });
 }
 
 }  // namespace riapri::db::detail

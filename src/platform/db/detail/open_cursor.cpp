@@ -8,7 +8,7 @@
 #include "platform/db/jet_sql.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "platform/sqlite/exception.h"
+#include "platform/sqlite/identifier.h"
 
 namespace riapri::db::detail {
 
@@ -40,7 +40,7 @@ std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::st
     const bool writes = !query->readOnly();
     if (writes) engine.beforeWrite(*session);
     std::vector<StaticCursor::Row> rows;
-    try {
+    engine.guard([&] {
         bindParameters(*query, parameters);
         const std::size_t width = query.columns()->size();
         while (query->step()) {
@@ -49,9 +49,7 @@ std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::st
             for (std::size_t i = 0; i < width; ++i) row.push_back(readCell(*query, static_cast<int>(i)));
             rows.push_back(std::move(row));
         }
-    } catch (const sqlite::Exception& failure) {
-        engine.fail(failure, Phase::Run);
-    }
+    });
     if (writes) engine.afterWrite();
     return std::make_unique<StaticCursor>(session, query.columns(), std::move(rows), forwardOnly);
 }
@@ -92,10 +90,10 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
     std::vector<long long> keys;
     try {
         StatementLease keyQuery = engine.statement(keyed);
-        bindParameters(*keyQuery, query.parameters);
-        while (keyQuery->step()) keys.push_back(keyQuery->getInt(keyColumn));
-    } catch (const sqlite::Exception& failure) {
-        engine.fail(failure, Phase::Run);
+        engine.guard([&] {
+            bindParameters(*keyQuery, query.parameters);
+            while (keyQuery->step()) keys.push_back(keyQuery->getInt(keyColumn));
+        });
     } catch (const Error& failure) {
         // Only a table without rowids is read at once instead; a file locked for a moment must
         // not turn an updatable recordset into a read-only one.
@@ -108,9 +106,9 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
     source.fetchSql = "SELECT ";
     for (std::size_t i = 0; i < columns->size(); ++i) {
         if (i > 0) source.fetchSql += ", ";
-        source.fetchSql += quoteName((*columns)[i].origin) + " AS " + quoteName((*columns)[i].name);
+        source.fetchSql += sqlite::quoteIdentifier((*columns)[i].origin) + " AS " + sqlite::quoteIdentifier((*columns)[i].name);
     }
-    source.fetchSql += " FROM " + quoteName(table) + " WHERE _rowid_=?";
+    source.fetchSql += " FROM " + sqlite::quoteIdentifier(table) + " WHERE _rowid_=?";
     source.keys = std::move(keys);
     return std::make_unique<RowCursor>(session, std::move(source), updatable, false);
 }
@@ -128,10 +126,10 @@ std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std:
         const std::string table = tableNameOf(source);
         RowCursor::Source rows;
         rows.table = table;
-        rows.fetchSql = "SELECT * FROM " + quoteName(table) + " WHERE _rowid_=?";
+        rows.fetchSql = "SELECT * FROM " + sqlite::quoteIdentifier(table) + " WHERE _rowid_=?";
         rows.wholeTable = true;
         if (!hasRowids(engine, rows.fetchSql, table)) {
-            return readAll(session, "SELECT * FROM " + quoteName(table), {}, forwardOnly);
+            return readAll(session, "SELECT * FROM " + sqlite::quoteIdentifier(table), {}, forwardOnly);
         }
         return std::make_unique<RowCursor>(session, std::move(rows), updatable, forwardOnly);
     }
@@ -162,7 +160,7 @@ std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session
     if (catalog.empty() && schema.empty()) {
         StatementLease query =
             engine.statement("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
-        try {
+        engine.guard([&] {
             while (query->step()) {
                 const std::string tableName = query->getText(0);
                 const std::string kind = query->getText(1);
@@ -172,9 +170,7 @@ std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session
                 if (!type.empty() && !equalsNoCase(type, tableType)) continue;
                 rows.push_back({std::monostate{}, std::monostate{}, tableName, tableType});
             }
-        } catch (const sqlite::Exception& failure) {
-            engine.fail(failure, Phase::Run);
-        }
+        });
     }
     static const auto columns = std::make_shared<const ColumnSet>(std::vector<ColumnInfo>{
         {"TABLE_CATALOG", {}, {}, ColumnKind::Text},

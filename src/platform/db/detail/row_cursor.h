@@ -3,13 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/db/detail/cell.h"
 #include "platform/db/detail/column_set.h"
 #include "platform/db/detail/cursor.h"
-#include "platform/db/detail/find_index.h"
+#include "platform/db/detail/row_find.h"
+#include "platform/db/detail/row_writer.h"
 
 namespace riapri::db::detail {
 
@@ -18,7 +18,7 @@ namespace riapri::db::detail {
 // - the whole table (a table source): walked in rowid order, one step at a time, so opening
 //   costs the same on any size of table;
 // - a keyset (a single-table query): the rowids the query gave when it opened, in its order.
-// Edits are written back by rowid.
+// Edits are stored by the RowWriter, Finds answered by the RowFind indexes.
 class RowCursor final : public Cursor {
 public:
     struct Source {
@@ -33,24 +33,23 @@ public:
     void moveFirst() override;
     void moveNext() override;
     bool isEOF() const override { return where_ == Where::After || where_ == Where::Empty; }
-    bool isBOF() const override { return where_ == Where::Before || where_ == Where::Empty; }
+    bool isBOF() const override { return where_ == Where::Empty; }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
     void addNew() override;
     void update() override;
-    void find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) override;
+    void find(std::string_view criteria) override;
 
 private:
-    enum class Where { Row, Before, After, Empty };
+    enum class Where { Row, After, Empty };
 
     void release() noexcept override;
     int column(std::string_view name) const;
-    const std::string& storedName(int column) const;
+    static std::vector<std::string> storedNames(const ColumnSet& columns);
 
     std::optional<long long> firstPosition();
-    // The position after (or before) another one.
-    std::optional<long long> nextPosition(long long position, bool forward = true);
+    std::optional<long long> nextPosition(long long position);
     long long rowidAt(long long position) const;
     void visit(long long position);
     // Reads the current row's values; after an own write they are read again only when asked for.
@@ -60,18 +59,12 @@ private:
     }
     void storePending();
     void write();
-    std::string writeSql(const std::vector<int>& changed) const;
-    FindIndex::Stamp currentStamp();
-    FindIndex::Stamp lastSeenStamp();
-    FindIndex& index(int column);
-    std::optional<long long> search(int column, const std::string& key, long long from, bool forward);
 
     std::string table_;
     std::string quotedTable_;
     std::string fetchSql_;
     std::string firstSql_;
     std::string nextSql_;
-    std::string previousSql_;
     bool wholeTable_;
     bool updatable_;
     bool forwardOnly_;
@@ -85,20 +78,13 @@ private:
     mutable bool rowMissing_ = false;
     mutable std::vector<Cell> cells_;
 
-    std::vector<std::optional<Cell>> edits_;
+    RowWriter::Edits edits_;
     bool editing_ = false;
     bool adding_ = false;
-    // The text of the last write, kept while the same columns are written the same way.
-    std::vector<int> lastWriteColumns_;
-    bool lastWriteAdded_ = false;
-    std::string lastWriteSql_;
-
-    std::unordered_map<int, FindIndex> indexes_;
+    RowWriter writer_;
+    RowFind finds_;
     std::optional<long> count_;
     FindIndex::Stamp countStamp_;
 };
-
-// The table name quoted for SQL text.
-std::string quoteName(std::string_view name);
 
 }  // namespace riapri::db::detail

@@ -12,7 +12,6 @@ StaticCursor::StaticCursor(std::shared_ptr<Session> session, std::shared_ptr<con
 void StaticCursor::moveFirst() {
     if (rows_.empty()) raiseNoCurrentRecord();
     position_ = 0;
-    beforeFirst_ = false;
 }
 
 void StaticCursor::moveNext() {
@@ -42,7 +41,7 @@ void StaticCursor::setField(std::string_view name, const Value&) {
 void StaticCursor::addNew() { raiseNotUpdatable(); }
 void StaticCursor::update() { raiseNotUpdatable(); }
 
-void StaticCursor::find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) {
+void StaticCursor::find(std::string_view criteria) {
     const FindCriteria wanted = parseFindCriteria(criteria);
     const int at = column(wanted.column);
     const ColumnKind kind = (*columns_)[static_cast<std::size_t>(at)].kind;
@@ -54,16 +53,9 @@ void StaticCursor::find(std::string_view criteria, long skip, SearchDirection di
             }
         }
     }
-    const bool forward = direction != SearchDirection::Backward;
-    // Searching on from past either end finds nothing.
-    const bool offTheRows = !fromFirstRow && (isEOF() || isBOF());
-    long long from = fromFirstRow ? (forward ? 0 : static_cast<long long>(rows_.size()) - 1)
-                                  : static_cast<long long>(position_) + (forward ? skip : -skip);
     const auto key = findKey(wanted.value, kind);
-    const auto found = key && !offTheRows ? entry->second.find(*key, from, forward) : std::nullopt;
-    // Not found: past the last row (forward), or before the first (backward).
+    const auto found = key ? entry->second.find(*key) : std::nullopt;
     position_ = found ? static_cast<std::size_t>(*found) : rows_.size();
-    beforeFirst_ = !found && !forward;
 }
 
 void StaticCursor::release() noexcept {

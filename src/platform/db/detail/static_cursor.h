@@ -22,14 +22,14 @@ public:
 
     void moveFirst() override;
     void moveNext() override;
-    bool isEOF() const override { return rows_.empty() || (!beforeFirst_ && position_ >= rows_.size()); }
-    bool isBOF() const override { return rows_.empty() || beforeFirst_; }
+    bool isEOF() const override { return position_ >= rows_.size(); }
+    bool isBOF() const override { return rows_.empty(); }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
     void addNew() override;
     void update() override;
-    void find(std::string_view criteria, long skip, SearchDirection direction, bool fromFirstRow) override;
+    void find(std::string_view criteria) override;
 
 private:
     void release() noexcept override;
@@ -38,7 +38,6 @@ private:
     std::shared_ptr<const ColumnSet> columns_;
     std::vector<Row> rows_;
     std::size_t position_ = 0;
-    bool beforeFirst_ = false;  // where a backward search that found nothing ends
     bool forwardOnly_;
     std::unordered_map<int, FindIndex> indexes_;
 };

@@ -1,0 +1,63 @@
+#include "app/console/installation_place.h"
+
+#include "platform/db/value.h"
+#include "platform/db/workgroup.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/windows_path.h"
+#include "run/settings.h"
+#include "platform/sqlite/database.h"
+#include "platform/sqlite/statement.h"
+#include "run/layout.h"
+#include "run/os_name.h"
+#include "run/window_load.h"
+
+namespace riapri {
+
+namespace {
+
+std::filesystem::path hostPath(const std::string& windowsPath) {
+    const auto host = fs::resolve(windowsPath);
+    if (!host) throw Error(errc::PathNotFound, "Path not found: " + windowsPath);
+    return *host;
+}
+
+// The Percorso of the first system row, read without writing anything.
+db::Value serverRoot() {
+    db::verifyAccount(hostPath(std::string(layout::SystemWorkgroup)), "Operatore", databasePassword());
+    const auto file = hostPath(std::string(layout::SystemDatabase));
+    if (!std::filesystem::is_regular_file(file)) {
+        throw Error(errc::CouldNotFindFile, "Could not find file '" + std::string(layout::SystemDatabase) + "'.");
+    }
+    sqlite::Database system(file, sqlite::Database::Mode::ReadOnly);
+    sqlite::Statement first(system, "SELECT Percorso FROM system ORDER BY rowid LIMIT 1");
+    if (!first.step()) throw Error(errc::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    if (first.isNull(0)) return db::Value();
+    return db::Value(first.getText(0));
+}
+
+}  // namespace
+
+InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
+    // The run opens the system database whatever the source: it must be there and accept us.
+    const db::Value percorso = serverRoot();
+    const std::string programs = programFilesFolder(NomeSistemaOperativo());
+    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
+
+    InstallationPlace place;
+    place.root = layout::installationRoot(sourceIndex, zeta, programFilesX86, programs,
+                                          [&percorso] { return percorso; });
+    place.workgroup = layout::workgroupFile(programFilesX86, programs);
+    const std::string data = place.root + std::string(layout::DataFolder);
+    place.dataFolder = hostPath(data);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
+        throw Error(errc::PathNotFound, "Path not found: " + data);
+    }
+    place.besideData = place.dataFolder.parent_path();
+    const std::string copies = place.root + "Copia_dati_";
+    place.copyPrefix = copies.substr(copies.find_last_of('\\') + 1);
+    return place;
+}
+
+}  // namespace riapri

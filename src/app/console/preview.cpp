@@ -1,0 +1,247 @@
+#include "app/console/preview.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/console/installation_place.h"
+#include "archive/opening_state.h"
+#include "platform/clock.h"
+#include "platform/db/workgroup.h"
+#include "platform/error.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/windows_path.h"
+#include "run/settings.h"
+#include "platform/sqlite/statement.h"
+#include "report/archive_reader.h"
+#include "riapri/years.h"
+#include "run/layout.h"
+#include "run/window_load.h"
+
+namespace riapri {
+
+namespace {
+
+constexpr int WouldSucceed = 0;
+constexpr int WouldFail = 1;
+constexpr int CannotStart = 2;
+constexpr int WouldSucceedWithWarnings = 3;
+
+// The company's name as the run reads it, or the reason the run would stop on that company.
+std::string companyName(report::ArchiveReader& closing, int n, std::string& why) {
+    if (!closing.hasTable("AZIENDE")) {
+        why = "la tabella AZIENDE manca nell'archivio";
+        return {};
+    }
+    sqlite::Statement name(closing.database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
+    name.bind(1, layout::numeroAzienda(n));
+    if (!name.step()) {
+        why = "nessuna riga di AZIENDE per " + layout::numeroAzienda(n);
+        return {};
+    }
+    if (name.isNull(0)) {
+        why = "Ragione_Sociale1 nulla in AZIENDE";
+        return {};
+    }
+    return name.getText(0);
+}
+
+void previewArchive(CompanyPreview& company, const std::filesystem::path& host) {
+    report::ArchiveReader closing(host);
+    company.name = companyName(closing, company.number, company.why);
+    if (!company.why.empty()) {
+        company.action = CompanyPreview::Action::Fail;
+        return;
+    }
+    if (!closing.hasTable("CONTATORI")) {
+        company.action = CompanyPreview::Action::Fail;
+        company.why = "la tabella CONTATORI manca: l'azzeramento dei progressivi non riuscirebbe";
+    }
+    if (!closing.hasTable("CAUSALI")) {
+        company.action = CompanyPreview::Action::Fail;
+        company.why = "la tabella CAUSALI manca: la pulizia dei documenti non riuscirebbe";
+    }
+    company.carry = report::carryFigures(closing);
+    company.purged = report::purgeableRows(closing, ClosingYear);
+    for (const report::Counter& counter : report::yearlyCounters(closing)) {
+        if (counter.value != 0) company.countersReset.push_back(counter);
+    }
+    company.warnings = report::closingArchiveWarnings(closing, ClosingYear);
+}
+
+std::string number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string result = text;
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.back() == '.') result.pop_back();
+    if (result == "-0") result = "0";
+    return result;
+}
+
+std::string jsonText(const std::string& text) {
+    std::string result = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            result += escaped;
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result + "\"";
+}
+
+std::string jsonNumber(double value) { return std::isfinite(value) ? number(value) : "null"; }
+
+const char* actionWord(CompanyPreview::Action action) {
+    switch (action) {
+    case CompanyPreview::Action::Open: return "open";
+    case CompanyPreview::Action::PassOver: return "pass_over";
+    case CompanyPreview::Action::Fail: return "fail";
+    }
+    return "";
+}
+
+void printText(const InstallationPlace& place, const std::vector<CompanyPreview>& companies, const std::string& note,
+               std::ostream& out) {
+    out << "ANTEPRIMA DELLA RIAPERTURA " << OpeningYear << " (nessun file viene modificato)\n"
+        << "Installazione: " << place.root << "\n";
+    if (!note.empty()) out << note << "\n";
+    if (companies.empty()) out << "Nessuna azienda con l'archivio " << ClosingYear << ".\n";
+    std::vector<std::string> warnings;
+    for (const CompanyPreview& c : companies) {
+        out << "\nAzienda " << c.number << (c.name.empty() ? "" : " - " + c.name) << "\n"
+            << "  archivio " << ClosingYear << ": " << c.archive << "\n";
+        switch (c.action) {
+        case CompanyPreview::Action::Open: out << "  esito: verrebbe aperta\n"; break;
+        case CompanyPreview::Action::PassOver: out << "  esito: passata oltre (" << c.why << ")\n"; break;
+        case CompanyPreview::Action::Fail: out << "  esito: NON riuscirebbe (" << c.why << ")\n"; break;
+        }
+        if (c.action == CompanyPreview::Action::PassOver || c.name.empty()) continue;
+        out << "  articoli con giacenza riportata: " << c.carry.articlesCarried << "\n"
+            << "  totale deposito 1: " << number(c.carry.total.depot1) << "\n"
+            << "  totale deposito 2: " << number(c.carry.total.depot2) << "\n"
+            << "  righe che la pulizia cancellerebbe:";
+        for (const auto& table : c.purged) out << " " << table.table << " " << table.rows << ";";
+        out << "\n  progressivi da azzerare:";
+        if (c.countersReset.empty()) out << " nessuno";
+        for (const auto& counter : c.countersReset) out << " " << counter.column << " (" << counter.value << ")";
+        out << "\n";
+        for (const auto& w : c.warnings) {
+            warnings.push_back("Azienda " + std::to_string(c.number) + ": " + std::to_string(w.count) + " " + w.text);
+        }
+    }
+    out << "\nAVVISI:" << (warnings.empty() ? " nessuno" : "") << "\n";
+    for (const std::string& w : warnings) out << "  - " << w << "\n";
+}
+
+void printJson(const InstallationPlace& place, const std::vector<CompanyPreview>& companies, const std::string& note,
+               int status, std::ostream& out) {
+    out << "{\n  \"closing_year\": " << ClosingYear << ",\n  \"opening_year\": " << OpeningYear
+        << ",\n  \"root\": " << jsonText(place.root) << ",\n  \"note\": " << jsonText(note)
+        << ",\n  \"exit_status\": " << status << ",\n  \"companies\": [";
+    for (std::size_t i = 0; i < companies.size(); ++i) {
+        const CompanyPreview& c = companies[i];
+        out << (i ? "," : "") << "\n    {\"number\": " << c.number << ", \"name\": " << jsonText(c.name)
+            << ", \"archive\": " << jsonText(c.archive) << ", \"action\": \"" << actionWord(c.action)
+            << "\", \"why\": " << jsonText(c.why) << ",\n     \"articles_carried\": " << c.carry.articlesCarried
+            << ", \"depot1_total\": " << jsonNumber(c.carry.total.depot1)
+            << ", \"depot2_total\": " << jsonNumber(c.carry.total.depot2) << ",\n     \"rows_removed\": {";
+        for (std::size_t t = 0; t < c.purged.size(); ++t) {
+            out << (t ? ", " : "") << jsonText(c.purged[t].table) << ": " << c.purged[t].rows;
+        }
+        out << "},\n     \"counters_reset\": {";
+        for (std::size_t t = 0; t < c.countersReset.size(); ++t) {
+            out << (t ? ", " : "") << jsonText(c.countersReset[t].column) << ": " << c.countersReset[t].value;
+        }
+        out << "},\n     \"warnings\": [";
+        for (std::size_t t = 0; t < c.warnings.size(); ++t) {
+            out << (t ? ", " : "") << "{\"kind\": \"" << c.warnings[t].kind << "\", \"count\": " << c.warnings[t].count
+                << ", \"text\": " << jsonText(c.warnings[t].text) << "}";
+        }
+        out << "]}";
+    }
+    out << "\n  ]\n}\n";
+}
+
+}  // namespace
+
+std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
+    // Every archive is opened with the run's account: a refused login fails every company.
+    std::string login;
+    try {
+        const auto workgroup = fs::resolve(place.workgroup);
+        db::verifyAccount(workgroup.value_or(place.workgroup), "Operatore", databasePassword());
+    } catch (const Error& refused) {
+        login = "accesso rifiutato dal file di gruppo di lavoro " + place.workgroup + " (" + refused.description() + ")";
+    }
+
+    std::vector<CompanyPreview> companies;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string archive = layout::closingArchivePath(place.root, n);
+        if (!fs::fileExists(archive)) continue;
+        CompanyPreview company;
+        company.number = n;
+        company.archive = archive;
+        try {
+            previewArchive(company, *fs::resolve(archive));
+        } catch (const std::exception& failure) {
+            company.action = CompanyPreview::Action::Fail;
+            company.why = std::string("archivio illeggibile: ") + failure.what();
+        }
+        if (company.action != CompanyPreview::Action::Fail && !login.empty()) {
+            company.action = CompanyPreview::Action::Fail;
+            company.why = login;
+        }
+        if (company.action != CompanyPreview::Action::Fail) {
+            const archive::OpeningDecision decision = archive::openingState(place.root, place.workgroup, n);
+            if (decision.state == archive::OpeningState::Opened) {
+                company.action = CompanyPreview::Action::PassOver;
+                company.why = "l'archivio " + std::to_string(OpeningYear) + " è già aperto";
+            } else if (decision.state == archive::OpeningState::CannotCheck) {
+                company.action = CompanyPreview::Action::Fail;
+                company.why = "l'archivio " + decision.archivePath + " non si può verificare: " + decision.reason;
+            }
+        }
+        companies.push_back(std::move(company));
+    }
+    return companies;
+}
+
+int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::ostream& out, std::ostream& err) {
+    InstallationPlace place;
+    try {
+        place = locateInstallation(sourceIndex, zeta);
+    } catch (const Error& failure) {
+        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        return CannotStart;
+    }
+    const std::vector<CompanyPreview> companies = previewCompanies(place);
+
+    int status = WouldSucceed;
+    std::string note;
+    for (const CompanyPreview& c : companies) {
+        if (c.action == CompanyPreview::Action::Fail) status = WouldFail;
+        if (status == WouldSucceed && !c.warnings.empty() && c.action == CompanyPreview::Action::Open) {
+            status = WouldSucceedWithWarnings;
+        }
+    }
+    if (!withinOpeningYear(clock.now())) {
+        note = "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
+               std::to_string(OpeningYear) + ".";
+        status = CannotStart;
+    }
+    if (json) {
+        printJson(place, companies, note, status, out);
+    } else {
+        printText(place, companies, note, out);
+    }
+    return status;
+}
+
+}  // namespace riapri

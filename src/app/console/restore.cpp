@@ -1,0 +1,265 @@
+#include "app/console/restore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/console/folder_exchange.h"
+#include "app/console/installation_place.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/windows_path.h"
+#include "platform/test_stop.h"
+#include "run/installation_lock.h"
+#include "riapri/years.h"
+#include "run/layout.h"
+
+namespace riapri {
+
+namespace {
+
+constexpr int Restored = 0;
+constexpr int Failed = 1;
+constexpr int CannotStart = 2;
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A safety copy's name: the prefix, eight digits of the date, and "_n" for a later copy of the day.
+bool copyName(const std::string& name, const std::string& prefix) {
+    if (name.size() < prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (!allDigits(rest.substr(0, 8))) return false;
+    return rest.size() == 8 || (rest[8] == '_' && allDigits(rest.substr(9)));
+}
+
+struct CopyFacts {
+    std::string name;
+    std::filesystem::path folder;
+    std::time_t made = 0;
+    std::uintmax_t bytes = 0;
+    std::vector<int> openedCompanies;  // companies whose opening-year archive the copy holds
+};
+
+std::uintmax_t treeBytes(const std::filesystem::path& folder) {
+    std::uintmax_t bytes = 0;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) bytes += it->file_size(ignored);
+    }
+    return bytes;
+}
+
+std::vector<CopyFacts> listCopies(const InstallationPlace& place) {
+    std::vector<CopyFacts> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(place.besideData)) {
+        const std::string name = entry.path().filename().string();
+        if (!copyName(name, place.copyPrefix) || !entry.is_directory() || entry.is_symlink()) continue;
+        CopyFacts facts;
+        facts.name = name;
+        facts.folder = entry.path();
+        struct stat status {};
+        // The copy gives its folders the times of the originals; the change time is when it was made.
+        if (::stat(entry.path().c_str(), &status) == 0) facts.made = status.st_ctime;
+        facts.bytes = treeBytes(entry.path());
+        for (int n = 1; n <= 10; ++n) {
+            const std::string archive = place.root + name + "\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
+                                        std::to_string(OpeningYear) + "\\dati.mdb";
+            if (fs::fileExists(archive)) facts.openedCompanies.push_back(n);
+        }
+        copies.push_back(std::move(facts));
+    }
+    std::sort(copies.begin(), copies.end(), [](const CopyFacts& a, const CopyFacts& b) {
+        return a.made != b.made ? a.made < b.made : a.name < b.name;
+    });
+    return copies;
+}
+
+std::string when(std::time_t time) {
+    char text[32];
+    std::tm local{};
+    localtime_r(&time, &local);
+    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &local);
+    return text;
+}
+
+std::string size(std::uintmax_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+void printCopies(const InstallationPlace& place, std::ostream& out) {
+    const auto copies = listCopies(place);
+    if (copies.empty()) {
+        out << "No safety copy in " << place.besideData.string() << "\n";
+        return;
+    }
+    out << "Safety copies in " << place.besideData.string() << " (oldest first):\n";
+    for (const CopyFacts& copy : copies) {
+        out << "  " << copy.name << "  made " << when(copy.made) << "  " << size(copy.bytes) << "  ";
+        if (copy.openedCompanies.empty()) {
+            out << "no " << OpeningYear << " archive (made before any opening)\n";
+        } else {
+            out << OpeningYear << " archives of companies";
+            for (const int n : copy.openedCompanies) out << ' ' << n;
+            out << "\n";
+        }
+    }
+    out << "Restore one with: riapri --restore <name>\n";
+}
+
+// A link in the copy that leads outside the installation, or an empty path when there is none.
+std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {
+    const auto inside = std::filesystem::weakly_canonical(installation);
+    for (auto it = std::filesystem::recursive_directory_iterator(copy); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+        if (!it->is_symlink()) continue;
+        const auto target = std::filesystem::read_symlink(it->path());
+        const auto reached =
+            std::filesystem::weakly_canonical(target.is_absolute() ? target : it->path().parent_path() / target);
+        const auto relative = reached.lexically_relative(inside);
+        if (relative.empty() || *relative.begin() == "..") return it->path();
+    }
+    return {};
+}
+
+// The name of a new safety copy of today: the run's name, with "_2", "_3"... when taken.
+std::string freshCopyName(const InstallationPlace& place, const DateTime& today) {
+    const std::string base = place.copyPrefix + today.ddmmyyyy();
+    std::string name = base;
+    for (int n = 2; fs::directoryLookup(place.root + name); ++n) name = base + "_" + std::to_string(n);
+    return name;
+}
+
+bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
+    out << "The data folder will be replaced by the safety copy " << copy
+        << "; its present content is saved first in " << safety << ". Restore? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(in, answer);
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
+}
+
+void settlePending(const FolderExchange& exchange, std::ostream& out) {
+    switch (exchange.settle()) {
+    case FolderExchange::Settled::Finished:
+        out << "An interrupted restore had already replaced the data folder; its leftovers were removed.\n";
+        break;
+    case FolderExchange::Settled::Undone:
+        out << "An interrupted restore had not replaced the data folder; its leftovers were removed.\n";
+        break;
+    case FolderExchange::Settled::Nothing:
+        break;
+    }
+}
+
+}  // namespace
+
+int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& in, bool terminal, std::ostream& out,
+               std::ostream& err) {
+    InstallationPlace place;
+    try {
+        place = locateInstallation(request.sourceIndex, request.zeta);
+    } catch (const Error& failure) {
+        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        return CannotStart;
+    }
+    const FolderExchange exchange(place.dataFolder);
+    try {
+        settlePending(exchange, out);
+    } catch (const std::exception& failure) {
+        err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
+        return CannotStart;
+    }
+    if (request.copy.empty()) {
+        printCopies(place, out);
+        return Restored;
+    }
+
+    const std::filesystem::path copy = place.besideData / request.copy;
+    if (!copyName(request.copy, place.copyPrefix) || !std::filesystem::is_directory(std::filesystem::symlink_status(copy))) {
+        err << "riapri: " << request.copy << " is not a safety copy in " << place.besideData.string()
+            << " (riapri --restore lists them)\n";
+        return CannotStart;
+    }
+    if (!request.yes && !terminal) {
+        err << "riapri: a restore must be confirmed: run it from a terminal, or add --yes\n";
+        return CannotStart;
+    }
+    try {
+        if (const auto link = linkLeadingOut(copy, place.besideData); !link.empty()) {
+            err << "riapri: the copy holds a link leading out of the installation (" << link.string()
+                << "); nothing was restored\n";
+            return Failed;
+        }
+    } catch (const std::exception& failure) {
+        err << "riapri: cannot read the copy: " << failure.what() << "; nothing was restored\n";
+        return Failed;
+    }
+
+    const std::string safety = freshCopyName(place, clock.now());
+    if (!request.yes && !confirmed(request.copy, safety, in, out)) {
+        out << "Nothing was restored.\n";
+        return Failed;
+    }
+    // No run may work on the data folder while it is replaced; the lock of an installation
+    // without a temporary folder cannot be held by any run.
+    std::optional<InstallationLock> lock;
+    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
+        try {
+            lock.emplace(layout::lockFilePath(place.root));
+        } catch (const Error& failure) {
+            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
+            return Failed;
+        }
+        if (!lock->held()) {
+            err << "riapri: a run is in progress on this installation; nothing was restored\n";
+            return Failed;
+        }
+    }
+
+    const fs::FileSystemObject fso;
+    try {
+        out << "Saving the data folder in " << safety << "...\n";
+        fso.CopyFolder(place.root + std::string(layout::DataFolder), place.root + safety);
+    } catch (const Error& failure) {
+        std::error_code ignored;
+        std::filesystem::remove_all(place.besideData / safety, ignored);
+        err << "riapri: the safety copy of the data folder failed (" << failure.description()
+            << "); nothing was restored\n";
+        return Failed;
+    }
+    testStopPoint("saved");
+    try {
+        out << "Copying " << request.copy << " beside the data folder...\n";
+        std::filesystem::create_directory(exchange.staging());
+        fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string());
+        testStopPoint("staged");
+        exchange.commit();
+    } catch (const std::exception& failure) {
+        const Error* known = dynamic_cast<const Error*>(&failure);
+        err << "riapri: the restore failed (" << (known ? known->description() : std::string(failure.what()))
+            << "); the data folder is unchanged\n";
+        try {
+            exchange.settle();
+        } catch (const std::exception&) {
+            // What is left beside the data folder is cleared at the next start.
+        }
+        return Failed;
+    }
+    out << "The data folder now holds exactly " << request.copy << "; what it held before is in " << safety << ".\n";
+    return Restored;
+}
+
+}  // namespace riapri

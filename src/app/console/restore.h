@@ -1,0 +1,27 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace riapri {
+
+class Clock;
+
+struct RestoreRequest {
+    std::string copy;    // the safety copy's folder name; empty lists the copies
+    bool yes = false;    // confirmed beforehand, for scripts
+    int sourceIndex = 0;
+    bool zeta = false;
+};
+
+// `riapri --restore [COPY] [--yes]`: without COPY lists the safety copies beside the data
+// folder; with it, brings the data folder back to exactly the copy's content, after a safety
+// copy of the current data folder and the operator's confirmation (from a terminal, or --yes).
+// A restore killed at any moment leaves the data folder as it was or as the copy; the next
+// `riapri --restore` clears what it left. Links are copied as links, and a copy holding a link
+// that leads out of the installation is refused. Exit status: 0 restored (or listed), 1 failed
+// with the data folder unchanged, 2 cannot start.
+int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& in, bool terminal, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace riapri

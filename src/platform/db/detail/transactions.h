@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+namespace riapri::db::detail {
+
+class Engine;
+class Session;
+class WriteBatch;
+
+// The explicit transactions of the connections on one file, carried as one SQLite transaction:
+// BEGIN at the first participant's BeginTrans, COMMIT when the last participant commits; a
+// participant that wrote and rolls back rolls back all and dooms the others
+// (docs/database-layer.md, "Transactions").
+class Transactions {
+public:
+    Transactions(Engine& engine, WriteBatch& batch) : engine_(engine), batch_(batch) {}
+    Transactions(const Transactions&) = delete;
+    Transactions& operator=(const Transactions&) = delete;
+
+    bool open() const { return open_; }
+    void begin(Session& session);
+    void commit(Session& session);
+    void rollback(Session& session);
+    // Before a write: true when it belongs to the session's transaction; raises when the session's
+    // transaction is doomed, or (3218) when others hold a transaction the write would not be part of.
+    bool claimWrite(Session& session);
+    // The engine rolled the transaction back by itself: every participant is doomed.
+    void lost();
+
+private:
+    void remove(Session& session);
+    void doomParticipants();
+
+    Engine& engine_;
+    WriteBatch& batch_;
+    std::vector<Session*> participants_;
+    bool open_ = false;
+};
+
+}  // namespace riapri::db::detail

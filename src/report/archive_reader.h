@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/sqlite/database.h"
+
+namespace riapri::report {
+
+// One archive opened read-only for plain SQL: nothing is written, no journal or lock file made.
+// Article codes are compared as the run compares them, every letter without regard to case:
+// the SQL function fold(text) gives the text with every letter folded.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const std::filesystem::path& file);
+
+    bool hasTable(std::string_view name);
+    bool hasColumn(std::string_view table, std::string_view column);
+    // The first column of the first row; 0 for no row or a null.
+    double number(const std::string& sql);
+    long long count(const std::string& sql) { return static_cast<long long>(number(sql)); }
+    sqlite::Database& database() { return db_; }
+
+private:
+    sqlite::Database db_;
+};
+
+}  // namespace riapri::report

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "stock/depot_code.h"
+
+namespace riapri::db {
+class Connection;
+}
+
+namespace riapri::stock {
+
+// The stock of one article in depots 1 to 5 (depot 1 first).
+using DepotTotals = std::array<double, DepotCount>;
+
+// The plain sums of the stock movements of one archive, per article and depot, made in one pass
+// over the movement table. The rules: a movement counts for depot d only when its `Dep` is the
+// two characters of d's code (`01` .. `05`); its code matches an article's code whatever the
+// letter case of any letter; every row counts with its stored quantity whatever its kind, load
+// or unload; null quantities add nothing; quantities stored as text count as the engine's sum()
+// converts them (see docs/archive-format.md).
+class MovementTotals {
+public:
+    // Reads only. Failures of the database reach the caller.
+    static MovementTotals sum(db::Connection& archive);
+
+    // The totals of the article coded `code`, taken without blanks at either end: 0 for a depot
+    // without movements. Raises error 6 (Overflow) naming the article and the depot when a total
+    // is not a finite number.
+    DepotTotals of(std::string_view code) const;
+
+private:
+    std::unordered_map<std::string, DepotTotals> byKey_;
+};
+
+}  // namespace riapri::stock

@@ -1,0 +1,31 @@
+#include "stock/opening_mark.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/db/command.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "riapri/years.h"
+
+namespace riapri::stock {
+
+void writeOpeningMark(db::Connection& archive, const Clock& clock) {
+    db::Command command;
+    command.setActiveConnection(archive);
+    command.setCommandText(
+        "CREATE TABLE IF NOT EXISTS RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma TEXT)");
+    command.Execute();
+    command.setCommandText("delete * from RIAPRI_APERTURA where Anno=" + std::to_string(OpeningYear));
+    command.Execute();
+
+    db::Recordset mark;
+    mark.Open("RIAPRI_APERTURA", archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
+    mark.AddNew();
+    mark.SetField("Anno", OpeningYear);
+    mark.SetField("Eseguita", clock.now());
+    mark.SetField("Programma", "riapri");
+    mark.Update();
+}
+
+}  // namespace riapri::stock

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/program_test_support.h"
+#include "platform/text/vb_text.h"
+#include "support/sqlite_inspect.h"
+
+namespace riapri::test {
+namespace {
+
+#ifdef RIAPRI_PROGRAM
+
+namespace stdfs = std::filesystem;
+
+// Columns that hold the time of day a run wrote a row: they differ from run to run.
+bool isTimeOfDay(const std::string& column) {
+    const std::string lowered = text::LCase(column);
+    return lowered == "oramov" || lowered == "eseguita";
+}
+
+// A database's tables and rows as text, without row ids and times of day: rows are sorted on
+// every column, so two runs that wrote the same rows in another order compare equal.
+std::string contentsOf(const stdfs::path& database) {
+    std::string out;
+    for (const auto& table : queryRows(database, "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        out += table[1] + "\n";
+        std::string columns;
+        for (const auto& column : queryRows(database, "SELECT name FROM pragma_table_info('" + table[0] + "')")) {
+            if (isTimeOfDay(column[0])) continue;
+            columns += (columns.empty() ? "\"" : ", \"") + column[0] + "\"";
+        }
+        std::string order;
+        const std::size_t count = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
+        for (std::size_t i = 1; i <= count; ++i) order += (i == 1 ? "" : ", ") + std::to_string(i);
+        for (const auto& row : queryRows(database, "SELECT " + columns + " FROM \"" + table[0] + "\" ORDER BY " + order)) {
+            for (const auto& cell : row) out += cell + "|";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// What the companies' year folders hold: every archive's contents, every other file's bytes.
+// Each archive must pass the engine's integrity check.
+std::string companiesState(const stdfs::path& dataFolder) {
+    std::string out;
+    std::set<stdfs::path> files;
+    for (const auto& entry : stdfs::recursive_directory_iterator(dataFolder / "esercizi")) {
+        if (entry.is_regular_file()) files.insert(entry.path());
+    }
+    for (const auto& file : files) {
+        out += "== " + stdfs::relative(file, dataFolder).generic_string() + "\n";
+        if (file.extension() == ".mdb") {
+            EXPECT_EQ(queryRows(file, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}})) << file;
+            out += contentsOf(file);
+        } else {
+            out += readFileBytes(file) + "\n";
+        }
+    }
+    return out;
+}
+
+std::vector<stdfs::path> copyLeftovers(const stdfs::path& folder) {
+    std::vector<stdfs::path> found;
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".riapri-copy-")) found.push_back(entry.path());
+    }
+    return found;
+}
+
+struct InterruptionCase {
+    const char* name;
+    const char* point;   // where the first run stops
+    const char* signal;  // KILL, TERM, INT or HUP
+    // For "file-copy-written": the files copied before it acts; -1 means the first file of the
+    // new-year copies (every file of the data folder goes into the safety copy first).
+    int after = 0;
+};
+
+class Interruption : public ProgramRun, public testing::WithParamInterface<InterruptionCase> {
+protected:
+    static constexpr int Articles = 10;
+    static constexpr int Movements = 20;
+
+    // The end state of an uninterrupted run on an identical installation.
+    std::string uninterruptedState() {
+        TempDrive other;
+        installation::Options same = options;
+        same.driveC = other.root();
+        const installation::Installation made2 = installation::makeInstallation(same);
+        std::map<std::string, std::string> env = settings();
+        env["RIAPRI_DRIVE_C"] = other.root().string();
+        ProgramProcess run(RIAPRI_PROGRAM, {"--unattended"}, env);
+        run.wait();
+        EXPECT_EQ(run.exitStatus(), 0) << run.output();
+        return companiesState(made2.dataFolder);
+    }
+
+    int filesInDataFolder() const {
+        int count = 0;
+        for (const auto& entry : stdfs::recursive_directory_iterator(made.dataFolder)) count += entry.is_regular_file();
+        return count;
+    }
+};
+
+// The first run is stopped at the chosen point; the next run must end exactly where an
+// uninterrupted run ends, with every archive whole and no copy leftovers in the data folder.
+TEST_P(Interruption, TheNextRunEndsAsAnUninterruptedOne) {
+    const InterruptionCase& c = GetParam();
+    install({1, 3}, Articles, Movements);
+    // The lock file and the log join the data folder before the safety copy starts.
+    const int after = c.after >= 0 ? c.after : filesInDataFolder() + 2;
+
+    ProgramProcess interrupted(RIAPRI_PROGRAM, {"--unattended"},
+                               settings({{"RIAPRI_TEST_STOP_AT", c.point},
+                                         {"RIAPRI_TEST_STOP_SIGNAL", c.signal},
+                                         {"RIAPRI_TEST_STOP_AFTER", std::to_string(after)}}));
+    interrupted.wait();
+    if (std::string(c.signal) == "KILL") {
+        ASSERT_EQ(interrupted.killedBy(), SIGKILL) << interrupted.output();
+    } else {
+        // Asked to stop: it ends at its next safe point, reported as stopped.
+        ASSERT_TRUE(interrupted.exited()) << interrupted.output();
+        EXPECT_EQ(interrupted.exitStatus(), 1);
+        EXPECT_NE(interrupted.output().find("progress: RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA"), std::string::npos)
+            << interrupted.output();
+    }
+    if (c.after < 0) {
+        // The kill really left a half-written copy beside the archives.
+        ASSERT_FALSE(copyLeftovers(companyFolder(1) / std::to_string(OpeningYear)).empty());
+    }
+
+    const auto healing = runToEnd();
+    EXPECT_EQ(healing->exitStatus(), 0) << healing->output();
+    EXPECT_TRUE(copyLeftovers(made.dataFolder).empty());
+    const std::string healed = companiesState(made.dataFolder);
+    EXPECT_EQ(healed, uninterruptedState());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, Interruption,
+    testing::Values(InterruptionCase{"InTheSafetyCopy", "file-copy-written", "KILL", 3},
+                    InterruptionCase{"InTheNewYearCopy", "file-copy-written", "KILL", -1},
+                    InterruptionCase{"AfterTheNewYearCopy", "new-year-copied@3", "KILL"},
+                    InterruptionCase{"AfterTheClosingYearRecomputation", "closing-recomputed@1", "KILL"},
+                    InterruptionCase{"AfterThePurge", "purged@1", "KILL"},
+                    InterruptionCase{"AmongTheOpeningMovements", "opening-movements-written@3", "KILL"},
+                    InterruptionCase{"BeforeTheOpeningCommit", "opening-before-commit@1", "KILL"},
+                    InterruptionCase{"BetweenCompanies", "company-done@1", "KILL"},
+                    InterruptionCase{"TerminatedDuringACompany", "purged@1", "TERM"},
+                    InterruptionCase{"InterruptedDuringTheCopies", "new-year-copied@1", "INT"},
+                    InterruptionCase{"HungUpAfterTheSafetyCopy", "safety-copy-made", "HUP"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A signal that asks the run to stop during a company lets that company end whole: it is opened
+// (marked), the next one is untouched.
+TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
+    install({1, 3}, 10, 20);
+    const std::string closing3 = dumpDatabase(closingArchive(3));
+    ProgramProcess run(RIAPRI_PROGRAM, {"--unattended"},
+                       settings({{"RIAPRI_TEST_STOP_AT", "closing-recomputed@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
+    run.wait();
+    EXPECT_EQ(run.exitStatus(), 1);
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " +
+                                                 std::to_string(OpeningYear)),
+              1);
+    EXPECT_EQ(dumpDatabase(closingArchive(3)), closing3);
+    EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'"), 0);
+}
+
+// A reader that goes away never ends the run: SIGPIPE is ignored and the run goes on with its log.
+TEST_F(ProgramRun, AClosedStandardOutputDoesNotEndTheRun) {
+    install({1, 3}, 10, 20);
+    const std::string command = "env RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" +
+                                std::to_string(OpeningYear) + "-03-05 '" RIAPRI_PROGRAM "' --unattended | head -1 >/dev/null;"
+                                " echo \\${PIPESTATUS[0]}";
+    FILE* shell = popen(("bash -c \"" + command + "\"").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char status[16] = {};
+    ASSERT_NE(fgets(status, sizeof status, shell), nullptr);
+    pclose(shell);
+
+    EXPECT_EQ(std::string(status), "0\n");
+    for (const int n : {1, 3}) {
+        EXPECT_EQ(queryNumber(openingArchive(n), "SELECT count(*) FROM RIAPRI_APERTURA"), 1) << n;
+    }
+    const std::string log = readFileBytes(logFile());
+    EXPECT_NE(log.find("\"riapertura archivi conclusa con successo!\""), std::string::npos);
+}
+
+#endif
+
+}  // namespace
+}  // namespace riapri::test

@@ -1,0 +1,138 @@
+// The reconciliation report a run leaves beside its log: its figures read back and checked
+// against the archives by plain SQL.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/console/unattended.h"
+#include "driver/run_fixture.h"
+#include "support/sqlite_inspect.h"
+
+namespace riapri::test {
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A quantity as the report writes it: decimal comma, at most three decimals.
+std::string shown(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.back() == '.') result.pop_back();
+    if (result == "-0") result = "0";
+    for (char& c : result) {
+        if (c == '.') c = ',';
+    }
+    return result;
+}
+
+// The part of the page about one company.
+std::string companySection(const std::string& page, int n) {
+    const auto start = page.find("<h2>Azienda " + std::to_string(n) + " ");
+    if (start == std::string::npos) return {};
+    return page.substr(start, page.find("</section>", start) - start);
+}
+
+std::string cellsOf(const std::string& section, const std::string& firstCell) {
+    const auto start = section.find("<tr><td>" + firstCell + "</td>");
+    if (start == std::string::npos) return {};
+    return section.substr(start, section.find("</tr>", start) - start);
+}
+
+class Report : public RunFixture {
+protected:
+    std::filesystem::path reportFile() const {
+        return made.dataFolder / "Tmp" /
+               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
+    }
+    int run() { return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err); }
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
+    install({1, 3});
+    execute(closingArchive(3), "DROP TABLE CONTATORI");
+    EXPECT_EQ(run(), 1) << err.str();
+
+    ASSERT_TRUE(std::filesystem::exists(reportFile())) << out.str();
+    const std::string page = readText(reportFile());
+    // One self-contained page for A4.
+    EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
+    for (const char* outside : {"src=", "href=", "url(", "@import"}) EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    EXPECT_NE(page.find("aperte 1, passate oltre 0, non riuscite 1"), std::string::npos);
+    EXPECT_NE(page.find(made.root.filename().string()), std::string::npos);
+    EXPECT_NE(page.find("Copia_dati_0503" + std::to_string(OpeningYear)), std::string::npos);
+
+    // Company 1 opened: every depot's figures are those of its archives.
+    const std::string one = companySection(page, 1);
+    ASSERT_FALSE(one.empty()) << page;
+    EXPECT_NE(one.find("Esito: <span class=\"ok\">aperta"), std::string::npos) << one;
+    for (const int depot : {1, 2}) {
+        const std::string d = std::to_string(depot);
+        const double closed = queryNumber(closingArchive(1), "SELECT total(Giacenza" + d + ") FROM ANAG_ART");
+        const double carried = queryNumber(openingArchive(1), "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = "
+                                                              "'RIAPERTURA' AND Dep = '0" + d + "'");
+        const double opened = queryNumber(openingArchive(1), "SELECT total(Giacenza" + d + ") FROM ANAG_ART");
+        EXPECT_DOUBLE_EQ(closed, carried);
+        const std::string row = cellsOf(one, d);
+        EXPECT_EQ(row, "<tr><td>" + d + "</td><td class=\"n\">" + shown(closed) + "</td><td class=\"n\">" + shown(closed) +
+                           "</td><td class=\"n\">" + shown(carried) + "</td><td class=\"n\">" + shown(opened) +
+                           "</td><td class=\"ok\">riportato = chiuso</td>")
+            << one;
+    }
+    // Rows removed per table: what the closing-year archive holds less what the new one kept.
+    for (const std::string table : {"MOV_PROVV", "T_FATTURE", "C_FATTURE"}) {
+        const long long before = static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM " + table));
+        EXPECT_NE(one.find("<tr><td>" + table + "</td><td class=\"n\">" + std::to_string(before) +
+                           "</td><td class=\"n\">0</td><td class=\"n\">" + std::to_string(before) + "</td></tr>"),
+                  std::string::npos)
+            << table << one;
+    }
+    const long long dueBefore = static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
+    const long long dueKept = static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
+    EXPECT_NE(one.find("<tr><td>SCADENZIARIO</td><td class=\"n\">" + std::to_string(dueBefore) + "</td><td class=\"n\">" +
+                       std::to_string(dueKept) + "</td><td class=\"n\">" + std::to_string(dueBefore - dueKept) + "</td>"),
+              std::string::npos)
+        << one;
+    const long long fatture = static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
+    EXPECT_NE(one.find("Progr_Fatture (" + std::to_string(fatture) + " &rarr; 0)"), std::string::npos) << one;
+    // The preview's warnings: the generated movements in depots "1" and " 1".
+    EXPECT_NE(one.find("<li>2 movimenti di magazzino con un codice deposito diverso"), std::string::npos) << one;
+
+    // Company 3 failed in the initialisation, with the error the operator saw.
+    const std::string three = companySection(page, 3);
+    EXPECT_NE(three.find("NON riuscita</span> nel passo INIZIALIZZAZIONE_FILE: Error "), std::string::npos) << three;
+    EXPECT_NE(three.find("in procedure INIZIALIZZAZIONE_FILE"), std::string::npos) << three;
+
+    // The unattended mode's summary.
+    const long long articles = static_cast<long long>(
+        queryNumber(openingArchive(1), "SELECT count(DISTINCT upper(CodArt)) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"));
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("summary: companies opened 1, passed over 0, failed 1\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("summary: articles carried " + std::to_string(articles) + "\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("summary: safety copy C:\\Program Files (x86)\\Terval\\Struvia\\Copia_dati_0503"), std::string::npos);
+    EXPECT_NE(printed.find("summary: report C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\" + reportFile().filename().string()),
+              std::string::npos)
+        << printed;
+}
+
+TEST_F(Report, ARunStoppedBeforeItsSafetyCopyWritesNone) {
+    install({1});
+    // Without a system row the run stops before its safety copy.
+    execute(made.systemDatabase, "DELETE FROM system");
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(std::filesystem::exists(reportFile()));
+    EXPECT_EQ(out.str().find("summary: "), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace riapri::test
