@@ -185,7 +185,9 @@ TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
         EXPECT_EQ(ui.figures[i].unit, ProgressUnit::Bytes);
         EXPECT_EQ(ui.figures[i].total, dataBytes);
         EXPECT_LE(ui.figures[i].done, ui.figures[i].total);
-        if (i > 0) EXPECT_GE(ui.figures[i].done, ui.figures[i - 1].done);
+        if (i > 0) {
+            EXPECT_GE(ui.figures[i].done, ui.figures[i - 1].done);
+        }
     }
     EXPECT_EQ(ui.figures.back().done, dataBytes);
 }

@@ -46,6 +46,8 @@ protected:
         options.articles = 250;
         options.movements = 1000;
         made = installation::makeInstallation(options);
+        // Every chance the run gives to look at the window is taken, however fast the machine.
+        window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
         window.show();
     }
 

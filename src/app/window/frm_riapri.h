@@ -26,6 +26,7 @@ public:
     ~FrmRiapri() override;
 
     RunContext& context() { return ctx_; }
+    window::WindowOperator& windowOperator() { return operator_; }
     bool runInProgress() const { return running_; }
 
 protected:

@@ -111,12 +111,8 @@ void WindowOperator::setLocked(Control textBox, bool locked) { control<QLineEdit
 void WindowOperator::setPointer(Pointer pointer) { pointer_.set(pointer); }
 
 void WindowOperator::yield() {
-    // A run yields several times per article, tens of thousands of times in all; painting the
-    // window at each of them would cost far more than the run itself. Pending events are
-    // processed at most every few milliseconds, which no operator can tell from every time.
-    constexpr auto Interval = std::chrono::milliseconds(15);
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastYield_ < Interval) return;
+    if (now - lastYield_ < eventInterval_) return;
     lastYield_ = now;
     showPending();
     QCoreApplication::processEvents();

@@ -36,6 +36,9 @@ public:
     void setLocked(Control textBox, bool locked) override;
     void setPointer(Pointer pointer) override;
     void yield() override;
+    // How often at most a yield lets the window process its events; a test that must see every
+    // chance a run gives sets zero.
+    void setEventInterval(std::chrono::milliseconds interval) { eventInterval_ = interval; }
     // Closes the window as its close box does: the window decides whether the close goes ahead.
     void requestClose() override;
     void endApplication() override;
@@ -69,6 +72,10 @@ private:
     ApplicationPointer pointer_;
     // When the window last processed its events at a yield: far in the past at first.
     std::chrono::steady_clock::time_point lastYield_{};
+    // A run yields several times per article, tens of thousands of times in all; painting the
+    // window at each of them would cost far more than the run itself, and no operator can tell
+    // a few milliseconds from every time.
+    std::chrono::milliseconds eventInterval_{15};
 };
 
 }  // namespace riapri::window
