@@ -79,13 +79,13 @@ void BM_StockRecomputation(benchmark::State& state) {
     test::FixedClock clock;
     RunContext ctx(ui, clock);
     db::Connection archive;
-    archive.Open(layout::companyArchiveConnectionString(Root, layout::numeroAzienda(1), ClosingYear,
+    archive.Open(layout::companyArchiveConnectionString(Root, layout::companyFolderName(1), ClosingYear,
                                                         layout::workgroupFile(true, "Programmi")));
 
     for (auto _ : state) {
         // The run recomputes the closing year inside one transaction; so does the benchmark.
         archive.BeginTrans();
-        const Recomputation result = RIPRISTINA_MAGAZZINO(ctx, archive, layout::numeroAzienda(1));
+        const Recomputation result = recomputeStock(ctx, archive, layout::companyFolderName(1));
         archive.CommitTrans();
         benchmark::DoNotOptimize(result);
     }

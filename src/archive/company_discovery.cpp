@@ -10,19 +10,19 @@
 
 namespace riapri {
 
-bool CONTROLLO_AZIENDE(RunContext& ctx) {
+bool discoverCompanies(RunContext& ctx) {
     try {
         // Each run lists the companies afresh: an entry left by an earlier run could name an
         // archive that has gone since.
-        ctx.Aziende.fill(std::string());
-        ctx.NumAziende = 0;
-        for (int n = 1; n <= ctx.Aziende.size(); ++n) {
-            const std::string archive = layout::closingArchivePath(ctx.PercorsoBase, n);
+        ctx.companyEntries.fill(std::string());
+        ctx.companiesFound = 0;
+        for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
+            const std::string archive = layout::closingArchivePath(ctx.rootPath, n);
             if (!fs::fileExists(archive)) continue;
-            ctx.Aziende[n] = archive::companyEntry(archive, archive::ActiveState);
-            ++ctx.NumAziende;
+            ctx.companyEntries[n] = archive::companyEntry(archive, archive::ActiveState);
+            ++ctx.companiesFound;
         }
-        ctx.ui.setText(Control::lblNumAzienda, std::to_string(ctx.NumAziende));
+        ctx.ui.setText(Control::lblNumAzienda, std::to_string(ctx.companiesFound));
         return true;
     } catch (const std::exception& failure) {
         reportError(ctx, "CONTROLLO_AZIENDE", failure);

@@ -20,13 +20,13 @@ namespace {
 
 constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
-std::string yearFolder(const std::string& PercorsoBase, const char* companiesFolder, int n, int year) {
-    return PercorsoBase + companiesFolder + std::to_string(n) + "\\" + std::to_string(year);
+std::string yearFolder(const std::string& rootPath, const char* companiesFolder, int n, int year) {
+    return rootPath + companiesFolder + std::to_string(n) + "\\" + std::to_string(year);
 }
 
 }  // namespace
 
-bool CREO_NUOVO_ANNO(RunContext& ctx) {
+bool createOpeningYearArchives(RunContext& ctx) {
     bool succeeded = true;
     try {
         const fs::FileSystemObject fso;
@@ -39,11 +39,11 @@ bool CREO_NUOVO_ANNO(RunContext& ctx) {
         // be purged and given its opening movements: every entry waits as "not copied" until its
         // copy is complete, so no failure here can leave a live archive marked for the purge.
         std::vector<int> toCopy;
-        for (int n = 1; n <= ctx.Aziende.size(); ++n) {
-            if (ctx.Aziende[n].empty()) continue;
-            const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
+        for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
+            if (ctx.companyEntries[n].empty()) continue;
+            const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
             if (entry.state != archive::ActiveState) continue;
-            ctx.Aziende[n] = archive::companyEntry(entry.archivePath, archive::NotCopiedState);
+            ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::NotCopiedState);
             toCopy.push_back(n);
         }
 
@@ -54,8 +54,8 @@ bool CREO_NUOVO_ANNO(RunContext& ctx) {
             if (state == archive::OpeningState::CannotCheck) succeeded = false;
             if (state != archive::OpeningState::NotOpened) continue;
             try {
-                fso.CopyFolder(yearFolder(ctx.PercorsoBase, "dati\\esercizi\\Azienda_", n, ClosingYear),
-                               yearFolder(ctx.PercorsoBase, "dati\\Esercizi\\Azienda_", n, OpeningYear));
+                fso.CopyFolder(yearFolder(ctx.rootPath, "dati\\esercizi\\Azienda_", n, ClosingYear),
+                               yearFolder(ctx.rootPath, "dati\\Esercizi\\Azienda_", n, OpeningYear));
             } catch (const Error& failure) {
                 // A closing-year folder gone since discovery: that company has nothing to copy.
                 if (failure.number() == errc::PathNotFound) continue;
@@ -64,7 +64,7 @@ bool CREO_NUOVO_ANNO(RunContext& ctx) {
                 succeeded = false;
                 continue;
             }
-            ctx.Aziende[n] = archive::companyEntry(archive::splitCompanyEntry(ctx.Aziende[n]).archivePath,
+            ctx.companyEntries[n] = archive::companyEntry(archive::splitCompanyEntry(ctx.companyEntries[n]).archivePath,
                                                    archive::ActiveState);
             testStopPoint("new-year-copied", n);
         }

@@ -8,6 +8,6 @@ class RunContext;
 // opening-year archive that holds a completed opening, or that cannot be checked, is left alone;
 // afterwards only the companies copied by this call keep the "ATTIVA" state. A failure of one
 // company is reported and the others go on. Returns false when it reported a failure.
-bool CREO_NUOVO_ANNO(RunContext& ctx);
+bool createOpeningYearArchives(RunContext& ctx);
 
 }  // namespace riapri

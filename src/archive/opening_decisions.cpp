@@ -10,15 +10,15 @@
 namespace riapri {
 
 archive::OpeningState decideOpening(RunContext& ctx, int n, std::string_view procedure) {
-    const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
-    const archive::OpeningDecision decision = archive::openingState(ctx.PercorsoBase, ctx.PercorsoMdw, n);
+    const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, n);
     switch (decision.state) {
     case archive::OpeningState::Opened:
-        ctx.Aziende[n] = archive::companyEntry(entry.archivePath, archive::OpenedState);
+        ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::OpenedState);
         ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA: ARCHIVIO NON SOVRASCRITTO");
         break;
     case archive::OpeningState::CannotCheck:
-        ctx.Aziende[n] = archive::companyEntry(entry.archivePath, archive::UncheckedState);
+        ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::UncheckedState);
         reportError(ctx, procedure,
                     Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
                                                " non verificabile: azienda non elaborata, nulla modificato"));
@@ -29,11 +29,11 @@ archive::OpeningState decideOpening(RunContext& ctx, int n, std::string_view pro
     return decision.state;
 }
 
-bool CONTROLLO_APERTURE(RunContext& ctx) {
+bool decideOpenings(RunContext& ctx) {
     bool checked = true;
-    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
-        if (ctx.Aziende[n].empty()) continue;
-        if (archive::splitCompanyEntry(ctx.Aziende[n]).state != archive::ActiveState) continue;
+    for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
+        if (ctx.companyEntries[n].empty()) continue;
+        if (archive::splitCompanyEntry(ctx.companyEntries[n]).state != archive::ActiveState) continue;
         if (decideOpening(ctx, n, "CONTROLLO_APERTURE") == archive::OpeningState::CannotCheck) checked = false;
     }
     return checked;

@@ -17,6 +17,6 @@ archive::OpeningState decideOpening(RunContext& ctx, int n, std::string_view pro
 // The decision for every active company, before anything is copied or overwritten: one
 // company's unreadable archive changes nothing for the others. Returns false when some archive
 // could not be checked.
-bool CONTROLLO_APERTURE(RunContext& ctx);
+bool decideOpenings(RunContext& ctx);
 
 }  // namespace riapri

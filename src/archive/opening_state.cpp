@@ -21,8 +21,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string yearFolder(std::string_view PercorsoBase, int n, int year) {
-    return std::string(PercorsoBase) + "dati\\Esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year);
+std::string yearFolder(std::string_view rootPath, int n, int year) {
+    return std::string(rootPath) + "dati\\Esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year);
 }
 
 stdfs::path hostPath(std::string_view windowsPath) {
@@ -48,10 +48,10 @@ bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == 
 
 // The run writes into the opening-year folder: through a link it could write into another
 // company's or year's archive, or outside the installation.
-void checkOpeningFolderPlace(std::string_view PercorsoBase, int n) {
-    const std::string folder = yearFolder(PercorsoBase, n, OpeningYear);
+void checkOpeningFolderPlace(std::string_view rootPath, int n) {
+    const std::string folder = yearFolder(rootPath, n, OpeningYear);
     // The installation: the folder that holds the data folder (and the safety copies).
-    const stdfs::path root = stdfs::canonical(hostPath(std::string(PercorsoBase) + "dati").parent_path());
+    const stdfs::path root = stdfs::canonical(hostPath(std::string(rootPath) + "dati").parent_path());
     const stdfs::path real = stdfs::weakly_canonical(hostPath(folder));
     const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (rootEnd != root.end()) raiseLinked(folder, "leads outside the installation (link)");
@@ -61,7 +61,7 @@ void checkOpeningFolderPlace(std::string_view PercorsoBase, int n) {
     for (int other = 1; other <= 10; ++other) {
         for (const int year : {ClosingYear, OpeningYear}) {
             if (other == n && year == OpeningYear) continue;
-            const auto entry = lookUp(hostPath(yearFolder(PercorsoBase, other, year)));
+            const auto entry = lookUp(hostPath(yearFolder(rootPath, other, year)));
             if (entry && sameEntry(*entry, *opening)) {
                 raiseLinked(folder, "is a link to the folder of Azienda_" + std::to_string(other) + " " +
                                         std::to_string(year));
@@ -82,11 +82,11 @@ bool findsRow(db::Connection& connection, const std::string& sql) {
     return rows.RecordCount() > 0;
 }
 
-bool holdsCompletedOpening(std::string_view PercorsoBase, std::string_view PercorsoMdw, int n) {
+bool holdsCompletedOpening(std::string_view rootPath, std::string_view workgroupPath, int n) {
     const std::string opening = std::to_string(OpeningYear);
     db::Connection connection;
     connection.Open(
-        layout::companyArchiveConnectionString(PercorsoBase, layout::numeroAzienda(n), OpeningYear, PercorsoMdw));
+        layout::companyArchiveConnectionString(rootPath, layout::companyFolderName(n), OpeningYear, workgroupPath));
     return findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
            findsRow(connection,
                     "select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" + opening + "#");
@@ -94,20 +94,20 @@ bool holdsCompletedOpening(std::string_view PercorsoBase, std::string_view Perco
 
 }  // namespace
 
-std::string openingYearFolder(std::string_view PercorsoBase, int n) { return yearFolder(PercorsoBase, n, OpeningYear); }
+std::string openingYearFolder(std::string_view rootPath, int n) { return yearFolder(rootPath, n, OpeningYear); }
 
-std::string openingYearArchive(std::string_view PercorsoBase, int n) {
-    return openingYearFolder(PercorsoBase, n) + "\\dati.mdb";
+std::string openingYearArchive(std::string_view rootPath, int n) {
+    return openingYearFolder(rootPath, n) + "\\dati.mdb";
 }
 
-OpeningDecision openingState(std::string_view PercorsoBase, std::string_view PercorsoMdw, int n) {
+OpeningDecision openingState(std::string_view rootPath, std::string_view workgroupPath, int n) {
     OpeningDecision decision;
-    decision.archivePath = openingYearArchive(PercorsoBase, n);
+    decision.archivePath = openingYearArchive(rootPath, n);
     try {
-        checkOpeningFolderPlace(PercorsoBase, n);
+        checkOpeningFolderPlace(rootPath, n);
         const auto archive = lookUp(hostPath(decision.archivePath));
         if (!archive) return decision;
-        if (holdsCompletedOpening(PercorsoBase, PercorsoMdw, n)) decision.state = OpeningState::Opened;
+        if (holdsCompletedOpening(rootPath, workgroupPath, n)) decision.state = OpeningState::Opened;
     } catch (const Error& failure) {
         decision.state = OpeningState::CannotCheck;
         decision.number = failure.number();

@@ -28,21 +28,21 @@ void checkRoomFor(const std::string& source, const std::string& destination) {
 
 // A folder (or a link) of the name is an earlier copy, kept as it is; a plain file of that name
 // is in the way, and the copy fails on it.
-std::string freeSafetyCopyName(std::string_view PercorsoBase, const DateTime& today) {
+std::string freeSafetyCopyName(std::string_view rootPath, const DateTime& today) {
     const fs::FileSystemObject fso;
     const std::string base = layout::safetyCopyFolderName(today);
     std::string name = base;
-    for (int number = 2; fso.FolderExists(std::string(PercorsoBase) + name); ++number) {
+    for (int number = 2; fso.FolderExists(std::string(rootPath) + name); ++number) {
         name = base + "_" + std::to_string(number);
     }
     return name;
 }
 
-bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, std::string* madeFolder) {
+bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* madeFolder) {
     try {
         const fs::FileSystemObject fso;
-        const std::string copyName = freeSafetyCopyName(ctx.PercorsoBase, ctx.clock.now());
-        if (madeFolder) *madeFolder = ctx.PercorsoBase + copyName;
+        const std::string copyName = freeSafetyCopyName(ctx.rootPath, ctx.clock.now());
+        if (madeFolder) *madeFolder = ctx.rootPath + copyName;
         std::string text = "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...";
         // A copy of the day already exists: the operator is told where this one goes.
         if (copyName != layout::safetyCopyFolderName(ctx.clock.now())) text += " (" + copyName + ")";
@@ -53,16 +53,16 @@ bool COPIO_CARTELLA_SALVATAGGIO(RunContext& ctx, std::string CartellaDaCopiare, 
         // The copy must hold every write made so far, also those gathered by open connections.
         db::commitPendingWrites();
         // Half-written files of an interrupted copy are not data: they would only swell every copy.
-        fs::removeCopyLeftovers(CartellaDaCopiare);
-        const std::string destination = ctx.PercorsoBase + copyName;
-        checkRoomFor(CartellaDaCopiare, destination);
+        fs::removeCopyLeftovers(folderToCopy);
+        const std::string destination = ctx.rootPath + copyName;
+        checkRoomFor(folderToCopy, destination);
         // The bytes copied reach the window's bar (and the console) while the window stays alive.
         const fs::CopyProgress progress = [&ctx](std::uint64_t copied, std::uint64_t total) {
             ctx.ui.showProgress(ProgressUnit::Bytes, copied, total);
             ctx.ui.yield();
         };
-        concerning("copy of folder " + CartellaDaCopiare + " into " + destination,
-                   [&] { fso.CopyFolder(CartellaDaCopiare, destination, progress); });
+        concerning("copy of folder " + folderToCopy + " into " + destination,
+                   [&] { fso.CopyFolder(folderToCopy, destination, progress); });
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);

@@ -32,7 +32,7 @@ void abandon(db::Connection& connection) noexcept {
 
 }  // namespace
 
-bool INIZIALIZZAZIONE_FILE(RunContext& ctx, const std::string& Numero_Azienda) {
+bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder) {
     // The movements go through one connection, everything else through the other; the layer makes
     // the two transactions on one file durable together, so the archive changes all or nothing.
     db::Connection movements;
@@ -41,20 +41,20 @@ bool INIZIALIZZAZIONE_FILE(RunContext& ctx, const std::string& Numero_Azienda) {
     try {
         ctx.setProgressText("STO INIZIALIZZANDO IL NUOVO ARCHIVIO...");
         const std::string archive =
-            layout::companyArchiveConnectionString(ctx.PercorsoBase, Numero_Azienda, OpeningYear, ctx.PercorsoMdw);
+            layout::companyArchiveConnectionString(ctx.rootPath, companyFolder, OpeningYear, ctx.workgroupPath);
 
         movements.setConnectionString(archive);
         movements.Open();
         command.setActiveConnection(movements);
         movements.BeginTrans();
-        init::purgeMovements(command);
+        purge::purgeMovements(command);
 
         documents.setConnectionString(archive);
         documents.Open();
         documents.BeginTrans();
         command.setActiveConnection(documents);
-        init::purgeDocuments(documents, command);
-        init::purgeDueDates(documents, command);
+        purge::purgeDocuments(documents, command);
+        purge::purgeDueDates(documents, command);
         resetCounters(ctx, documents);
 
         movements.CommitTrans();

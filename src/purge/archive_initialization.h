@@ -8,6 +8,6 @@ class RunContext;
 
 // Empties the company's opening-year archive of the closing year's movements, documents and
 // old due dates and resets its counters, all or nothing. Returns false when it reported a failure.
-bool INIZIALIZZAZIONE_FILE(RunContext& ctx, const std::string& Numero_Azienda);
+bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder);
 
 }  // namespace riapri

@@ -26,7 +26,7 @@ void resetCounters(RunContext& ctx, db::Connection& connection) {
     db::Recordset counters;
     // A missing table is passed over like every missing table of the initialisation; the move
     // below then fails on the selection that never opened, and that failure is reported.
-    init::passOverMissingTable([&] {
+    purge::passOverMissingTable([&] {
         counters.Open("CONTATORI", connection, db::CursorType::Keyset, db::LockType::Optimistic,
                       db::CommandType::Table);
     });

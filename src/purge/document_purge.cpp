@@ -9,7 +9,7 @@
 #include "platform/db/jet_sql.h"
 #include "platform/db/recordset.h"
 
-namespace riapri::init {
+namespace riapri::purge {
 
 namespace {
 
@@ -52,4 +52,4 @@ void purgeDocuments(db::Connection& connection, db::Command& command) {
     }
 }
 
-}  // namespace riapri::init
+}  // namespace riapri::purge

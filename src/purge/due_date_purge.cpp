@@ -5,14 +5,14 @@
 #include "platform/db/command.h"
 #include "riapri/years.h"
 
-namespace riapri::init {
+namespace riapri::purge {
 
 void purgeDueDates(db::Connection& connection, db::Command& command) {
     // Not every installation keeps a due-date schedule.
-    if (!gEsistenza_Tabella(connection, "SCADENZIARIO")) return;
+    if (!tableExistsIn(connection, "SCADENZIARIO")) return;
     // Entries due on the closing year's last day or later stay open into the new year.
     command.setCommandText("DELETE * From scadenziario WHERE scadenza<#12/31/" + std::to_string(ClosingYear) + "#;");
     command.Execute();
 }
 
-}  // namespace riapri::init
+}  // namespace riapri::purge

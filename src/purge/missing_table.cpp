@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 
-namespace riapri::init {
+namespace riapri::purge {
 
 bool passOverMissingTable(const std::function<void()>& operation) {
     try {
@@ -15,4 +15,4 @@ bool passOverMissingTable(const std::function<void()>& operation) {
     }
 }
 
-}  // namespace riapri::init
+}  // namespace riapri::purge

@@ -5,7 +5,7 @@
 #include "purge/purge_steps.h"
 #include "platform/db/command.h"
 
-namespace riapri::init {
+namespace riapri::purge {
 
 void purgeMovements(db::Command& command) {
     // Commission and transport movements are optional modules: their tables may be missing.
@@ -20,4 +20,4 @@ void purgeMovements(db::Command& command) {
     }
 }
 
-}  // namespace riapri::init
+}  // namespace riapri::purge

@@ -11,7 +11,7 @@ class Connection;
 // The purges of the opening-year archive. Each runs its statements through the command, which
 // the caller has bound to the right connection; a table that does not exist is passed over,
 // every other failure reaches the caller.
-namespace riapri::init {
+namespace riapri::purge {
 
 // Bills of materials, automatic price lists, goods receipts and expenses carry over into the
 // new year. Compared exactly: the same word in other letter case is an ordinary reason.
@@ -37,4 +37,4 @@ void purgeDocuments(db::Connection& connection, db::Command& command);
 // Deletes the due dates that fell due before the last day of the closing year.
 void purgeDueDates(db::Connection& connection, db::Command& command);
 
-}  // namespace riapri::init
+}  // namespace riapri::purge

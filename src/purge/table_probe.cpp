@@ -9,12 +9,12 @@
 
 namespace riapri {
 
-bool gEsistenza_Tabella(db::Connection& Connessione, std::string_view NomeTabella) {
+bool tableExistsIn(db::Connection& probedConnection, std::string_view tableName) {
     try {
-        if (Connessione.State() != db::ObjectState::Open) return false;
+        if (probedConnection.State() != db::ObjectState::Open) return false;
         // Only ordinary tables count: a view or a system table of that name is no table to empty.
-        db::Recordset tables = Connessione.OpenSchema(db::SchemaEnum::Tables, {db::Null, db::Null, db::Null, "Table"});
-        const std::string wanted = text::UCase(text::Trim(NomeTabella));
+        db::Recordset tables = probedConnection.OpenSchema(db::SchemaEnum::Tables, {db::Null, db::Null, db::Null, "Table"});
+        const std::string wanted = text::UCase(text::Trim(tableName));
         bool found = false;
         for (; !tables.IsEOF(); tables.MoveNext()) {
             const db::Value name = tables.Field("Table_name");

@@ -48,9 +48,9 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
     while (reasons.step()) {
         if (reasons.isNull(0)) continue;
         const std::string name = reasons.getText(0);
-        if (std::find(init::KeptDocuments.begin(), init::KeptDocuments.end(), name) != init::KeptDocuments.end()) continue;
+        if (std::find(purge::KeptDocuments.begin(), purge::KeptDocuments.end(), name) != purge::KeptDocuments.end()) continue;
         for (const std::string prefix : {"T_", "C_"}) {
-            const std::string table = prefix + std::string(init::documentName(name));
+            const std::string table = prefix + std::string(purge::documentName(name));
             if (archive.hasTable(table) && seen.insert(table).second) tables.push_back(table);
         }
     }

@@ -18,7 +18,7 @@ struct CompanyOutcome {
 
 // The facts of a run that the archives cannot tell: where, when, and each company's outcome.
 struct RunRecord {
-    std::string root;        // PercorsoBase
+    std::string root;        // rootPath
     std::string safetyCopy;  // the safety copy's folder, as a Windows path
     DateTime start;
     DateTime end;

@@ -23,44 +23,44 @@ std::string connectionString(std::string_view dataSource, std::string_view workg
 
 std::string systemConnectionString() { return connectionString(SystemDatabase, SystemWorkgroup); }
 
-std::string archiveConnectionString(std::string_view archivePath, std::string_view PercorsoMdw) {
-    return connectionString(archivePath, PercorsoMdw);
+std::string archiveConnectionString(std::string_view archivePath, std::string_view workgroupPath) {
+    return connectionString(archivePath, workgroupPath);
 }
 
-std::string companyArchiveConnectionString(std::string_view PercorsoBase, std::string_view Numero_Azienda,
-                                           int year, std::string_view PercorsoMdw) {
-    std::string archive(PercorsoBase);
-    archive.append("Dati\\Esercizi\\").append(Numero_Azienda).append("\\").append(std::to_string(year));
+std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder,
+                                           int year, std::string_view workgroupPath) {
+    std::string archive(rootPath);
+    archive.append("Dati\\Esercizi\\").append(companyFolder).append("\\").append(std::to_string(year));
     archive.append("\\dati.mdb");
-    return connectionString(archive, PercorsoMdw);
+    return connectionString(archive, workgroupPath);
 }
 
-std::string numeroAzienda(int n) { return "Azienda_" + std::to_string(n); }
+std::string companyFolderName(int n) { return "Azienda_" + std::to_string(n); }
 
 std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists,
-                             std::string_view CartellaProgrammi, const std::function<db::Value()>& percorso) {
+                             std::string_view programFilesName, const std::function<db::Value()>& percorso) {
     if (sourceIndex == 0) {
-        if (zeta) return "c:\\" + std::string(CartellaProgrammi) + "\\Struvia\\";
+        if (zeta) return "c:\\" + std::string(programFilesName) + "\\Struvia\\";
         if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\";
-        return "c:\\" + std::string(CartellaProgrammi) + "\\Terval\\Struvia\\";
+        return "c:\\" + std::string(programFilesName) + "\\Terval\\Struvia\\";
     }
     // The server's root is used exactly as stored, final backslash or not.
     return percorso().toText();
 }
 
-std::string workgroupFile(bool programFilesX86Exists, std::string_view CartellaProgrammi) {
+std::string workgroupFile(bool programFilesX86Exists, std::string_view programFilesName) {
     if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw";
-    return "c:\\" + std::string(CartellaProgrammi) + "\\Terval\\Struvia\\Dati\\system\\System.mdw";
+    return "c:\\" + std::string(programFilesName) + "\\Terval\\Struvia\\Dati\\system\\System.mdw";
 }
 
-std::string logFilePath(std::string_view PercorsoBase) {
-    return std::string(PercorsoBase) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
+std::string logFilePath(std::string_view rootPath) {
+    return std::string(rootPath) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
 }
 
-std::string lockFilePath(std::string_view PercorsoBase) { return std::string(PercorsoBase) + "dati\\tmp\\riapri.lock"; }
+std::string lockFilePath(std::string_view rootPath) { return std::string(rootPath) + "dati\\tmp\\riapri.lock"; }
 
-std::string closingArchivePath(std::string_view PercorsoBase, int n) {
-    return std::string(PercorsoBase) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
+std::string closingArchivePath(std::string_view rootPath, int n) {
+    return std::string(rootPath) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
            std::to_string(ClosingYear) + "\\dati.mdb";
 }
 

@@ -28,7 +28,7 @@ std::string operatingSystemName(std::uint32_t platformId, std::uint32_t major, s
     }
 }
 
-std::string NomeSistemaOperativo() {
+std::string windowsVersionName() {
     // A failed version query leaves the record's numbers at 0.
     std::uint32_t platformId = 0;
     std::uint32_t major = 0;

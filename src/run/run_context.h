@@ -37,12 +37,12 @@ public:
     Operator& ui;
     const Clock& clock;
 
-    std::string PercorsoBase;       // installation root, ends with a backslash
-    std::string PercorsoMdw;        // the workgroup file
-    std::string CartellaProgrammi;  // "Program files" or "Programmi"
-    OneBased<std::string, 10> Aziende;  // company entries: archive path "*" state word
-    std::int16_t NumAziende = 0;
-    db::Connection DbVecchio;
+    std::string rootPath;       // installation root, ends with a backslash
+    std::string workgroupPath;        // the workgroup file
+    std::string programFilesName;  // "Program files" or "Programmi"
+    OneBased<std::string, 10> companyEntries;  // company entries: archive path "*" state word
+    std::int16_t companiesFound = 0;
+    db::Connection closingArchive;
 
     LogFile log;
 

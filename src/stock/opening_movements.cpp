@@ -18,19 +18,19 @@ namespace {
 
 constexpr std::string_view Procedure = "CREAZIONE_MOVIMENTI_MAGAZZINO";
 
-void openArchive(db::Connection& connection, const RunContext& ctx, const std::string& Numero_Azienda, int year) {
+void openArchive(db::Connection& connection, const RunContext& ctx, const std::string& companyFolder, int year) {
     connection.setConnectionString(
-        layout::companyArchiveConnectionString(ctx.PercorsoBase, Numero_Azienda, year, ctx.PercorsoMdw));
+        layout::companyArchiveConnectionString(ctx.rootPath, companyFolder, year, ctx.workgroupPath));
     connection.Open();
 }
 
 // The opening movements are written once per company: finding one already there means the
 // opening-year archive was not emptied, and carrying the stock again would double it.
-void guardAgainstRepeat(RunContext& ctx, db::Connection& DbNuovo) {
-    db::Recordset RsRiapertura;
-    RsRiapertura.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", DbNuovo, db::CursorType::Keyset,
+void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
+    db::Recordset openingMovementProbe;
+    openingMovementProbe.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", openingArchive, db::CursorType::Keyset,
                       db::LockType::ReadOnly, db::CommandType::Text);
-    if (RsRiapertura.RecordCount() != 1) return;
+    if (openingMovementProbe.RecordCount() != 1) return;
     ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation, "Terval");
     ctx.ui.setPointer(Pointer::Default);
     ctx.ui.endApplication();
@@ -42,27 +42,27 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& DbNuovo) {
 // company's one transaction, so the movements go through one table recordset (one prepared
 // insert) and the counter is stored once, at the end, with the value it would have reached
 // movement by movement.
-void writeOpeningMovements(RunContext& ctx, db::Connection& DbNuovo, db::Recordset& RsGiacenze,
-                           db::Recordset& RsContatori) {
+void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive, db::Recordset& closingStock,
+                           db::Recordset& counterRow) {
     static constexpr std::string_view CarriedStock[] = {"Giacenza1", "Giacenza2"};
     const stock::OpeningMovementRow row(ctx.clock);
-    db::Recordset RsMovimenti;
-    RsMovimenti.Open("MOV_MAG", DbNuovo, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
-    const db::Value first = RsContatori.Field("Progr_Mov_Mag");
+    db::Recordset movementTable;
+    movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
+    const db::Value first = counterRow.Field("Progr_Mov_Mag");
     db::Value number = first;
     do {
         ctx.ui.yield();
         for (int depot = 1; depot <= 2; ++depot) {
-            const db::Value stock = RsGiacenze.Field(CarriedStock[depot - 1]);
+            const db::Value stock = closingStock.Field(CarriedStock[depot - 1]);
             if (stock.isNull() || stock.toDouble() == 0) continue;
-            row.write(RsMovimenti, RsGiacenze, depot, number, stock);
+            row.write(movementTable, closingStock, depot, number, stock);
             number = stock::nextMovementNumber(number);
         }
-        RsGiacenze.MoveNext();
-    } while (!RsGiacenze.IsEOF());
+        closingStock.MoveNext();
+    } while (!closingStock.IsEOF());
     if (number == first) return;
-    RsContatori.SetField("Progr_Mov_Mag", number);
-    RsContatori.Update();
+    counterRow.SetField("Progr_Mov_Mag", number);
+    counterRow.Update();
 }
 
 // Ends a transaction left open by a failure; the failure itself is what gets reported, and a
@@ -75,47 +75,47 @@ void rollBackIfOpen(db::Connection& connection) noexcept {
 
 // After a failure while the movements were being written nothing of them may stay, and the
 // closing-year connection must not hold a transaction into the next company's step.
-void abandonOpeningMovements(RunContext& ctx, db::Connection& DbNuovo) noexcept {
-    rollBackIfOpen(DbNuovo);
-    rollBackIfOpen(ctx.DbVecchio);
+void abandonOpeningMovements(RunContext& ctx, db::Connection& openingArchive) noexcept {
+    rollBackIfOpen(openingArchive);
+    rollBackIfOpen(ctx.closingArchive);
     try {
-        if (ctx.DbVecchio.State() == db::ObjectState::Open) ctx.DbVecchio.Close();
+        if (ctx.closingArchive.State() == db::ObjectState::Open) ctx.closingArchive.Close();
     } catch (const std::exception&) {}
 }
 
 // The company number at the end of "Azienda_" + n, for the test stop points.
-int companyNumber(const std::string& Numero_Azienda) {
-    const std::size_t digits = Numero_Azienda.find_last_not_of("0123456789") + 1;
-    return digits < Numero_Azienda.size() ? std::stoi(Numero_Azienda.substr(digits)) : 0;
+int companyNumber(const std::string& companyFolder) {
+    const std::size_t digits = companyFolder.find_last_not_of("0123456789") + 1;
+    return digits < companyFolder.size() ? std::stoi(companyFolder.substr(digits)) : 0;
 }
 
 }  // namespace
 
-bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Azienda) {
-    db::Connection DbNuovo;
+bool createOpeningMovements(RunContext& ctx, const std::string& companyFolder) {
+    db::Connection openingArchive;
     bool writing = false;
     try {
         ctx.setProgressText("STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB");
-        if (ctx.DbVecchio.State() == db::ObjectState::Open) ctx.DbVecchio.Close();
-        openArchive(ctx.DbVecchio, ctx, Numero_Azienda, ClosingYear);
-        openArchive(DbNuovo, ctx, Numero_Azienda, OpeningYear);
+        if (ctx.closingArchive.State() == db::ObjectState::Open) ctx.closingArchive.Close();
+        openArchive(ctx.closingArchive, ctx, companyFolder, ClosingYear);
+        openArchive(openingArchive, ctx, companyFolder, OpeningYear);
 
-        guardAgainstRepeat(ctx, DbNuovo);
+        guardAgainstRepeat(ctx, openingArchive);
 
-        db::Recordset RsContatori;
-        RsContatori.Open("select progr_mov_mag from Contatori", DbNuovo, db::CursorType::Keyset,
+        db::Recordset counterRow;
+        counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
                          db::LockType::Optimistic, db::CommandType::Text);
-        db::Recordset RsGiacenze;
-        RsGiacenze.Open("select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART",
-                        ctx.DbVecchio, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-        if (!(RsGiacenze.RecordCount() > 0)) {
+        db::Recordset closingStock;
+        closingStock.Open("select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART",
+                        ctx.closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+        if (!(closingStock.RecordCount() > 0)) {
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
             // Nothing to carry, but the opening is complete all the same: without its mark the
             // next run would overwrite the year's work.
             writing = true;
-            DbNuovo.BeginTrans();
-            stock::writeOpeningMark(DbNuovo, ctx.clock);
-            DbNuovo.CommitTrans();
+            openingArchive.BeginTrans();
+            stock::writeOpeningMark(openingArchive, ctx.clock);
+            openingArchive.CommitTrans();
             return true;
         }
 
@@ -123,25 +123,25 @@ bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Az
         // the mark of a completed opening become durable together at the last commit, or not at
         // all, so an interruption anywhere leaves the archive as the purge left it.
         writing = true;
-        ctx.DbVecchio.BeginTrans();
-        DbNuovo.BeginTrans();
-        RsGiacenze.MoveFirst();
+        ctx.closingArchive.BeginTrans();
+        openingArchive.BeginTrans();
+        closingStock.MoveFirst();
         ctx.ui.setPointer(Pointer::Busy);
-        writeOpeningMovements(ctx, DbNuovo, RsGiacenze, RsContatori);
-        testStopPoint("opening-movements-written", companyNumber(Numero_Azienda));
-        RIPRISTINA_MAGAZZINO(ctx, DbNuovo, Numero_Azienda);
-        stock::writeOpeningMark(DbNuovo, ctx.clock);
-        testStopPoint("opening-before-commit", companyNumber(Numero_Azienda));
-        ctx.DbVecchio.CommitTrans();
-        DbNuovo.CommitTrans();
+        writeOpeningMovements(ctx, openingArchive, closingStock, counterRow);
+        testStopPoint("opening-movements-written", companyNumber(companyFolder));
+        recomputeStock(ctx, openingArchive, companyFolder);
+        stock::writeOpeningMark(openingArchive, ctx.clock);
+        testStopPoint("opening-before-commit", companyNumber(companyFolder));
+        ctx.closingArchive.CommitTrans();
+        openingArchive.CommitTrans();
         writing = false;
-        DbNuovo.Close();
+        openingArchive.Close();
         ctx.ui.setTicked(Control::chkCreazioneMagazzino, true);
         ctx.ui.setPointer(Pointer::Default);
         ctx.setProgressText(std::string("Riapertura Magazzino ") + " completata!");
         return true;
     } catch (const std::exception& failure) {
-        if (writing) abandonOpeningMovements(ctx, DbNuovo);
+        if (writing) abandonOpeningMovements(ctx, openingArchive);
         reportError(ctx, Procedure, failure);
         return false;
     }

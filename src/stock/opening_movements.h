@@ -9,6 +9,6 @@ class RunContext;
 // Writes one opening stock movement per article and depot 1 and 2 with stock into the
 // opening-year archive, then recomputes that archive's stock. Returns false when it reported a
 // failure. Throws ApplicationEnded when the opening movements already exist.
-bool CREAZIONE_MOVIMENTI_MAGAZZINO(RunContext& ctx, const std::string& Numero_Azienda);
+bool createOpeningMovements(RunContext& ctx, const std::string& companyFolder);
 
 }  // namespace riapri

@@ -18,10 +18,10 @@ constexpr std::string_view ArticleList =
 
 }  // namespace
 
-Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const std::string& /*Numero_Azienda*/) {
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& /*companyFolder*/) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
-    articles.Open(ArticleList, Db, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
+    articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
 
     if (!(articles.RecordCount() > 0)) {
         ctx.ui.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, "");
@@ -34,7 +34,7 @@ Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const st
     // The list is counted once: the pass handles the rows it held when it started. Every total is
     // known, and checked, before the first article is written.
     const long articleCount = articles.RecordCount();
-    const std::vector<stock::ArticleStock> plan = stock::planWriteBack(Db, stock::MovementTotals::sum(Db));
+    const std::vector<stock::ArticleStock> plan = stock::planWriteBack(archive, stock::MovementTotals::sum(archive));
 
     if (static_cast<long>(plan.size()) < articleCount) stock::raiseListChanged(plan.empty() ? "" : plan.back().code);
 

@@ -16,6 +16,6 @@ enum class Recomputation {
 
 // Rewrites the five stock columns of every article from the sums of its movements. Failures
 // reach the caller.
-Recomputation RIPRISTINA_MAGAZZINO(RunContext& ctx, db::Connection& Db, const std::string& Numero_Azienda);
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& companyFolder);
 
 }  // namespace riapri

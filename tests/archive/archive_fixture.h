@@ -86,8 +86,8 @@ protected:
         options.articles = installation::MinimumArticles;
         options.movements = installation::MinimumMovements;
         made = installation::makeInstallation(options);
-        ctx.PercorsoBase = Root;
-        ctx.PercorsoMdw = layout::workgroupFile(true, "Programmi");
+        ctx.rootPath = Root;
+        ctx.workgroupPath = layout::workgroupFile(true, "Programmi");
     }
 
     // Host folders of a company: the folder holding its years, and one year's folder.

@@ -15,9 +15,9 @@ namespace {
 void expectCompanies(const RunContext& ctx, const std::set<int>& companies) {
     for (int n = 1; n <= 10; ++n) {
         const std::string expected = companies.contains(n) ? entryOf(n, "ATTIVA") : "";
-        EXPECT_EQ(ctx.Aziende[n], expected) << "slot " << n;
+        EXPECT_EQ(ctx.companyEntries[n], expected) << "slot " << n;
     }
-    EXPECT_EQ(ctx.NumAziende, static_cast<int>(companies.size()));
+    EXPECT_EQ(ctx.companiesFound, static_cast<int>(companies.size()));
 }
 
 using CompanyDiscovery = ArchiveTest;
@@ -35,7 +35,7 @@ TEST_P(CompanySets, ListsExactlyTheCompaniesWithAClosingYearArchive) {
     install(installed.empty() ? std::vector<int>{1} : installed);
     if (installed.empty()) stdfs::remove_all(companyFolder(1));
 
-    EXPECT_TRUE(CONTROLLO_AZIENDE(ctx));
+    EXPECT_TRUE(discoverCompanies(ctx));
 
     const std::set<int> companies(installed.begin(), installed.end());
     expectCompanies(ctx, companies);
@@ -53,7 +53,7 @@ TEST_F(CompanyDiscovery, AFolderNamedLikeTheArchiveIsNoCompany) {
     install({2});
     stdfs::create_directories(yearFolder(4, ClosingYear) / "dati.mdb");
 
-    EXPECT_TRUE(CONTROLLO_AZIENDE(ctx));
+    EXPECT_TRUE(discoverCompanies(ctx));
 
     expectCompanies(ctx, {2});
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "1");
@@ -69,21 +69,21 @@ TEST_F(CompanyDiscovery, OtherYearsOfACompanyDoNotCount) {
     stdfs::create_directories(yearFolder(5, ClosingYear));
     stdfs::copy_file(yearFolder(2, ClosingYear) / "stampe.cfg", yearFolder(5, ClosingYear) / "stampe.cfg");
 
-    EXPECT_TRUE(CONTROLLO_AZIENDE(ctx));
+    EXPECT_TRUE(discoverCompanies(ctx));
 
     expectCompanies(ctx, {2});
 }
 
 TEST_F(CompanyDiscovery, ASecondRunStartsAfresh) {
     install({1, 3, 8});
-    ctx.Aziende[5] = "left over*ATTIVA";
+    ctx.companyEntries[5] = "left over*ATTIVA";
 
-    ASSERT_TRUE(CONTROLLO_AZIENDE(ctx));
+    ASSERT_TRUE(discoverCompanies(ctx));
     expectCompanies(ctx, {1, 3, 8});
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "3");
 
     stdfs::remove(yearFolder(3, ClosingYear) / "dati.mdb");
-    ASSERT_TRUE(CONTROLLO_AZIENDE(ctx));
+    ASSERT_TRUE(discoverCompanies(ctx));
 
     expectCompanies(ctx, {1, 8});
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");

@@ -28,7 +28,7 @@ std::string withYears(const std::string& sql) {
 class NewYear : public ArchiveTest {
 protected:
     void activate(const std::vector<int>& companies) {
-        for (const int n : companies) ctx.Aziende[n] = entryOf(n, "ATTIVA");
+        for (const int n : companies) ctx.companyEntries[n] = entryOf(n, "ATTIVA");
     }
 
     // An opening-year archive as a run would have left it: the closing-year archive, changed by `sql`.
@@ -76,7 +76,7 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
     std::vector<std::vector<int>> openedAtEachYield;
     ui.onYield = [&] { openedAtEachYield.push_back(openedCompanies()); };
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     EXPECT_THAT(openedAtEachYield, ElementsAre(IsEmpty(), ElementsAre(1)));
     EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
@@ -89,13 +89,13 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
 
 TEST_F(NewYear, OnlyEntriesStatedExactlyActiveAreCopied) {
     install({1, 2, 3, 4, 5});
-    ctx.Aziende[1] = entryOf(1, "APERTA");
-    ctx.Aziende[2] = entryOf(2, "attiva");
-    ctx.Aziende[3] = entryOf(3, "ATTIVA");
-    ctx.Aziende[4] = entryOf(4, "");
-    ctx.Aziende[5] = Root + "dati\\esercizi\\Azienda_5\\" + std::to_string(ClosingYear) + "\\dati.mdb";
+    ctx.companyEntries[1] = entryOf(1, "APERTA");
+    ctx.companyEntries[2] = entryOf(2, "attiva");
+    ctx.companyEntries[3] = entryOf(3, "ATTIVA");
+    ctx.companyEntries[4] = entryOf(4, "");
+    ctx.companyEntries[5] = Root + "dati\\esercizi\\Azienda_5\\" + std::to_string(ClosingYear) + "\\dati.mdb";
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     EXPECT_THAT(openedCompanies(), ElementsAre(3));
     EXPECT_EQ(ui.yields, 1);
@@ -104,7 +104,7 @@ TEST_F(NewYear, OnlyEntriesStatedExactlyActiveAreCopied) {
 TEST_F(NewYear, WithoutActiveCompaniesStillResetsTextAndPointer) {
     install({1});
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     EXPECT_THAT(openedCompanies(), IsEmpty());
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
@@ -125,10 +125,10 @@ TEST_P(InterruptedOpening, IsOverwrittenAndItsOtherFilesStay) {
     writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
     ASSERT_NE(readBytes(openingArchive(1)), readBytes(yearFolder(1, ClosingYear) / "dati.mdb"));
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     expectCopied(1, {{"appunti.txt", "only in the opening year"}});
-    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
+    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "ATTIVA"));
     EXPECT_THAT(ui.messages, IsEmpty());
 }
 
@@ -154,11 +154,11 @@ TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
     writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
     const Tree before = snapshot(yearFolder(1, OpeningYear));
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
-    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "APERTA"));
-    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "ATTIVA"));
+    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "APERTA"));
+    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "ATTIVA"));
     expectCopied(2);
     EXPECT_THAT(ui.messages, IsEmpty());
     EXPECT_THAT(ui.progressTexts,
@@ -171,7 +171,7 @@ TEST_F(NewYear, PassesOverAClosingYearFolderThatVanished) {
     activate({1, 2, 3});
     stdfs::remove_all(yearFolder(2, ClosingYear));
 
-    EXPECT_TRUE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_TRUE(createOpeningYearArchives(ctx));
 
     EXPECT_THAT(ui.messages, IsEmpty());
     EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
@@ -192,16 +192,16 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
                        stdfs::perm_options::remove);
     const std::string leftBehind = readBytes(openingArchive(2));
 
-    EXPECT_FALSE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_FALSE(createOpeningYearArchives(ctx));
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     expectCopied(1);
     expectCopied(3);
     EXPECT_EQ(readBytes(openingArchive(2)), leftBehind);
-    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "ATTIVA"));
-    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "NON COPIATA"));
-    EXPECT_EQ(ctx.Aziende[3], entryOf(3, "ATTIVA"));
+    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "ATTIVA"));
+    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "NON COPIATA"));
+    EXPECT_EQ(ctx.companyEntries[3], entryOf(3, "ATTIVA"));
 }
 
 // Opening-year archives whose opening movements cannot be looked for.
@@ -235,7 +235,7 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
     }
     const Tree before = snapshot(yearFolder(1, OpeningYear));
 
-    EXPECT_FALSE(CREO_NUOVO_ANNO(ctx));
+    EXPECT_FALSE(createOpeningYearArchives(ctx));
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error " + std::to_string(GetParam().number) + " ("));
@@ -243,8 +243,8 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
                 testing::HasSubstr(Root + "dati\\Esercizi\\Azienda_1\\" + std::to_string(OpeningYear) + "\\dati.mdb"));
     EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
     // The unchecked company is not marked for the purge; the other one goes on.
-    EXPECT_EQ(ctx.Aziende[1], entryOf(1, "NON VERIFICATA"));
-    EXPECT_EQ(ctx.Aziende[2], entryOf(2, "ATTIVA"));
+    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "NON VERIFICATA"));
+    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "ATTIVA"));
     expectCopied(2);
 }
 

@@ -34,7 +34,7 @@ TEST_P(OpeningStateOf, IsDecidedWithoutWritingAnything) {
     }
     const Tree before = snapshot(made.dataFolder);
 
-    const archive::OpeningDecision decision = archive::openingState(ctx.PercorsoBase, ctx.PercorsoMdw, 1);
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1);
 
     EXPECT_EQ(decision.state, GetParam().expected);
     EXPECT_EQ(decision.archivePath, Root + "dati\\Esercizi\\Azienda_1\\" + Opening + "\\dati.mdb");
@@ -69,7 +69,7 @@ TEST_F(ArchiveTest, AnArchiveThatIsNotADatabaseCannotBeChecked) {
     stdfs::create_directories(yearFolder(1, OpeningYear));
     writeBytes(yearFolder(1, OpeningYear) / "dati.mdb", "garbage");
 
-    const archive::OpeningDecision decision = archive::openingState(ctx.PercorsoBase, ctx.PercorsoMdw, 1);
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1);
 
     EXPECT_EQ(decision.state, archive::OpeningState::CannotCheck);
     EXPECT_EQ(decision.number, errc::UnrecognizedFormat);

@@ -21,7 +21,7 @@ using testing::IsEmpty;
 
 class SafetyCopy : public ArchiveTest {
 protected:
-    bool copyDataFolder() { return COPIO_CARTELLA_SALVATAGGIO(ctx, Root + "dati"); }
+    bool copyDataFolder() { return makeSafetyCopy(ctx, Root + "dati"); }
     stdfs::path copyFolder(const std::string& digits) const { return made.root / ("Copia_dati_" + digits); }
 };
 
@@ -76,7 +76,7 @@ TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
     // A connection that wrote outside a transaction and stays open, as the window's connection
     // to the last company's archive does between runs.
     db::Connection open;
-    open.Open(layout::companyArchiveConnectionString(Root, "Azienda_1", ClosingYear, ctx.PercorsoMdw));
+    open.Open(layout::companyArchiveConnectionString(Root, "Azienda_1", ClosingYear, ctx.workgroupPath));
     db::Command command;
     command.setActiveConnection(open);
     command.setCommandText("delete * from MOV_PROVV");
@@ -194,9 +194,9 @@ TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
 
 TEST_F(SafetyCopy, AMissingDataFolderIsReportedAndLeavesTheStepShowing) {
     stdfs::create_directories(drive.host("Vuoto"));
-    ctx.PercorsoBase = "C:\\Vuoto\\";
+    ctx.rootPath = "C:\\Vuoto\\";
 
-    EXPECT_FALSE(COPIO_CARTELLA_SALVATAGGIO(ctx, "C:\\Vuoto\\dati"));
+    EXPECT_FALSE(makeSafetyCopy(ctx, "C:\\Vuoto\\dati"));
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Error 76 (Path not found) in procedure COPIO_CARTELLA of Form frmRiapri");

@@ -54,7 +54,7 @@ class OneUnreadableArchive : public RunFixture, public testing::WithParamInterfa
 // it is; it changes nothing for the others, whose year goes on untouched.
 TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     install({1, 3}, 10, 20);
-    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     usersAtWork(openingArchive(3));
     const std::string company3 = readFileBytes(openingArchive(3));
     std::optional<sqlite::Database> otherUser;
@@ -67,7 +67,7 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     const std::string company1 = readFileBytes(openingArchive(1));
     ui.messages.clear();
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     otherUser.reset();
     EXPECT_EQ(readFileBytes(openingArchive(1)), company1);
@@ -94,7 +94,7 @@ using OpenedYear = RunFixture;
 TEST_F(OpenedYear, ACompanyThatCarriedNothingIsRecognisedAsOpened) {
     install({2}, 10, 20);
     execute(closingArchive(2), "UPDATE MOV_MAG SET Qta = 0 WHERE Dep IN ('01', '02')");
-    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     EXPECT_EQ(queryNumber(openingArchive(2), "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
     EXPECT_EQ(queryRows(openingArchive(2), "SELECT Anno, Programma FROM RIAPRI_APERTURA"),
               (std::vector<std::vector<std::string>>{{Opening, "riapri"}}));
@@ -102,7 +102,7 @@ TEST_F(OpenedYear, ACompanyThatCarriedNothingIsRecognisedAsOpened) {
     const std::string company2 = readFileBytes(openingArchive(2));
     ui.progressTexts.clear();
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(readFileBytes(openingArchive(2)), company2);
     expectUsersWorkKept(openingArchive(2));
@@ -120,7 +120,7 @@ TEST_F(OpenedYear, AClosingArchiveThatIsALinkIsCopiedAsItsData) {
     const double closingMovements = queryNumber(kept, "SELECT count(*) FROM MOV_MAG");
     const std::string closingBefore = dumpDatabase(kept);
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     const stdfs::path copied = safetyCopy() / "esercizi" / "Azienda_1" / std::to_string(ClosingYear) / "dati.mdb";
     EXPECT_FALSE(stdfs::is_symlink(copied));
@@ -140,7 +140,7 @@ TEST_F(OpenedYear, ACompaniesFolderThatIsALinkIsCopiedAsItsTree) {
     stdfs::create_directory_symlink(moved, made.dataFolder / "esercizi");
     stdfs::create_directory_symlink("..", moved / "Azienda_1" / "giro");
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     const stdfs::path copied = safetyCopy() / "esercizi";
     EXPECT_FALSE(stdfs::is_symlink(copied));
@@ -156,7 +156,7 @@ TEST_F(OpenedYear, ANewYearFolderLinkedToAnotherYearIsNeverWrittenThrough) {
     stdfs::create_directory_symlink(closingArchive(1).parent_path(), openingArchive(1).parent_path());
     const std::string closingBefore = readFileBytes(closingArchive(1));
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     EXPECT_EQ(readFileBytes(closingArchive(1)), closingBefore);
     EXPECT_TRUE(stdfs::is_symlink(openingArchive(1).parent_path()));

@@ -136,7 +136,7 @@ TEST_F(RunDriver, NoAtTheConfirmationChangesNothing) {
     const auto before = folderTree(drive.root());
     ui.answers = {MsgAnswer::No};
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Declined);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Declined);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, Confirmation);
@@ -150,7 +150,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     install({2, 7});
     const auto dataBefore = folderTree(made.dataFolder);
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(messageTexts(ui), (std::vector<std::string>{
                                     Confirmation,
@@ -256,7 +256,7 @@ std::vector<std::string> companySteps(int n, const std::string& name) {
 TEST_F(RunDriver, StepsFollowOneAnotherInTheirOrder) {
     install({2, 7}, installation::MinimumArticles, installation::MinimumMovements);
 
-    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     std::vector<std::string> expected = {"message: " + Confirmation,
                                          "enable: cmd 0",
@@ -281,7 +281,7 @@ TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     install({1}, installation::MinimumArticles, installation::MinimumMovements);
     ui.ticked[Control::chklog] = false;
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_FALSE(ctx.log.isOpen());
     EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
@@ -294,7 +294,7 @@ TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
     install({1});
     std::filesystem::remove(closingArchive(1));
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(messageTexts(ui), (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "0");
@@ -322,12 +322,12 @@ TEST_P(RootChoice, RunsOnTheDataOfTheChosenRoot) {
     install({3}, installation::MinimumArticles, installation::MinimumMovements);
     ui.sourceIndex = c.source;
     ui.ticked[Control::chkZeta] = c.zeta;
-    ctx.CartellaProgrammi = c.cartellaProgrammi;
+    ctx.programFilesName = c.cartellaProgrammi;
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(ctx.PercorsoBase, c.installedAt);
-    EXPECT_EQ(ctx.PercorsoMdw, "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw");
+    EXPECT_EQ(ctx.rootPath, c.installedAt);
+    EXPECT_EQ(ctx.workgroupPath, "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw");
     expectOpenedFrom(closingArchive(3), openingArchive(3));
     EXPECT_TRUE(std::filesystem::exists(logFile()));
     EXPECT_TRUE(std::filesystem::is_directory(safetyCopy()));
@@ -352,9 +352,9 @@ TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     made.dataFolder = glued;
     ui.sourceIndex = 1;
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(ctx.PercorsoBase, "C:\\Server\\Struvia");
+    EXPECT_EQ(ctx.rootPath, "C:\\Server\\Struvia");
     expectOpenedFrom(closingArchive(3), openingArchive(3));
     EXPECT_TRUE(std::filesystem::exists(logFile()));
     EXPECT_TRUE(std::filesystem::is_directory(made.root.parent_path() / ("StruviaCopia_dati_0503" + std::to_string(OpeningYear))));
@@ -362,14 +362,14 @@ TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
 
 TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     install({1, 3});
-    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     const std::string closing1 = dumpDatabase(closingArchive(1));
     const std::string opening1 = readFile(openingArchive(1));
     const std::string opening3 = readFile(openingArchive(3));
     ui.messages.clear();
     ui.progressTexts.clear();
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(readFile(openingArchive(1)), opening1);
     EXPECT_EQ(readFile(openingArchive(3)), opening3);
@@ -384,7 +384,7 @@ TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
 
 TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     install({1});
-    ASSERT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     const std::string opening1 = readFile(openingArchive(1));
     // Company 3 joins, and its opening-year folder was copied by a run that stopped there.
     options.companies = {3};
@@ -392,7 +392,7 @@ TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     std::filesystem::create_directories(openingArchive(3).parent_path());
     std::filesystem::copy_file(closingArchive(3), openingArchive(3));
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(readFile(openingArchive(1)), opening1);
     expectOpenedFrom(closingArchive(3), openingArchive(3));
@@ -403,7 +403,7 @@ TEST_F(RunDriver, FailedSafetyCopyStopsBeforeAnyArchiveChanges) {
     std::ofstream(safetyCopy()) << "a file where the copy's folder must go";
     const std::string closing1 = dumpDatabase(closingArchive(1));
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Stopped);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Stopped);
 
     ASSERT_EQ(ui.messages.size(), 2U);
     EXPECT_EQ(ui.messages[1].text.rfind("Error 75 (", 0), 0U) << ui.messages[1].text;
@@ -420,7 +420,7 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     install({1, 2});
     execute(closingArchive(1), "DROP TABLE CONTATORI");
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U);
@@ -447,7 +447,7 @@ TEST_F(RunDriver, ARunThatEndsWithAFailedStepGivesThePointerBack) {
     execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     EXPECT_EQ(ui.pointer, Pointer::Default);
     EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
@@ -459,7 +459,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
@@ -519,7 +519,7 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     breakCompanyOne();
     const std::string closing1 = readFile(closingArchive(1));
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 4U) << testing::PrintToString(texts);
@@ -527,7 +527,7 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
     // The operator learns which company and which archive.
     EXPECT_NE(texts[1].find(" - company 1"), std::string::npos) << texts[1];
-    EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.PercorsoBase, 1)), std::string::npos)
+    EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.rootPath, 1)), std::string::npos)
         << texts[1];
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
@@ -628,7 +628,7 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     case EarlyFault::LogFileIsAFolder: std::filesystem::create_directories(logFile()); break;
     }
 
-    EXPECT_EQ(cmd_Click(ctx), RunOutcome::Stopped);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::Stopped);
 
     ASSERT_EQ(ui.messages.size(), 2U) << testing::PrintToString(messageTexts(ui));
     EXPECT_EQ(ui.messages[1].text.rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U)

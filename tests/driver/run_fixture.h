@@ -19,7 +19,7 @@ namespace riapri::test {
 // operator, and the host paths of what a run reads and makes.
 class RunFixture : public testing::Test {
 protected:
-    RunFixture() { ctx.CartellaProgrammi = "Programmi"; }
+    RunFixture() { ctx.programFilesName = "Programmi"; }
 
     void install(const std::vector<int>& companies, int articles = 24, int movements = 160) {
         options.driveC = drive.root();

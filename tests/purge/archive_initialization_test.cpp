@@ -176,8 +176,8 @@ protected:
         fs::remove_all(installed->openingFolder);
         fs::copy(installed->closingFolder, installed->openingFolder, fs::copy_options::recursive);
         ui.ticked[Control::chklog] = false;
-        ctx.PercorsoBase = "C:\\Program Files (x86)\\Terval\\Struvia\\";
-        ctx.PercorsoMdw = layout::workgroupFile(true, "");
+        ctx.rootPath = "C:\\Program Files (x86)\\Terval\\Struvia\\";
+        ctx.workgroupPath = layout::workgroupFile(true, "");
     }
 
     void TearDown() override {
@@ -195,7 +195,7 @@ protected:
         return dumpArchive(copy);
     }
 
-    bool run() { return INIZIALIZZAZIONE_FILE(ctx, "Azienda_1"); }
+    bool run() { return purgeOpeningArchive(ctx, "Azienda_1"); }
 
     void expectReportedFailure(long number) {
         ASSERT_EQ(ui.messages.size(), 1U);

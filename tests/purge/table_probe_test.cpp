@@ -73,7 +73,7 @@ TEST_F(TableProbe, NamesMatchWithoutRegardToCaseOrBlanksAtEitherEnd) {
     db::Connection connection = open("dati.mdb");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("asked: [") + c.asked + "]");
-        EXPECT_EQ(gEsistenza_Tabella(connection, c.asked), c.found);
+        EXPECT_EQ(tableExistsIn(connection, c.asked), c.found);
     }
     // Asking leaves the connection as it was.
     EXPECT_EQ(connection.State(), db::ObjectState::Open);
@@ -88,20 +88,20 @@ TEST_F(TableProbe, OnlyOrdinaryTablesCount) {
                      "CREATE TABLE \"CAFFÈ\" (x INTEGER);");
     }
     db::Connection connection = open("vista.mdb");
-    EXPECT_FALSE(gEsistenza_Tabella(connection, "SCADENZIARIO"));
-    EXPECT_TRUE(gEsistenza_Tabella(connection, "CONTATORI"));
+    EXPECT_FALSE(tableExistsIn(connection, "SCADENZIARIO"));
+    EXPECT_TRUE(tableExistsIn(connection, "CONTATORI"));
     // Accented capitals fold like the others.
-    EXPECT_TRUE(gEsistenza_Tabella(connection, " caffè "));
+    EXPECT_TRUE(tableExistsIn(connection, " caffè "));
 }
 
 TEST_F(TableProbe, AConnectionThatIsNotOpenAnswersFalse) {
     db::Connection neverOpened;
-    EXPECT_FALSE(gEsistenza_Tabella(neverOpened, "SCADENZIARIO"));
+    EXPECT_FALSE(tableExistsIn(neverOpened, "SCADENZIARIO"));
 
     db::Connection closed = open("dati.mdb");
-    ASSERT_TRUE(gEsistenza_Tabella(closed, "SCADENZIARIO"));
+    ASSERT_TRUE(tableExistsIn(closed, "SCADENZIARIO"));
     closed.Close();
-    EXPECT_FALSE(gEsistenza_Tabella(closed, "SCADENZIARIO"));
+    EXPECT_FALSE(tableExistsIn(closed, "SCADENZIARIO"));
 }
 
 TEST_F(TableProbe, AnArchiveWithoutTablesAnswersFalse) {
@@ -110,8 +110,8 @@ TEST_F(TableProbe, AnArchiveWithoutTablesAnswersFalse) {
         empty.exec("PRAGMA user_version = 1;");  // a real database file, with no table in it
     }
     db::Connection connection = open("vuoto.mdb");
-    EXPECT_FALSE(gEsistenza_Tabella(connection, "SCADENZIARIO"));
-    EXPECT_FALSE(gEsistenza_Tabella(connection, ""));
+    EXPECT_FALSE(tableExistsIn(connection, "SCADENZIARIO"));
+    EXPECT_FALSE(tableExistsIn(connection, ""));
 }
 
 }  // namespace

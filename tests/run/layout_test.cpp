@@ -96,8 +96,8 @@ TEST(ConnectionStrings, CompanyFormSpellsTheFolderItsOwnWay) {
 }
 
 TEST(Paths, PiecesAfterTheRoot) {
-    EXPECT_EQ(layout::numeroAzienda(7), "Azienda_7");
-    EXPECT_EQ(layout::numeroAzienda(10), "Azienda_10");
+    EXPECT_EQ(layout::companyFolderName(7), "Azienda_7");
+    EXPECT_EQ(layout::companyFolderName(10), "Azienda_10");
     EXPECT_EQ(layout::logFilePath("c:\\R\\"), "c:\\R\\dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
     EXPECT_EQ(layout::closingArchivePath("c:\\R\\", 10),
               "c:\\R\\dati\\esercizi\\Azienda_10\\" + std::to_string(ClosingYear) + "\\dati.mdb");

@@ -35,21 +35,21 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{2, 10, 0, ""}, VersionCase{2, 2, 0, ""}, VersionCase{3, 6, 1, "Failed"},
                     VersionCase{7, 0, 0, "Failed"}));
 
-TEST(NomeSistemaOperativo, ReadsTheVersionSetting) {
+TEST(windowsVersionName, ReadsTheVersionSetting) {
     setenv("RIAPRI_WINDOWS_VERSION", "2.6.1", 1);
-    EXPECT_EQ(NomeSistemaOperativo(), "Windows 7");
+    EXPECT_EQ(windowsVersionName(), "Windows 7");
     setenv("RIAPRI_WINDOWS_VERSION", "2.5.1", 1);
-    EXPECT_EQ(NomeSistemaOperativo(), "Windows XP");
+    EXPECT_EQ(windowsVersionName(), "Windows XP");
     unsetenv("RIAPRI_WINDOWS_VERSION");
 }
 
-TEST(NomeSistemaOperativo, FailedQueryLeavesTheNumbersAtZero) {
+TEST(windowsVersionName, FailedQueryLeavesTheNumbersAtZero) {
     unsetenv("RIAPRI_WINDOWS_VERSION");
-    EXPECT_EQ(NomeSistemaOperativo(), "Windows 3.x");
+    EXPECT_EQ(windowsVersionName(), "Windows 3.x");
     setenv("RIAPRI_WINDOWS_VERSION", "not a version", 1);
-    EXPECT_EQ(NomeSistemaOperativo(), "Windows 3.x");
+    EXPECT_EQ(windowsVersionName(), "Windows 3.x");
     setenv("RIAPRI_WINDOWS_VERSION", "2.6.1.7", 1);
-    EXPECT_EQ(NomeSistemaOperativo(), "Windows 3.x");
+    EXPECT_EQ(windowsVersionName(), "Windows 3.x");
     unsetenv("RIAPRI_WINDOWS_VERSION");
 }
 

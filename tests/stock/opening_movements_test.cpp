@@ -85,7 +85,7 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     const auto expected = expectedMovements(start);
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
-    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_TRUE(createOpeningMovements(ctx, Company));
 
     EXPECT_TRUE(ui.messages.empty());
     const auto written = test::queryRows(openingArchive(), MovementColumns);
@@ -134,7 +134,7 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     EXPECT_TRUE(ui.isTicked(Control::chkCreazioneMagazzino));
     EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
     EXPECT_EQ(ui.pointer, Pointer::Default);
-    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counter, OpeningMovementsFromCounter, testing::Values(0LL, 250LL));
@@ -146,7 +146,7 @@ TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNoth
     const std::string openingBefore = test::dumpDatabase(openingArchive());
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
-    EXPECT_THROW(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company), ApplicationEnded);
+    EXPECT_THROW(createOpeningMovements(ctx, Company), ApplicationEnded);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Ripertura Magazzino Già esistente, impossibile continuare!");
@@ -157,7 +157,7 @@ TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNoth
               (std::vector<std::string>{"message: Ripertura Magazzino Già esistente, impossibile continuare!",
                                         "pointer: 0", "end"}));
     EXPECT_TRUE(ui.ended);
-    ctx.DbVecchio.Close();
+    ctx.closingArchive.Close();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
 }
@@ -167,7 +167,7 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     test::execute(closingArchive(), "delete from ANAG_ART");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
 
-    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_TRUE(createOpeningMovements(ctx, Company));
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Articolo trovato");
@@ -193,10 +193,10 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
     const std::string openingBefore = test::dumpDatabase(openingArchive());
     ASSERT_GT(expectedMovements(0).size(), 2U);
 
-    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_FALSE(createOpeningMovements(ctx, Company));
 
     expectReported();
-    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(counter(), 0.0);
     // The hourglass and the step's text stay, so the operator sees where it stopped.
@@ -206,7 +206,7 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
     // Nothing is left holding either archive: the step runs again once the row is accepted.
     test::execute(openingArchive(), "drop trigger rifiutato");
     ui.messages.clear();
-    EXPECT_TRUE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_TRUE(createOpeningMovements(ctx, Company));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
 }
@@ -219,7 +219,7 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
                                     "begin select raise(abort, 'articolo bloccato'); end;");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
 
-    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_FALSE(createOpeningMovements(ctx, Company));
 
     expectReported();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
@@ -228,7 +228,7 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
                                 "select count(*) from sqlite_master where name = 'RIAPRI_APERTURA'"), 0);
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_NE(ui.progressTexts.back(), Completed);
-    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
 }
 
 TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothing) {
@@ -248,7 +248,7 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
         ASSERT_TRUE(reading->step());  // a statement in progress holds the reader's lock
     };
 
-    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_FALSE(createOpeningMovements(ctx, Company));
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Error 3218 (Could not update; currently locked.) in procedure "
@@ -266,7 +266,7 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
 TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten) {
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
-    EXPECT_FALSE(CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, Company));
+    EXPECT_FALSE(createOpeningMovements(ctx, Company));
 
     expectReported();
     EXPECT_FALSE(std::filesystem::exists(openingArchive()));

@@ -69,8 +69,8 @@ protected:
             *file = drive.root() / stdfs::relative(*file, from);
         }
         for (auto& archive : made.archives) archive = drive.root() / stdfs::relative(archive, from);
-        ctx.PercorsoBase = StockRoot;
-        ctx.PercorsoMdw = layout::workgroupFile(true, "Programmi");
+        ctx.rootPath = StockRoot;
+        ctx.workgroupPath = layout::workgroupFile(true, "Programmi");
     }
 
     // The generated installation on the test's drive, as generated.
@@ -95,7 +95,7 @@ protected:
 
     db::Connection openArchive(int year) {
         db::Connection connection;
-        connection.Open(layout::companyArchiveConnectionString(StockRoot, Company, year, ctx.PercorsoMdw));
+        connection.Open(layout::companyArchiveConnectionString(StockRoot, Company, year, ctx.workgroupPath));
         return connection;
     }
 

@@ -39,7 +39,7 @@ TEST_F(StockRecomputation, EveryArticlesStoredStockBecomesTheSumsOfItsMovements)
     }
     db::Connection archive = openArchive(ClosingYear);
 
-    EXPECT_EQ(RIPRISTINA_MAGAZZINO(ctx, archive, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::Done);
     // Writes outside a transaction reach the file for other readers once the connection closes.
     archive.Close();
 
@@ -55,7 +55,7 @@ TEST_F(StockRecomputation, EveryArticlesStoredStockBecomesTheSumsOfItsMovements)
 TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
     db::Connection archive = openArchive(ClosingYear);
 
-    RIPRISTINA_MAGAZZINO(ctx, archive, Company);
+    recomputeStock(ctx, archive, Company);
 
     const auto expected = expectedProgress();
     EXPECT_EQ(ui.progressTexts, expected);
@@ -91,7 +91,7 @@ TEST_F(StockRecomputation, CodesOutsideAsciiGetTheirMovementsWhateverTheLetterCa
     const auto sums = movementSums(closingArchive());
     db::Connection archive = openArchive(ClosingYear);
 
-    EXPECT_EQ(RIPRISTINA_MAGAZZINO(ctx, archive, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::Done);
     archive.Close();
 
     const auto after = storedStock(closingArchive());
@@ -148,7 +148,7 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
         db::Connection archive = openArchive(ClosingYear);
 
         try {
-            RIPRISTINA_MAGAZZINO(ctx, archive, Company);
+            recomputeStock(ctx, archive, Company);
             ADD_FAILURE() << "the pass went through";
         } catch (const Error& failure) {
             EXPECT_EQ(failure.number(), c.number);
@@ -167,7 +167,7 @@ TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
     const std::string before = test::dumpDatabase(closingArchive());
     db::Connection archive = openArchive(ClosingYear);
 
-    EXPECT_EQ(RIPRISTINA_MAGAZZINO(ctx, archive, Company), Recomputation::NoArticles);
+    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::NoArticles);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Movimento trovato!");
@@ -189,7 +189,7 @@ TEST_F(StockRecomputation, AFailureStopsThePassAndReachesTheCaller) {
     const auto before = storedStock(closingArchive());
     db::Connection archive = openArchive(ClosingYear);
 
-    EXPECT_THROW(RIPRISTINA_MAGAZZINO(ctx, archive, Company), Error);
+    EXPECT_THROW(recomputeStock(ctx, archive, Company), Error);
     archive.Close();
 
     // Articles before ART00006 in code order were written, it and the ones after it were not.
@@ -210,11 +210,11 @@ TEST_F(StockRecomputation, ASecondPassOnAnotherArchiveReopensTheListsThere) {
     test::execute(openingArchive(), "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002', '03', 9.75)");
     {
         db::Connection closing = openArchive(ClosingYear);
-        RIPRISTINA_MAGAZZINO(ctx, closing, Company);
+        recomputeStock(ctx, closing, Company);
     }
     db::Connection opening = openArchive(OpeningYear);
 
-    EXPECT_EQ(RIPRISTINA_MAGAZZINO(ctx, opening, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, opening, Company), Recomputation::Done);
     opening.Close();
 
     const auto after = storedStock(openingArchive());

@@ -80,7 +80,7 @@ TEST_F(WindowDuringARun, ACloseRequestDuringARunIsHeldUntilTheRunReturns) {
 TEST_F(WindowDuringARun, ClosingWithNothingOpenIgnoresTheFailuresAndCloses) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(window.context().closingArchive.State(), db::ObjectState::Closed);
     // Closing again finds everything closed once more.
     window.show();
     EXPECT_TRUE(window.close());
@@ -96,12 +96,12 @@ TEST_F(WindowDuringARun, ClosingClosesTheConnectionLeftOpen) {
 
     // As the opening movements leave it after a company.
     RunContext& ctx = window.context();
-    ctx.DbVecchio.Open(layout::companyArchiveConnectionString(options.installationRoot, layout::numeroAzienda(1),
+    ctx.closingArchive.Open(layout::companyArchiveConnectionString(options.installationRoot, layout::companyFolderName(1),
                                                               ClosingYear, layout::SystemWorkgroup));
-    ASSERT_EQ(ctx.DbVecchio.State(), db::ObjectState::Open);
+    ASSERT_EQ(ctx.closingArchive.State(), db::ObjectState::Open);
 
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(ctx.DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
 }
 
 TEST_F(WindowDuringARun, TheCloseButtonEndsTheProgramWithoutTheClosingSteps) {

@@ -106,7 +106,7 @@ TEST_F(WindowLoad, ChoosesTheProgramFilesFolderFromTheWindowsVersion) {
     for (const auto& c : cases) {
         const ScopedSetting version("RIAPRI_WINDOWS_VERSION", c.version);
         FrmRiapri window(clock);
-        EXPECT_EQ(window.context().CartellaProgrammi, c.folder) << (c.version ? c.version : "unset");
+        EXPECT_EQ(window.context().programFilesName, c.folder) << (c.version ? c.version : "unset");
     }
 }
 

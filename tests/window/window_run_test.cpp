@@ -231,7 +231,7 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     // The held close came after the run, with the closing steps.
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().DbVecchio.State(), db::ObjectState::Closed);
+    EXPECT_EQ(window.context().closingArchive.State(), db::ObjectState::Closed);
 }
 
 }  // namespace

@@ -56,14 +56,14 @@ std::vector<DocumentTables> documents(RandomStream& random, const std::vector<Ar
         DocumentTables document;
         document.name = spec.table;
         document.hasBodyTable = spec.hasBodyTable;
-        for (int numero = 1; numero <= headersPerTable; ++numero) {
+        for (int folder = 1; folder <= headersPerTable; ++folder) {
             DocumentHeaderRow header;
-            header.Numero = numero;
+            header.Numero = folder;
             header.DataDoc = dateIn(random, ClosingYear);
             header.CodCliFor = "C" + padded(random.between(1, 50), 4);
             for (int riga = 1; riga <= LinesPerHeader; ++riga) {
                 DocumentLineRow line;
-                line.Numero = numero;
+                line.Numero = folder;
                 line.Riga = riga;
                 line.CodArt = articles[random.next() % articles.size()].CodArt;
                 line.Qta = quantity(random, 4, 80);

@@ -42,7 +42,7 @@ db::Value serverRoot() {
 InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
     // The run opens the system database whatever the source: it must be there and accept us.
     const db::Value percorso = serverRoot();
-    const std::string programs = programFilesFolder(NomeSistemaOperativo());
+    const std::string programs = programFilesFolder(windowsVersionName());
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
 
     InstallationPlace place;

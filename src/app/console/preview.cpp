@@ -34,9 +34,9 @@ std::string companyName(report::ArchiveReader& closing, int n, std::string& why)
         return {};
     }
     sqlite::Statement name(closing.database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
-    name.bind(1, layout::numeroAzienda(n));
+    name.bind(1, layout::companyFolderName(n));
     if (!name.step()) {
-        why = "nessuna riga di AZIENDE per " + layout::numeroAzienda(n);
+        why = "nessuna riga di AZIENDE per " + layout::companyFolderName(n);
         return {};
     }
     if (name.isNull(0)) {

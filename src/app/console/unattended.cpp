@@ -112,10 +112,10 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
 
     ConsoleOperator ui(out, commandLine.sourceIndex, commandLine.zeta);
     RunContext ctx(ui, clock);
-    ctx.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
+    ctx.programFilesName = programFilesFolder(windowsVersionName());
     try {
         report::ReportSummary summary;
-        const RunOutcome outcome = cmd_Click(ctx, &summary);
+        const RunOutcome outcome = runReopening(ctx, &summary);
         if (!summary.safetyCopy.empty()) {
             out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver << ", failed "
                 << summary.failed << "\n"

@@ -49,15 +49,15 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     ui.setLocked(Control::txtDbOld, true);
 
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-    ctx.PercorsoBase = concerning("column Percorso of table system", [&] {
+    ctx.rootPath = concerning("column Percorso of table system", [&] {
         return layout::installationRoot(ui.selectedIndex(Control::cmbSorgente), ui.isTicked(Control::chkZeta),
-                                        programFilesX86, ctx.CartellaProgrammi,
+                                        programFilesX86, ctx.programFilesName,
                                         [&system] { return system.Field("Percorso"); });
     });
-    ctx.PercorsoMdw = layout::workgroupFile(programFilesX86, ctx.CartellaProgrammi);
+    ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
 
-    const std::string tempFolder = ctx.PercorsoBase + std::string(layout::TempFolder);
-    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.PercorsoBase + driveCSetting(),
+    const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
+    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(),
                [&] {
                    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
                });
@@ -66,7 +66,7 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
 // Step 9, once the run holds the installation: the log file.
 void openLog(RunContext& ctx) {
     if (!ctx.ui.isTicked(Control::chklog)) return;
-    const std::string logPath = layout::logFilePath(ctx.PercorsoBase);
+    const std::string logPath = layout::logFilePath(ctx.rootPath);
     concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
 }
 
@@ -74,19 +74,19 @@ void openLog(RunContext& ctx) {
 // recomputation inside a transaction. Failures reach the caller.
 void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
     Operator& ui = ctx.ui;
-    const std::string numero = layout::numeroAzienda(n);
+    const std::string folder = layout::companyFolderName(n);
     if (run.State() == db::ObjectState::Open) run.Close();
-    run.setConnectionString(layout::archiveConnectionString(archivePath, ctx.PercorsoMdw));
+    run.setConnectionString(layout::archiveConnectionString(archivePath, ctx.workgroupPath));
     run.Open();
 
     db::Recordset company;
-    company.Open("select * from AZIENDE where ID_Azienda='" + numero + "'", run, db::CursorType::Keyset,
+    company.Open("select * from AZIENDE where ID_Azienda='" + folder + "'", run, db::CursorType::Keyset,
                  db::LockType::ReadOnly, db::CommandType::Text);
     ui.setText(Control::lblAzienda, company.Field("Ragione_Sociale1").toText());
 
     run.BeginTrans();
     ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
-    RIPRISTINA_MAGAZZINO(ctx, run, numero);
+    recomputeStock(ctx, run, folder);
     run.CommitTrans();
     run.Close();
 }
@@ -105,7 +105,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     const CompanyAtWork company(ctx, n);
     try {
-        concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.PercorsoMdw) +
+        concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.workgroupPath) +
                        driveCSetting(),
                    [&] { recomputeClosingYear(ctx, run, n, archivePath); });
         testStopPoint("closing-recomputed", n);
@@ -118,13 +118,13 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         return false;
     }
 
-    const std::string numero = layout::numeroAzienda(n);
+    const std::string folder = layout::companyFolderName(n);
     // Opening movements written over an archive that was not emptied would double every stock.
-    bool done = INIZIALIZZAZIONE_FILE(ctx, numero);
+    bool done = purgeOpeningArchive(ctx, folder);
     testStopPoint("purged", n);
     if (!done) {
         failedStep = "INIZIALIZZAZIONE_FILE";
-    } else if (!(done = CREAZIONE_MOVIMENTI_MAGAZZINO(ctx, numero))) {
+    } else if (!(done = createOpeningMovements(ctx, folder))) {
         failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
     }
     over();
@@ -151,7 +151,7 @@ RunOutcome stopHere(RunContext& ctx) {
 
 }  // namespace
 
-RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
+RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     Operator& ui = ctx.ui;
     const fs::FileSystemObject fso;
     ctx.beginRun();
@@ -169,7 +169,7 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
         prepareRun(ctx, fso, run);
         // Two runs on one installation would carry the same stock twice: the second one stops
         // here, before it has changed anything (its log line included).
-        lock.emplace(layout::lockFilePath(ctx.PercorsoBase));
+        lock.emplace(layout::lockFilePath(ctx.rootPath));
         if (!lock->held()) {
             ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
             ui.setEnabled(Control::cmdChiudi, true);
@@ -187,16 +187,16 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
         return RunOutcome::Stopped;
     }
 
-    bool failed = !CONTROLLO_AZIENDE(ctx);
+    bool failed = !discoverCompanies(ctx);
     // Every company's opening-year archive is judged before anything is copied or overwritten.
-    failed = !CONTROLLO_APERTURE(ctx) || failed;
+    failed = !decideOpenings(ctx) || failed;
     if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
-    record.root = ctx.PercorsoBase;
+    record.root = ctx.rootPath;
     // The copy of the day may go beside an earlier one (_2, _3...): the report names the one made.
-    record.safetyCopy = ctx.PercorsoBase + layout::safetyCopyFolderName(ctx.clock.now());
-    if (!COPIO_CARTELLA_SALVATAGGIO(ctx, ctx.PercorsoBase + std::string(layout::DataFolder), &record.safetyCopy)) {
+    record.safetyCopy = ctx.rootPath + layout::safetyCopyFolderName(ctx.clock.now());
+    if (!makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder), &record.safetyCopy)) {
         // Without a safety copy no archive may be changed. The copy left the hourglass on to show
         // where it stopped; the run is over, so the pointer goes back to normal.
         ui.setEnabled(Control::cmdChiudi, true);
@@ -206,21 +206,21 @@ RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary) {
     }
 
     if (stopRequested()) return stopHere(ctx);
-    failed = !CREO_NUOVO_ANNO(ctx) || failed;
+    failed = !createOpeningYearArchives(ctx) || failed;
 
     record.otherErrors = ctx.reportedErrors;
     int toTreat = 0;
-    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
-        if (!ctx.Aziende[n].empty() && archive::splitCompanyEntry(ctx.Aziende[n]).state == archive::ActiveState) {
+    for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
+        if (!ctx.companyEntries[n].empty() && archive::splitCompanyEntry(ctx.companyEntries[n]).state == archive::ActiveState) {
             ++toTreat;
         }
     }
     int treated = 0;
     ui.showCompanies(treated, toTreat);
-    for (int n = 1; n <= ctx.Aziende.size(); ++n) {
+    for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
         if (stopRequested()) return stopHere(ctx);
-        if (ctx.Aziende[n].empty()) continue;
-        const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.Aziende[n]);
+        if (ctx.companyEntries[n].empty()) continue;
+        const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
         report::CompanyOutcome outcome;
         outcome.number = n;
         if (entry.state == archive::OpenedState) {

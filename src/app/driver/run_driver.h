@@ -17,6 +17,6 @@ enum class RunOutcome {
 // ApplicationEnded when a step ended the application.
 // Every run that got past its safety copy ends by writing the reconciliation report and
 // naming it at the end of the event list; `summary`, when given, receives its summary.
-RunOutcome cmd_Click(RunContext& ctx, report::ReportSummary* summary = nullptr);
+RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary = nullptr);
 
 }  // namespace riapri

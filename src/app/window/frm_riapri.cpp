@@ -62,7 +62,7 @@ void FrmRiapri::load() {
                            .arg(OpeningYear));
     }
     child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
-    ctx_.CartellaProgrammi = programFilesFolder(NomeSistemaOperativo());
+    ctx_.programFilesName = programFilesFolder(windowsVersionName());
 }
 
 void FrmRiapri::runClicked() {
@@ -70,7 +70,7 @@ void FrmRiapri::runClicked() {
     if (running_) return;
     running_ = true;
     try {
-        cmd_Click(ctx_);
+        runReopening(ctx_);
     } catch (const ApplicationEnded&) {
         running_ = false;
         closeHeld_ = false;
@@ -102,7 +102,7 @@ void FrmRiapri::closeEvent(QCloseEvent* event) {
 }
 
 void FrmRiapri::closingSteps() {
-    ignoringFailure([this] { ctx_.DbVecchio.Close(); });
+    ignoringFailure([this] { ctx_.closingArchive.Close(); });
 }
 
 }  // namespace riapri
