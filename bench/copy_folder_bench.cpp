@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "run/startup_settings.h"
 #include "platform/fs/file_system.h"
 #include "run/settings.h"
+#include "run/startup_settings.h"
 #include "support/scratch_folder.h"
 
 namespace {

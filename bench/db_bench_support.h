@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "run/startup_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/workgroup.h"
 #include "platform/sqlite/database.h"
+#include "run/startup_settings.h"
 #include "support/scratch_folder.h"
 
 // A scratch drive C: for a database benchmark: a workgroup file and one archive filled by plain

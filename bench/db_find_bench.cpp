@@ -18,8 +18,9 @@ constexpr int kSearches = 50000;
 static void FindByCodeThenUpdate(benchmark::State& state) {
     const int kArticles = static_cast<int>(state.range(1));
     BenchArchive archive([kArticles](sqlite::Database& db) {
-        db.exec("CREATE TABLE ANAG_ART (CodArt TEXT COLLATE NOCASE NOT NULL, DescrArt TEXT COLLATE NOCASE,"
-                " Giacenza1 DOUBLE, Giacenza2 DOUBLE, Giacenza3 DOUBLE, Giacenza4 DOUBLE, Giacenza5 DOUBLE)");
+        db.exec(
+            "CREATE TABLE ANAG_ART (CodArt TEXT COLLATE NOCASE NOT NULL, DescrArt TEXT COLLATE NOCASE,"
+            " Giacenza1 DOUBLE, Giacenza2 DOUBLE, Giacenza3 DOUBLE, Giacenza4 DOUBLE, Giacenza5 DOUBLE)");
         sqlite::Statement insert(db, "INSERT INTO ANAG_ART VALUES (?, 'Articolo', 0, 0, 0, 0, 0)");
         for (int i = 0; i < kArticles; ++i) {
             insert.bind(1, articleCode(i));

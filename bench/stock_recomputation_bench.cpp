@@ -13,13 +13,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "run/startup_settings.h"
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
-#include "run/settings.h"
 #include "riapri/years.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+#include "run/settings.h"
+#include "run/startup_settings.h"
 #include "stock/stock_recomputation.h"
 #include "support/fixed_clock.h"
 #include "support/scratch_folder.h"
@@ -62,9 +62,7 @@ private:
     riapri::test::ScratchFolder folder_{"riapri-bench"};
 };
 
-int sizeSetting(const char* name, int defaultValue) {
-    return std::stoi(setting(name, std::to_string(defaultValue)));
-}
+int sizeSetting(const char* name, int defaultValue) { return std::stoi(setting(name, std::to_string(defaultValue))); }
 
 void BM_StockRecomputation(benchmark::State& state) {
     ScratchDrive drive;
@@ -91,9 +89,8 @@ void BM_StockRecomputation(benchmark::State& state) {
     }
     state.counters["articles"] = options.articles;
     state.counters["movements"] = options.movements;
-    state.counters["articles_per_second"] =
-        benchmark::Counter(static_cast<double>(options.articles) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["articles_per_second"] = benchmark::Counter(
+        static_cast<double>(options.articles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_StockRecomputation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
                 unattended.status);
     std::printf("window run:     %8.2f s  peak %7.1f MB  exit %d  (%ld event list entries)\n", window.seconds,
                 window.peakMegabytes, window.status, entries);
-    std::printf("window / unattended: %.2f (goal: at most 1.20); window peak goal under 300 MB, unattended under "
-                "200 MB\n",
-                window.seconds / unattended.seconds);
+    std::printf(
+        "window / unattended: %.2f (goal: at most 1.20); window peak goal under 300 MB, unattended under "
+        "200 MB\n",
+        window.seconds / unattended.seconds);
     return unattended.status == 0 && window.status == 0 ? 0 : 1;
 }

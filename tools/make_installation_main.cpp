@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
                   << "installation root  " << made.root.string() << "\n"
                   << "data folder        " << made.dataFolder.string() << "\n";
         for (std::size_t i = 0; i < made.archives.size(); ++i) {
-            std::cout << "company " << line.options.companies[i] << (line.options.companies[i] < 10 ? "          " : "         ")
-                      << made.archives[i].string() << "\n";
+            std::cout << "company " << line.options.companies[i]
+                      << (line.options.companies[i] < 10 ? "          " : "         ") << made.archives[i].string()
+                      << "\n";
         }
     } catch (const std::exception& e) {
         std::cerr << "make-installation: " << e.what() << "\n";

@@ -1,7 +1,7 @@
 // Writes the program's icon, the calendar page the window shows, as PNG files in the layout of
 // the hicolor icon theme: <folder>/hicolor/<n>x<n>/apps/riapri.png. Run at build time.
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <cstdio>

@@ -1,26 +1,26 @@
-#include <iostream>
 #include <unistd.h>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/console/command_line.h"
 #include "app/console/preview.h"
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
-#include "run/configured_clock.h"
-#include "run/stop_request.h"
-#include "run/settings.h"
-#include "run/startup_settings.h"
-#include "riapri/version.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
+#include "riapri/version.h"
+#include "run/configured_clock.h"
+#include "run/settings.h"
+#include "run/startup_settings.h"
+#include "run/stop_request.h"
 
 namespace {
 
@@ -74,10 +74,12 @@ int main(int argc, char* argv[]) {
         return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
-        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout, std::cerr);
+        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout,
+                                  std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
-        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex, commandLine.zeta};
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex,
+                                             commandLine.zeta};
         return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 

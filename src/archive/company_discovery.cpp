@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "archive/company_entry.h"
+#include "platform/fs/file_system.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "archive/company_entry.h"
-#include "platform/fs/file_system.h"
 
 namespace riapri {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "run/error_report.h"
-#include "run/run_context.h"
 #include "archive/company_entry.h"
 #include "archive/opening_decisions.h"
-#include "platform/error.h"
 #include "platform/db/pending_writes.h"
+#include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
 #include "riapri/years.h"
+#include "run/error_report.h"
+#include "run/run_context.h"
 
 namespace riapri {
 
@@ -65,7 +65,7 @@ bool createOpeningYearArchives(RunContext& ctx) {
                 continue;
             }
             ctx.companyEntries[n] = archive::companyEntry(archive::splitCompanyEntry(ctx.companyEntries[n]).archivePath,
-                                                   archive::ActiveState);
+                                                          archive::ActiveState);
             testStopPoint("new-year-copied", n);
         }
         if (!succeeded) return false;  // the text and the hourglass stay, showing the step that failed

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "run/layout.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
@@ -14,6 +13,7 @@
 #include "platform/fs/errno_error.h"
 #include "platform/fs/windows_path.h"
 #include "riapri/years.h"
+#include "run/layout.h"
 
 namespace riapri::archive {
 
@@ -63,8 +63,8 @@ void checkOpeningFolderPlace(std::string_view rootPath, int n) {
             if (other == n && year == OpeningYear) continue;
             const auto entry = lookUp(hostPath(yearFolder(rootPath, other, year)));
             if (entry && sameEntry(*entry, *opening)) {
-                raiseLinked(folder, "is a link to the folder of Azienda_" + std::to_string(other) + " " +
-                                        std::to_string(year));
+                raiseLinked(folder,
+                            "is a link to the folder of Azienda_" + std::to_string(other) + " " + std::to_string(year));
             }
         }
     }

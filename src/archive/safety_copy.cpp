@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "run/error_report.h"
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "platform/db/pending_writes.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 
 namespace riapri {
 

@@ -78,10 +78,10 @@ std::optional<DateTime> fromNumericDate(std::string_view text, Order order) {
     if (yearDigits == 3) return std::nullopt;
     if (yearDigits == 2) year += year < 30 ? 2000 : 1900;
 
-    DateTime value = order == Order::DayFirst ? DateTime::date(year, second, first) : DateTime::date(year, first, second);
+    DateTime value =
+        order == Order::DayFirst ? DateTime::date(year, second, first) : DateTime::date(year, first, second);
     if (reader.skip(' ')) {
-        while (reader.skip(' ')) {
-        }
+        while (reader.skip(' ')) {}
         value.hour = reader.number(1, 2);
         reader.expect(':');
         value.minute = reader.number(2, 2);

@@ -18,9 +18,7 @@ struct DateTime {
     bool timeOnly = false;
 
     static DateTime date(int year, int month, int day) { return {year, month, day, 0, 0, 0, false}; }
-    static DateTime timeOfDay(int hour, int minute, int second) {
-        return {1899, 12, 30, hour, minute, second, true};
-    }
+    static DateTime timeOfDay(int hour, int minute, int second) { return {1899, 12, 30, hour, minute, second, true}; }
 
     // Storage form: "YYYY-MM-DD HH:MM:SS", or "HH:MM:SS" for a time of day.
     std::string toStorage() const;

@@ -2,14 +2,14 @@
 
 #include <exception>
 
+#include "platform/db/command.h"
+#include "platform/db/connection.h"
+#include "purge/counter_reset.h"
+#include "purge/purge_steps.h"
+#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "purge/counter_reset.h"
-#include "purge/purge_steps.h"
-#include "platform/db/command.h"
-#include "platform/db/connection.h"
-#include "riapri/years.h"
 
 namespace riapri {
 

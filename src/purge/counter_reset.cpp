@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "run/run_context.h"
-#include "purge/missing_table.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "purge/missing_table.h"
+#include "run/run_context.h"
 
 namespace riapri {
 
 std::vector<std::string> yearlyCounters() {
-    std::vector<std::string> columns = {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli",
+    std::vector<std::string> columns = {"Progr_Fatture", "Progr_ddt",        "Progr_OrdCli",
                                         "Progr_OrdFor",  "Progr_Preventivo", "Progr_Bolla"};
     for (int n = 1; n <= 20; ++n) {
         if (n != 17) columns.push_back("Progr_" + std::to_string(n));
     }
-    columns.insert(columns.end(), {"Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag",
-                                   "Progr_Mov_Provv", "Progr_Mov_Trasp"});
+    columns.insert(columns.end(), {"Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag", "Progr_Mov_Provv",
+                                   "Progr_Mov_Trasp"});
     return columns;
 }
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "purge/missing_table.h"
-#include "purge/purge_steps.h"
 #include "platform/db/command.h"
 #include "platform/db/jet_sql.h"
 #include "platform/db/recordset.h"
+#include "purge/missing_table.h"
+#include "purge/purge_steps.h"
 
 namespace riapri::purge {
 
@@ -31,8 +31,7 @@ std::string_view documentName(std::string_view reasonTable) {
 void purgeDocuments(db::Connection& connection, db::Command& command) {
     db::Recordset reasons;
     passOverMissingTable([&] {
-        reasons.Open(ActiveReasons, connection, db::CursorType::Keyset, db::LockType::ReadOnly,
-                     db::CommandType::Text);
+        reasons.Open(ActiveReasons, connection, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
     });
     // Without the reasons table the documents of the closing year cannot be told apart from those
     // that carry over: the move on the selection that never opened fails, and nothing is purged.

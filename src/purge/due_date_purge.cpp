@@ -1,8 +1,8 @@
 #include <string>
 
+#include "platform/db/command.h"
 #include "purge/purge_steps.h"
 #include "purge/table_probe.h"
-#include "platform/db/command.h"
 #include "riapri/years.h"
 
 namespace riapri::purge {

@@ -1,9 +1,9 @@
 #include <array>
 #include <string_view>
 
+#include "platform/db/command.h"
 #include "purge/missing_table.h"
 #include "purge/purge_steps.h"
-#include "platform/db/command.h"
 
 namespace riapri::purge {
 

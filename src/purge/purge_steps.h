@@ -16,7 +16,7 @@ namespace riapri::purge {
 // Bills of materials, automatic price lists, goods receipts and expenses carry over into the
 // new year. Compared exactly: the same word in other letter case is an ordinary reason.
 inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE", "LISTINO_AUTO_1", "CARICO_MERCE",
-                                                                 "SPESE"};
+                                                                  "SPESE"};
 
 // The name of a reason's document tables, as "delete * from T_" followed by the reason's table name
 // read it when the name went in unquoted: what ended that statement (blanks, a closing ';') was

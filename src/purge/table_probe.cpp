@@ -13,7 +13,8 @@ bool tableExistsIn(db::Connection& probedConnection, std::string_view tableName)
     try {
         if (probedConnection.State() != db::ObjectState::Open) return false;
         // Only ordinary tables count: a view or a system table of that name is no table to empty.
-        db::Recordset tables = probedConnection.OpenSchema(db::SchemaEnum::Tables, {db::Null, db::Null, db::Null, "Table"});
+        db::Recordset tables =
+            probedConnection.OpenSchema(db::SchemaEnum::Tables, {db::Null, db::Null, db::Null, "Table"});
         const std::string wanted = text::UCase(text::Trim(tableName));
         bool found = false;
         for (; !tables.IsEOF(); tables.MoveNext()) {

@@ -48,7 +48,8 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
     while (reasons.step()) {
         if (reasons.isNull(0)) continue;
         const std::string name = reasons.getText(0);
-        if (std::find(purge::KeptDocuments.begin(), purge::KeptDocuments.end(), name) != purge::KeptDocuments.end()) continue;
+        if (std::find(purge::KeptDocuments.begin(), purge::KeptDocuments.end(), name) != purge::KeptDocuments.end())
+            continue;
         for (const std::string prefix : {"T_", "C_"}) {
             const std::string table = prefix + std::string(purge::documentName(name));
             if (archive.hasTable(table) && seen.insert(table).second) tables.push_back(table);
@@ -79,8 +80,8 @@ std::string plainQuantity(double value, int decimals, char decimalMark) {
 CarryFigures carryFigures(ArchiveReader& closing) {
     CarryFigures figures;
     if (!closing.hasTable("ANAG_ART") || !closing.hasTable("MOV_MAG")) return figures;
-    sqlite::Statement sums(closing.database(), std::string(ArticleStock) +
-                                                   "SELECT total(g1 <> 0 OR g2 <> 0), total(g1), total(g2) FROM s");
+    sqlite::Statement sums(closing.database(),
+                           std::string(ArticleStock) + "SELECT total(g1 <> 0 OR g2 <> 0), total(g1), total(g2) FROM s");
     if (sums.step()) {
         figures.articlesCarried = static_cast<long long>(sums.getDouble(0));
         figures.total = {sums.getDouble(1), sums.getDouble(2)};
@@ -152,15 +153,16 @@ std::vector<Warning> closingArchiveWarnings(ArchiveReader& closing, int closingY
     };
     const std::string opening = std::to_string(closingYear + 1);
     if (closing.hasTable("MOV_MAG")) {
-        add("bad_depot",
-            rows(closing, "MOV_MAG", "Dep IS NULL OR Dep NOT IN ('01', '02', '03', '04', '05')"),
+        add("bad_depot", rows(closing, "MOV_MAG", "Dep IS NULL OR Dep NOT IN ('01', '02', '03', '04', '05')"),
             "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
         if (closing.hasTable("ANAG_ART")) {
             add("no_article",
-                rows(closing, "MOV_MAG", "CodArt IS NULL OR fold(CodArt) NOT IN (SELECT fold(trim(CodArt)) FROM ANAG_ART "
-                                         "WHERE CodArt IS NOT NULL)"),
+                rows(closing, "MOV_MAG",
+                     "CodArt IS NULL OR fold(CodArt) NOT IN (SELECT fold(trim(CodArt)) FROM ANAG_ART "
+                     "WHERE CodArt IS NOT NULL)"),
                 "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
-            add("negative_stock", closing.count(std::string(ArticleStock) + "SELECT count(*) FROM s WHERE g1 < 0 OR g2 < 0"),
+            add("negative_stock",
+                closing.count(std::string(ArticleStock) + "SELECT count(*) FROM s WHERE g1 < 0 OR g2 < 0"),
                 "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
         }
         add("not_finite",
@@ -174,7 +176,8 @@ std::vector<Warning> closingArchiveWarnings(ArchiveReader& closing, int closingY
         }
     }
     for (const std::string& table : purgedDocumentTables(closing)) {
-        if (closing.hasColumn(table, "DataDoc")) openingYearRows += rows(closing, table, "DataDoc >= " + sqlText(opening + "-01-01"));
+        if (closing.hasColumn(table, "DataDoc"))
+            openingYearRows += rows(closing, table, "DataDoc >= " + sqlText(opening + "-01-01"));
     }
     add("opening_year_rows", openingYearRows,
         "movimenti o documenti già datati " + opening + " che la pulizia del nuovo archivio cancellerebbe");

@@ -20,11 +20,20 @@ std::string html(const std::string& text) {
     std::string result;
     for (const char c : text) {
         switch (c) {
-        case '&': result += "&amp;"; break;
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '"': result += "&quot;"; break;
-        default: result += c;
+            case '&':
+                result += "&amp;";
+                break;
+            case '<':
+                result += "&lt;";
+                break;
+            case '>':
+                result += "&gt;";
+                break;
+            case '"':
+                result += "&quot;";
+                break;
+            default:
+                result += c;
         }
     }
     return result;
@@ -86,18 +95,24 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         row.bind(1, "Azienda_" + std::to_string(outcome.number));
         if (row.step() && !row.isNull(0)) name = row.getText(0);
     }
-    out << "<section><h2>Azienda " << outcome.number << (name.empty() ? "" : " &ndash; " + html(name)) << "</h2>\n<p>Esito: ";
+    out << "<section><h2>Azienda " << outcome.number << (name.empty() ? "" : " &ndash; " + html(name))
+        << "</h2>\n<p>Esito: ";
     switch (outcome.kind) {
-    case CompanyOutcome::Kind::Opened: out << "<span class=\"ok\">aperta</span>"; break;
-    case CompanyOutcome::Kind::PassedOver: out << "passata oltre: l'archivio " << OpeningYear << " era già aperto"; break;
-    case CompanyOutcome::Kind::Failed:
-        out << "<span class=\"fail\">NON riuscita</span> nel passo " << html(outcome.step);
-        if (!outcome.error.empty()) out << ": " << html(outcome.error);
-        break;
+        case CompanyOutcome::Kind::Opened:
+            out << "<span class=\"ok\">aperta</span>";
+            break;
+        case CompanyOutcome::Kind::PassedOver:
+            out << "passata oltre: l'archivio " << OpeningYear << " era già aperto";
+            break;
+        case CompanyOutcome::Kind::Failed:
+            out << "<span class=\"fail\">NON riuscita</span> nel passo " << html(outcome.step);
+            if (!outcome.error.empty()) out << ": " << html(outcome.error);
+            break;
     }
     out << "<br>Archivio " << ClosingYear << ": " << html(closingPath) << (closing ? "" : " (non leggibile)");
     if (outcome.kind != CompanyOutcome::Kind::PassedOver) {
-        out << "<br>Archivio " << OpeningYear << ": " << html(openingPath) << (opening ? "" : " (assente o non leggibile)");
+        out << "<br>Archivio " << OpeningYear << ": " << html(openingPath)
+            << (opening ? "" : " (assente o non leggibile)");
     }
     out << "</p>\n";
     if (!closing) {
@@ -115,7 +130,8 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         << " dai movimenti</th><th>Movimenti di riapertura</th><th>Giacenza " << OpeningYear
         << "</th><th>Verifica</th></tr>\n";
     const auto row = [&](int depot, double c, double m, double r, double o) {
-        out << "<tr><td>" << depot << "</td><td class=\"n\">" << quantity(c) << "</td><td class=\"n\">" << quantity(m) << "</td>";
+        out << "<tr><td>" << depot << "</td><td class=\"n\">" << quantity(c) << "</td><td class=\"n\">" << quantity(m)
+            << "</td>";
         if (!opening) {
             out << "<td class=\"n\">&ndash;</td><td class=\"n\">&ndash;</td><td>non riportata</td></tr>\n";
             return;
@@ -142,8 +158,9 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
             long long left = after[i].rows;
             // The opening movements are the new year's own rows, not survivors of the purge.
             if (tables[i].table == "MOV_MAG") left -= openingMovementRows(*opening);
-            out << "<tr><td>" << html(tables[i].table) << "</td><td class=\"n\">" << before[i].rows << "</td><td class=\"n\">"
-                << left << "</td><td class=\"n\">" << before[i].rows - left << "</td></tr>\n";
+            out << "<tr><td>" << html(tables[i].table) << "</td><td class=\"n\">" << before[i].rows
+                << "</td><td class=\"n\">" << left << "</td><td class=\"n\">" << before[i].rows - left
+                << "</td></tr>\n";
         }
         out << "</table>\n";
         const std::vector<Counter> was = yearlyCounters(*closing);
@@ -156,13 +173,15 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         int reset = 0;
         for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
             if (now[i].value == expected(now[i]) && was[i].value != now[i].value) {
-                out << (reset++ ? ", " : "") << html(was[i].column) << " (" << was[i].value << " &rarr; " << now[i].value << ")";
+                out << (reset++ ? ", " : "") << html(was[i].column) << " (" << was[i].value << " &rarr; "
+                    << now[i].value << ")";
             }
         }
         if (reset == 0) out << "nessuno";
         for (const Counter& counter : now) {
             if (counter.value != expected(counter)) {
-                out << "<br><span class=\"diff\">&#9888; " << html(counter.column) << " vale " << counter.value << "</span>";
+                out << "<br><span class=\"diff\">&#9888; " << html(counter.column) << " vale " << counter.value
+                    << "</span>";
             }
         }
         out << "</p>\n";
@@ -186,23 +205,31 @@ ReportSummary writeReconciliationReport(const RunRecord& record) {
     std::ostringstream body;
     for (const CompanyOutcome& outcome : record.companies) {
         switch (outcome.kind) {
-        case CompanyOutcome::Kind::Opened: ++summary.opened; break;
-        case CompanyOutcome::Kind::PassedOver: ++summary.passedOver; break;
-        case CompanyOutcome::Kind::Failed: ++summary.failed; break;
+            case CompanyOutcome::Kind::Opened:
+                ++summary.opened;
+                break;
+            case CompanyOutcome::Kind::PassedOver:
+                ++summary.passedOver;
+                break;
+            case CompanyOutcome::Kind::Failed:
+                ++summary.failed;
+                break;
         }
         try {
             const CompanySection section = company(record, outcome);
             summary.articlesCarried += section.articlesCarried;
             body << section.text;
         } catch (const std::exception& failure) {
-            body << "<section><h2>Azienda " << outcome.number << "</h2><p class=\"fail\">Cifre non leggibili: "
-                 << html(failure.what()) << "</p></section>\n";
+            body << "<section><h2>Azienda " << outcome.number
+                 << "</h2><p class=\"fail\">Cifre non leggibili: " << html(failure.what()) << "</p></section>\n";
         }
     }
 
-    const std::string stamp = twoDigits(record.end.day) + twoDigits(record.end.month) + std::to_string(record.end.year) +
-                              "_" + twoDigits(record.end.hour) + twoDigits(record.end.minute) + twoDigits(record.end.second);
-    const std::string path = record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_" + stamp + ".html";
+    const std::string stamp = twoDigits(record.end.day) + twoDigits(record.end.month) +
+                              std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
+                              twoDigits(record.end.minute) + twoDigits(record.end.second);
+    const std::string path =
+        record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_" + stamp + ".html";
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
@@ -215,7 +242,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record) {
          << "<tr><th>Aziende</th><td>aperte " << summary.opened << ", passate oltre " << summary.passedOver
          << ", non riuscite " << summary.failed << "</td></tr>\n"
          << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried << "</td></tr></table>\n"
-         << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati nel nuovo esercizio.</p>\n";
+         << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati "
+            "nel nuovo esercizio.</p>\n";
     if (!record.otherErrors.empty()) {
         page << "<p class=\"fail\">Errori segnalati durante la riapertura:</p><ul>\n";
         for (const std::string& error : record.otherErrors) page << "<li>" << html(error) << "</li>\n";

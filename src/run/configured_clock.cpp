@@ -14,8 +14,9 @@ std::optional<DateTime> todaySetting() {
     if (text.empty()) return std::nullopt;
     // Exactly YYYY-MM-DD: a time of day after the date would be a different setting than the one
     // the operator meant to give.
-    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+    const bool shaped =
+        text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
     const auto date = shaped ? DateTime::fromStorage(text) : std::nullopt;
     if (!date || date->timeOnly) {
         throw Error(errc::InvalidArgument, "RIAPRI_TODAY must be a date written YYYY-MM-DD, not " + text);

@@ -1,8 +1,8 @@
 #include "run/layout.h"
 
 #include "platform/db/connection_string.h"
-#include "run/settings.h"
 #include "riapri/years.h"
+#include "run/settings.h"
 
 namespace riapri::layout {
 
@@ -27,8 +27,8 @@ std::string archiveConnectionString(std::string_view archivePath, std::string_vi
     return connectionString(archivePath, workgroupPath);
 }
 
-std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder,
-                                           int year, std::string_view workgroupPath) {
+std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder, int year,
+                                           std::string_view workgroupPath) {
     std::string archive(rootPath);
     archive.append("Dati\\Esercizi\\").append(companyFolder).append("\\").append(std::to_string(year));
     archive.append("\\dati.mdb");
@@ -37,8 +37,8 @@ std::string companyArchiveConnectionString(std::string_view rootPath, std::strin
 
 std::string companyFolderName(int n) { return "Azienda_" + std::to_string(n); }
 
-std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists,
-                             std::string_view programFilesName, const std::function<db::Value()>& percorso) {
+std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists, std::string_view programFilesName,
+                             const std::function<db::Value()>& percorso) {
     if (sourceIndex == 0) {
         if (zeta) return "c:\\" + std::string(programFilesName) + "\\Struvia\\";
         if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\";
@@ -60,8 +60,8 @@ std::string logFilePath(std::string_view rootPath) {
 std::string lockFilePath(std::string_view rootPath) { return std::string(rootPath) + "dati\\tmp\\riapri.lock"; }
 
 std::string closingArchivePath(std::string_view rootPath, int n) {
-    return std::string(rootPath) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
-           std::to_string(ClosingYear) + "\\dati.mdb";
+    return std::string(rootPath) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
+           "\\dati.mdb";
 }
 
 std::string safetyCopyFolderName(const DateTime& today) { return "Copia_dati_" + today.ddmmyyyy(); }

@@ -10,8 +10,7 @@
 // Where the suite's databases and folders lie and how they are reached.
 namespace riapri::layout {
 
-inline constexpr std::string_view SystemDatabase =
-    "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb";
+inline constexpr std::string_view SystemDatabase = "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb";
 inline constexpr std::string_view SystemWorkgroup =
     "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
@@ -21,24 +20,24 @@ std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view workgroupPath);
 // The archive of one company and year: rootPath + "Dati\Esercizi\" + companyFolder + "\" +
 // year + "\dati.mdb".
-std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder,
-                                           int year, std::string_view workgroupPath);
+std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder, int year,
+                                           std::string_view workgroupPath);
 
 // "Azienda_" followed by the company number.
 std::string companyFolderName(int n);
 
 // The installation root. `percorso` reads the Percorso column of the first system row; it is
 // called only when the source is not LOCAL (index 0).
-std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists,
-                             std::string_view programFilesName, const std::function<db::Value()>& percorso);
+std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists, std::string_view programFilesName,
+                             const std::function<db::Value()>& percorso);
 std::string workgroupFile(bool programFilesX86Exists, std::string_view programFilesName);
 
 // Paths after rootPath, spelled as the run spells them.
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
-std::string logFilePath(std::string_view rootPath);             // dati\tmp\log_Riapertura_<opening>.txt
-std::string lockFilePath(std::string_view rootPath);            // dati\tmp\riapri.lock, beside the log
+std::string logFilePath(std::string_view rootPath);                // dati\tmp\log_Riapertura_<opening>.txt
+std::string lockFilePath(std::string_view rootPath);               // dati\tmp\riapri.lock, beside the log
 std::string closingArchivePath(std::string_view rootPath, int n);  // dati\esercizi\Azienda_n\<closing>\dati.mdb
-std::string safetyCopyFolderName(const DateTime& today);  // Copia_dati_ddmmyyyy
+std::string safetyCopyFolderName(const DateTime& today);           // Copia_dati_ddmmyyyy
 
 }  // namespace riapri::layout

@@ -1,8 +1,8 @@
 #include "run/log_file.h"
 
 #include "platform/error.h"
-#include "run/one_line.h"
 #include "platform/text/vb_text.h"
+#include "run/one_line.h"
 
 namespace riapri {
 

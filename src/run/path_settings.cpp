@@ -15,7 +15,8 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // One row of the share table, `\\server\share=/host/folder`; nothing when it is not one.
 std::optional<fs::PathMap::Share> shareRow(const std::string& row) {
     const std::size_t equals = row.find('=');
-    if (equals == std::string::npos || row.size() < 2 || !isSeparator(row[0]) || !isSeparator(row[1])) return std::nullopt;
+    if (equals == std::string::npos || row.size() < 2 || !isSeparator(row[0]) || !isSeparator(row[1]))
+        return std::nullopt;
     std::string unc = row.substr(2, equals - 2);
     while (!unc.empty() && (isSeparator(unc.back()) || unc.back() == ' ')) unc.pop_back();
     const std::size_t between = unc.find_first_of("\\/");

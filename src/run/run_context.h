@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/db/connection.h"
 #include "run/log_file.h"
 #include "run/logged_operator.h"
 #include "run/one_based.h"
 #include "run/operator.h"
-#include "platform/clock.h"
-#include "platform/db/connection.h"
 
 namespace riapri {
 
@@ -37,9 +37,9 @@ public:
     Operator& ui;
     const Clock& clock;
 
-    std::string rootPath;       // installation root, ends with a backslash
-    std::string workgroupPath;        // the workgroup file
-    std::string programFilesName;  // "Program files" or "Programmi"
+    std::string rootPath;                      // installation root, ends with a backslash
+    std::string workgroupPath;                 // the workgroup file
+    std::string programFilesName;              // "Program files" or "Programmi"
     OneBased<std::string, 10> companyEntries;  // company entries: archive path "*" state word
     std::int16_t companiesFound = 0;
     db::Connection closingArchive;

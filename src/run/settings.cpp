@@ -65,7 +65,8 @@ void Settings::readFile(const std::filesystem::path& file) {
         if (line.name != PasswordSetting || line.value.empty()) continue;
         struct stat info;
         if (::stat(file.c_str(), &info) == 0 && (info.st_mode & S_IROTH)) {
-            warnings_.push_back(file.string() + " holds the database password and every user of this machine can read it (chmod o-r " +
+            warnings_.push_back(file.string() +
+                                " holds the database password and every user of this machine can read it (chmod o-r " +
                                 file.string() + ")");
         }
         break;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +19,9 @@ public:
 
     // `files` from the lowest precedence to the highest; a file that does not exist is skipped.
     // The files are read here, the environment at every look-up.
-    explicit Settings(const std::vector<std::filesystem::path>& files, Environment environment = [](const char* name) { return std::getenv(name); });
+    explicit Settings(
+        const std::vector<std::filesystem::path>& files,
+        Environment environment = [](const char* name) { return std::getenv(name); });
 
     // The value of the setting, or `defaultValue` when no source gives one.
     std::string value(const std::string& name, const std::string& defaultValue) const;

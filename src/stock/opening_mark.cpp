@@ -14,7 +14,8 @@ void writeOpeningMark(db::Connection& archive, const Clock& clock) {
     db::Command command;
     command.setActiveConnection(archive);
     command.setCommandText(
-        "CREATE TABLE IF NOT EXISTS RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma TEXT)");
+        "CREATE TABLE IF NOT EXISTS RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma "
+        "TEXT)");
     command.Execute();
     command.setCommandText("delete * from RIAPRI_APERTURA where Anno=" + std::to_string(OpeningYear));
     command.Execute();

@@ -28,8 +28,8 @@ void openArchive(db::Connection& connection, const RunContext& ctx, const std::s
 // opening-year archive was not emptied, and carrying the stock again would double it.
 void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
     db::Recordset openingMovementProbe;
-    openingMovementProbe.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", openingArchive, db::CursorType::Keyset,
-                      db::LockType::ReadOnly, db::CommandType::Text);
+    openingMovementProbe.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", openingArchive,
+                              db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
     if (openingMovementProbe.RecordCount() != 1) return;
     ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation, "Terval");
     ctx.ui.setPointer(Pointer::Default);
@@ -47,7 +47,8 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive, db::
     static constexpr std::string_view CarriedStock[] = {"Giacenza1", "Giacenza2"};
     const stock::OpeningMovementRow row(ctx.clock);
     db::Recordset movementTable;
-    movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Table);
+    movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
+                       db::CommandType::Table);
     const db::Value first = counterRow.Field("Progr_Mov_Mag");
     db::Value number = first;
     do {
@@ -104,10 +105,10 @@ bool createOpeningMovements(RunContext& ctx, const std::string& companyFolder) {
 
         db::Recordset counterRow;
         counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
-                         db::LockType::Optimistic, db::CommandType::Text);
+                        db::LockType::Optimistic, db::CommandType::Text);
         db::Recordset closingStock;
         closingStock.Open("select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART",
-                        ctx.closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+                          ctx.closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         if (!(closingStock.RecordCount() > 0)) {
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
             // Nothing to carry, but the opening is complete all the same: without its mark the

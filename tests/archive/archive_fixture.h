@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/sqlite/database.h"
 #include "riapri/years.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
@@ -66,8 +66,8 @@ inline std::vector<std::string> treeDifferences(const Tree& expected, const Tree
 
 // The company entry as the run writes it, spelled out here on its own.
 inline std::string entryOf(int n, const std::string& state) {
-    return Root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
-           "\\dati.mdb*" + state;
+    return Root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) + "\\dati.mdb*" +
+           state;
 }
 
 // A generated installation on a temporary drive C:, and the run context of a window over it.
@@ -91,9 +91,7 @@ protected:
     }
 
     // Host folders of a company: the folder holding its years, and one year's folder.
-    stdfs::path companyFolder(int n) const {
-        return made.dataFolder / "esercizi" / ("Azienda_" + std::to_string(n));
-    }
+    stdfs::path companyFolder(int n) const { return made.dataFolder / "esercizi" / ("Azienda_" + std::to_string(n)); }
     stdfs::path yearFolder(int n, int year) const { return companyFolder(n) / std::to_string(year); }
 
     TempDrive drive;

@@ -82,9 +82,9 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
     EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
     expectCopied(1);
     expectCopied(3);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
-                                                  "pointer: 11", "yield", "yield", "progress: ", "event: ",
-                                                  "pointer: 0"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
+                                        "pointer: 11", "yield", "yield", "progress: ", "event: ", "pointer: 0"}));
 }
 
 TEST_F(NewYear, OnlyEntriesStatedExactlyActiveAreCopied) {
@@ -161,8 +161,7 @@ TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
     EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "ATTIVA"));
     expectCopied(2);
     EXPECT_THAT(ui.messages, IsEmpty());
-    EXPECT_THAT(ui.progressTexts,
-                ElementsAre(Creating, "AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO", ""));
+    EXPECT_THAT(ui.progressTexts, ElementsAre(Creating, "AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO", ""));
     EXPECT_EQ(ui.pointer, Pointer::Default);
 }
 
@@ -187,8 +186,8 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     install({1, 2, 3});
     activate({1, 2, 3});
     leaveOpeningArchive(2, "delete from MOV_MAG");
-    stdfs::permissions(openingArchive(2), stdfs::perms::owner_write | stdfs::perms::group_write |
-                                              stdfs::perms::others_write,
+    stdfs::permissions(openingArchive(2),
+                       stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write,
                        stdfs::perm_options::remove);
     const std::string leftBehind = readBytes(openingArchive(2));
 
@@ -220,18 +219,18 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
     activate({1, 2});
     std::optional<sqlite::Database> otherUser;
     switch (GetParam().kind) {
-    case Unreadable::NotADatabase:
-        stdfs::create_directories(yearFolder(1, OpeningYear));
-        writeBytes(openingArchive(1), "not a database, but perhaps the only copy of something");
-        break;
-    case Unreadable::Locked:
-        leaveOpeningArchive(1, "delete from MOV_MAG");
-        otherUser.emplace(openingArchive(1), sqlite::Database::Mode::ReadWrite);
-        otherUser->exec("BEGIN EXCLUSIVE");
-        break;
-    case Unreadable::MovementsWithoutDate:
-        leaveOpeningArchive(1, "alter table MOV_MAG drop column DataMov");
-        break;
+        case Unreadable::NotADatabase:
+            stdfs::create_directories(yearFolder(1, OpeningYear));
+            writeBytes(openingArchive(1), "not a database, but perhaps the only copy of something");
+            break;
+        case Unreadable::Locked:
+            leaveOpeningArchive(1, "delete from MOV_MAG");
+            otherUser.emplace(openingArchive(1), sqlite::Database::Mode::ReadWrite);
+            otherUser->exec("BEGIN EXCLUSIVE");
+            break;
+        case Unreadable::MovementsWithoutDate:
+            leaveOpeningArchive(1, "alter table MOV_MAG drop column DataMov");
+            break;
     }
     const Tree before = snapshot(yearFolder(1, OpeningYear));
 

@@ -47,8 +47,9 @@ TEST_F(SafetyCopy, NamesTheCopyAfterTodayWithTwoDigitDayAndMonth) {
     std::vector<std::string> names;
     for (const auto& entry : stdfs::directory_iterator(made.root)) names.push_back(entry.path().filename().string());
     const std::string year = std::to_string(OpeningYear);
-    EXPECT_THAT(names, testing::UnorderedElementsAre(made.dataFolder.filename().string(), "Copia_dati_0503" + year, "Copia_dati_0911" + year,
-                                                     "Copia_dati_3112" + year, "Copia_dati_1001" + year));
+    EXPECT_THAT(names, testing::UnorderedElementsAre(made.dataFolder.filename().string(), "Copia_dati_0503" + year,
+                                                     "Copia_dati_0911" + year, "Copia_dati_3112" + year,
+                                                     "Copia_dati_1001" + year));
 }
 
 TEST_F(SafetyCopy, CopiesTheWholeDataFolder) {
@@ -108,7 +109,8 @@ TEST_F(SafetyCopy, NeverOverwritesACopyOfTheSameDay) {
     EXPECT_THAT(treeDifferences(firstBefore, snapshot(first)), IsEmpty());
     EXPECT_EQ(snapshot(first).size(), firstBefore.size());
     for (const std::string suffix : {"_2", "_3"}) {
-        EXPECT_THAT(treeDifferences(snapshot(made.dataFolder), snapshot(copyFolder(day + suffix))), IsEmpty()) << suffix;
+        EXPECT_THAT(treeDifferences(snapshot(made.dataFolder), snapshot(copyFolder(day + suffix))), IsEmpty())
+            << suffix;
     }
     EXPECT_THAT(ui.progressTexts,
                 testing::ElementsAre("BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO... (Copia_dati_" + day + "_2)", "",
@@ -177,8 +179,8 @@ TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
         if (call != "yield" || calls.back() != "yield") calls.push_back(call);
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
-                                               "event: backup di sicurezza degli archivi in corso...",
-                                               "pointer: 11", "yield", "progress: ", "event: ", "pointer: 0"}));
+                                               "event: backup di sicurezza degli archivi in corso...", "pointer: 11",
+                                               "yield", "progress: ", "event: ", "pointer: 0"}));
     // The bytes copied grow to the data folder's size.
     ASSERT_FALSE(ui.figures.empty());
     for (std::size_t i = 0; i < ui.figures.size(); ++i) {

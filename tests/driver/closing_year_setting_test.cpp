@@ -31,8 +31,9 @@ protected:
         return data() / "esercizi" / ("Azienda_" + std::to_string(n)) / year / "dati.mdb";
     }
     void install() {
-        const Finished made = runProcess(environment(ClosingText, OpeningText + "-01-01"), RIAPRI_MAKE_INSTALLATION,
-                                         "--drive-c '" + drive.path().string() + "' --companies 2,5 --articles 8 --movements 40");
+        const Finished made =
+            runProcess(environment(ClosingText, OpeningText + "-01-01"), RIAPRI_MAKE_INSTALLATION,
+                       "--drive-c '" + drive.path().string() + "' --companies 2,5 --articles 8 --movements 40");
         ASSERT_EQ(made.status, 0) << made.out;
         ASSERT_TRUE(std::filesystem::exists(archive(2, ClosingText))) << made.out;
     }
@@ -52,13 +53,19 @@ TEST_F(ClosingYearSetting, ARunOpensTheYearAfterTheSettingsYear) {
         ASSERT_TRUE(std::filesystem::exists(opening)) << n;
         // Every movement left is an opening movement dated 1 January of the opening year.
         EXPECT_GT(queryNumber(opening, "SELECT count(*) FROM MOV_MAG"), 0);
-        EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA' OR "
-                                       "substr(DataMov, 1, 10) <> '" + OpeningText + "-01-01'"),
+        EXPECT_EQ(queryNumber(opening,
+                              "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA' OR "
+                              "substr(DataMov, 1, 10) <> '" +
+                                  OpeningText + "-01-01'"),
                   0);
         // The due dates before the closing year's last day went, the later ones stayed.
-        EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM scadenziario WHERE scadenza < '" + ClosingText + "-12-31'"), 0);
-        EXPECT_GT(queryNumber(opening, "SELECT count(*) FROM scadenziario WHERE scadenza >= '" + ClosingText + "-12-31'"), 0);
-        EXPECT_GT(queryNumber(archive(n, ClosingText), "SELECT count(*) FROM scadenziario WHERE scadenza < '" + ClosingText + "-12-31'"), 0);
+        EXPECT_EQ(
+            queryNumber(opening, "SELECT count(*) FROM scadenziario WHERE scadenza < '" + ClosingText + "-12-31'"), 0);
+        EXPECT_GT(
+            queryNumber(opening, "SELECT count(*) FROM scadenziario WHERE scadenza >= '" + ClosingText + "-12-31'"), 0);
+        EXPECT_GT(queryNumber(archive(n, ClosingText),
+                              "SELECT count(*) FROM scadenziario WHERE scadenza < '" + ClosingText + "-12-31'"),
+                  0);
     }
     // Nothing of the build's default years was made.
     EXPECT_FALSE(std::filesystem::exists(archive(2, std::to_string(DefaultClosingYear + 1)).parent_path()));
@@ -82,8 +89,8 @@ TEST_F(ClosingYearSetting, AMalformedYearStopsTheStart) {
     for (const std::string& year : {std::string("31"), ClosingText + "0", ClosingText.substr(0, 3) + "x",
                                     " " + ClosingText, "+" + ClosingText.substr(1), std::string("9999")}) {
         for (const std::string mode : {"--unattended", ""}) {
-            const Finished run =
-                runProcess(environment(year, OpeningText + "-03-05") + " QT_QPA_PLATFORM=offscreen", RIAPRI_PROGRAM, mode);
+            const Finished run = runProcess(environment(year, OpeningText + "-03-05") + " QT_QPA_PLATFORM=offscreen",
+                                            RIAPRI_PROGRAM, mode);
             EXPECT_EQ(run.status, 2) << "'" << year << "' " << mode;
             EXPECT_NE(run.out.find("RIAPRI_CLOSING_YEAR"), std::string::npos) << run.out;
         }

@@ -27,7 +27,8 @@ bool isTimeOfDay(const std::string& column) {
 // every column, so two runs that wrote the same rows in another order compare equal.
 std::string contentsOf(const stdfs::path& database) {
     std::string out;
-    for (const auto& table : queryRows(database, "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    for (const auto& table :
+         queryRows(database, "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
         out += table[1] + "\n";
         std::string columns;
         for (const auto& column : queryRows(database, "SELECT name FROM pragma_table_info('" + table[0] + "')")) {
@@ -37,7 +38,8 @@ std::string contentsOf(const stdfs::path& database) {
         std::string order;
         const std::size_t count = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
         for (std::size_t i = 1; i <= count; ++i) order += (i == 1 ? "" : ", ") + std::to_string(i);
-        for (const auto& row : queryRows(database, "SELECT " + columns + " FROM \"" + table[0] + "\" ORDER BY " + order)) {
+        for (const auto& row :
+             queryRows(database, "SELECT " + columns + " FROM \"" + table[0] + "\" ORDER BY " + order)) {
             for (const auto& cell : row) out += cell + "|";
             out += "\n";
         }
@@ -56,7 +58,8 @@ std::string companiesState(const stdfs::path& dataFolder) {
     for (const auto& file : files) {
         out += "== " + stdfs::relative(file, dataFolder).generic_string() + "\n";
         if (file.extension() == ".mdb") {
-            EXPECT_EQ(queryRows(file, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}})) << file;
+            EXPECT_EQ(queryRows(file, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}))
+                << file;
             out += contentsOf(file);
         } else {
             out += readFileBytes(file) + "\n";
@@ -162,12 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
     install({1, 3}, 10, 20);
     const std::string closing3 = dumpDatabase(closingArchive(3));
-    ProgramProcess run(RIAPRI_PROGRAM, {"--unattended"},
-                       settings({{"RIAPRI_TEST_STOP_AT", "closing-recomputed@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
+    ProgramProcess run(
+        RIAPRI_PROGRAM, {"--unattended"},
+        settings({{"RIAPRI_TEST_STOP_AT", "closing-recomputed@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
     run.wait();
     EXPECT_EQ(run.exitStatus(), 1);
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " +
-                                                 std::to_string(OpeningYear)),
+    EXPECT_EQ(queryNumber(openingArchive(1),
+                          "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " + std::to_string(OpeningYear)),
               1);
     EXPECT_EQ(dumpDatabase(closingArchive(3)), closing3);
     EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'"), 0);
@@ -176,8 +180,10 @@ TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
 // A reader that goes away never ends the run: SIGPIPE is ignored and the run goes on with its log.
 TEST_F(ProgramRun, AClosedStandardOutputDoesNotEndTheRun) {
     install({1, 3}, 10, 20);
-    const std::string command = "env RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" +
-                                std::to_string(OpeningYear) + "-03-05 '" RIAPRI_PROGRAM "' --unattended | head -1 >/dev/null;"
+    const std::string command = "env RIAPRI_DRIVE_C='" + drive.root().string() +
+                                "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
+                                "-03-05 '" RIAPRI_PROGRAM
+                                "' --unattended | head -1 >/dev/null;"
                                 " echo \\${PIPESTATUS[0]}";
     FILE* shell = popen(("bash -c \"" + command + "\"").c_str(), "r");
     ASSERT_NE(shell, nullptr);

@@ -21,15 +21,20 @@ const std::string Opening = std::to_string(OpeningYear);
 
 // The suite's users at work in a company's new year: a sale, an invoice and its counter.
 void usersAtWork(const stdfs::path& opening) {
-    execute(opening, "INSERT INTO MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, Dep, CodArt, Qta) VALUES "
-                     "(900, 'VENDITA', '" + Opening + "-02-01 00:00:00', '01', 'ART00001', -1);"
-                     "INSERT INTO T_FATTURE (Numero, DataDoc, CodCliFor, Totale) VALUES (1, '" + Opening +
-                     "-02-01 00:00:00', 'C0001', 10);"
-                     "UPDATE CONTATORI SET Progr_Fatture = 1");
+    execute(opening,
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, Dep, CodArt, Qta) VALUES "
+            "(900, 'VENDITA', '" +
+                Opening +
+                "-02-01 00:00:00', '01', 'ART00001', -1);"
+                "INSERT INTO T_FATTURE (Numero, DataDoc, CodCliFor, Totale) VALUES (1, '" +
+                Opening +
+                "-02-01 00:00:00', 'C0001', 10);"
+                "UPDATE CONTATORI SET Progr_Fatture = 1");
 }
 
 void expectUsersWorkKept(const stdfs::path& opening) {
-    EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'VENDITA' AND Progr_Mov_Mag = 900"), 1);
+    EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'VENDITA' AND Progr_Mov_Mag = 900"),
+              1);
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM T_FATTURE WHERE Numero = 1 AND CodCliFor = 'C0001'"), 1);
     EXPECT_EQ(queryNumber(opening, "SELECT Progr_Fatture FROM CONTATORI"), 1);
 }

@@ -22,13 +22,15 @@ std::map<std::string, std::string> filesWithTimes(const std::filesystem::path& f
     std::map<std::string, std::string> files = folderTree(folder);
     for (auto& [name, bytes] : files) {
         std::error_code ignored;
-        bytes += "@" + std::to_string(std::filesystem::last_write_time(folder / name, ignored).time_since_epoch().count());
+        bytes +=
+            "@" + std::to_string(std::filesystem::last_write_time(folder / name, ignored).time_since_epoch().count());
     }
     return files;
 }
 
 long long rowCount(const std::filesystem::path& archive, const std::string& table, const std::string& where = "") {
-    return static_cast<long long>(queryNumber(archive, "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
+    return static_cast<long long>(
+        queryNumber(archive, "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
 }
 
 class Preview : public RunFixture {
@@ -44,9 +46,13 @@ protected:
     void addWarningCases() {
         execute(closingArchive(1),
                 "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) "
-                "VALUES (9001, '" + std::to_string(ClosingYear) + "-05-05 00:00:00', '01', 'NESSUNO', 5, 'ACQUISTO');"
-                "UPDATE T_FATTURE SET DataDoc = '" + std::to_string(OpeningYear) + "-01-15 00:00:00' "
-                "WHERE rowid = (SELECT min(rowid) FROM T_FATTURE);");
+                "VALUES (9001, '" +
+                    std::to_string(ClosingYear) +
+                    "-05-05 00:00:00', '01', 'NESSUNO', 5, 'ACQUISTO');"
+                    "UPDATE T_FATTURE SET DataDoc = '" +
+                    std::to_string(OpeningYear) +
+                    "-01-15 00:00:00' "
+                    "WHERE rowid = (SELECT min(rowid) FROM T_FATTURE);");
     }
 };
 
@@ -66,16 +72,20 @@ TEST_F(Preview, ItsFiguresAreWhatARunThenLeaves) {
         EXPECT_EQ(company.action, Action::Open);
         EXPECT_EQ(company.name, queryRows(closing, "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0]);
         EXPECT_EQ(company.carry.articlesCarried,
-                  static_cast<long long>(queryNumber(opening, "SELECT count(DISTINCT upper(CodArt)) FROM MOV_MAG "
-                                                              "WHERE TipoMov = 'RIAPERTURA'")));
+                  static_cast<long long>(queryNumber(opening,
+                                                     "SELECT count(DISTINCT upper(CodArt)) FROM MOV_MAG "
+                                                     "WHERE TipoMov = 'RIAPERTURA'")));
         EXPECT_GT(company.carry.articlesCarried, 0);
-        EXPECT_DOUBLE_EQ(company.carry.total.depot1,
-                         queryNumber(opening, "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA' AND Dep = '01'"));
-        EXPECT_DOUBLE_EQ(company.carry.total.depot2,
-                         queryNumber(opening, "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA' AND Dep = '02'"));
+        EXPECT_DOUBLE_EQ(
+            company.carry.total.depot1,
+            queryNumber(opening, "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA' AND Dep = '01'"));
+        EXPECT_DOUBLE_EQ(
+            company.carry.total.depot2,
+            queryNumber(opening, "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA' AND Dep = '02'"));
         ASSERT_FALSE(company.purged.empty());
         for (const auto& table : company.purged) {
-            const long long left = rowCount(opening, table.table, table.table == "MOV_MAG" ? "TipoMov <> 'RIAPERTURA'" : "");
+            const long long left =
+                rowCount(opening, table.table, table.table == "MOV_MAG" ? "TipoMov <> 'RIAPERTURA'" : "");
             EXPECT_EQ(table.rows, rowCount(closing, table.table) - left) << table.table;
             EXPECT_GT(table.rows, 0) << table.table;
         }
@@ -83,7 +93,8 @@ TEST_F(Preview, ItsFiguresAreWhatARunThenLeaves) {
         for (const auto& counter : company.countersReset) {
             EXPECT_EQ(queryNumber(closing, "SELECT " + counter.column + " FROM CONTATORI"), counter.value);
             // Reset to 0; the movement counter then numbered the opening movements.
-            const long long after = counter.column == "Progr_Mov_Mag" ? rowCount(opening, "MOV_MAG", "TipoMov = 'RIAPERTURA'") : 0;
+            const long long after =
+                counter.column == "Progr_Mov_Mag" ? rowCount(opening, "MOV_MAG", "TipoMov = 'RIAPERTURA'") : 0;
             EXPECT_EQ(queryNumber(opening, "SELECT " + counter.column + " FROM CONTATORI"), after) << counter.column;
         }
     }
@@ -114,9 +125,10 @@ TEST_F(Preview, CompaniesARunWouldPassOverOrFail) {
     execute(closingArchive(4), "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta) VALUES (9002, '05', 'X', 'abc')");
     std::filesystem::create_directories(openingArchive(2).parent_path());
     std::filesystem::copy_file(closingArchive(2), openingArchive(2));
-    execute(openingArchive(2), "CREATE TABLE RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma TEXT);"
-                               "INSERT INTO RIAPRI_APERTURA VALUES (" + std::to_string(OpeningYear) + ", '" +
-                               std::to_string(OpeningYear) + "-01-02 10:00:00', 'riapri')");
+    execute(openingArchive(2),
+            "CREATE TABLE RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma TEXT);"
+            "INSERT INTO RIAPRI_APERTURA VALUES (" +
+                std::to_string(OpeningYear) + ", '" + std::to_string(OpeningYear) + "-01-02 10:00:00', 'riapri')");
 
     const std::vector<CompanyPreview> companies = preview();
     ASSERT_EQ(companies.size(), 4U);

@@ -30,8 +30,8 @@ protected:
     }
     // A run to its end.
     std::unique_ptr<ProgramProcess> runToEnd(const std::map<std::string, std::string>& more = {}) const {
-        auto process = std::make_unique<ProgramProcess>(RIAPRI_PROGRAM, std::vector<std::string>{"--unattended"},
-                                                        settings(more));
+        auto process =
+            std::make_unique<ProgramProcess>(RIAPRI_PROGRAM, std::vector<std::string>{"--unattended"}, settings(more));
         process->wait();
         return process;
     }

@@ -52,7 +52,8 @@ class Report : public RunFixture {
 protected:
     std::filesystem::path reportFile() const {
         return made.dataFolder / "Tmp" /
-               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
+               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) +
+                "_103015.html");
     }
     int run() { return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err); }
     std::ostringstream out;
@@ -68,7 +69,8 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     const std::string page = readText(reportFile());
     // One self-contained page for A4.
     EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
-    for (const char* outside : {"src=", "href=", "url(", "@import"}) EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    for (const char* outside : {"src=", "href=", "url(", "@import"})
+        EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     EXPECT_NE(page.find("aperte 1, passate oltre 0, non riuscite 1"), std::string::npos);
     EXPECT_NE(page.find(made.root.filename().string()), std::string::npos);
     EXPECT_NE(page.find("Copia_dati_0503" + std::to_string(OpeningYear)), std::string::npos);
@@ -80,33 +82,41 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     for (const int depot : {1, 2}) {
         const std::string d = std::to_string(depot);
         const double closed = queryNumber(closingArchive(1), "SELECT total(Giacenza" + d + ") FROM ANAG_ART");
-        const double carried = queryNumber(openingArchive(1), "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = "
-                                                              "'RIAPERTURA' AND Dep = '0" + d + "'");
+        const double carried = queryNumber(openingArchive(1),
+                                           "SELECT total(Qta) FROM MOV_MAG WHERE TipoMov = "
+                                           "'RIAPERTURA' AND Dep = '0" +
+                                               d + "'");
         const double opened = queryNumber(openingArchive(1), "SELECT total(Giacenza" + d + ") FROM ANAG_ART");
         EXPECT_DOUBLE_EQ(closed, carried);
         const std::string row = cellsOf(one, d);
-        EXPECT_EQ(row, "<tr><td>" + d + "</td><td class=\"n\">" + shown(closed) + "</td><td class=\"n\">" + shown(closed) +
-                           "</td><td class=\"n\">" + shown(carried) + "</td><td class=\"n\">" + shown(opened) +
-                           "</td><td class=\"ok\">riportato = chiuso</td>")
+        EXPECT_EQ(row, "<tr><td>" + d + "</td><td class=\"n\">" + shown(closed) + "</td><td class=\"n\">" +
+                           shown(closed) + "</td><td class=\"n\">" + shown(carried) + "</td><td class=\"n\">" +
+                           shown(opened) + "</td><td class=\"ok\">riportato = chiuso</td>")
             << one;
     }
     // Rows removed per table: what the closing-year archive holds less what the new one kept.
     for (const std::string table : {"MOV_PROVV", "T_FATTURE", "C_FATTURE"}) {
-        const long long before = static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM " + table));
+        const long long before =
+            static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM " + table));
         EXPECT_NE(one.find("<tr><td>" + table + "</td><td class=\"n\">" + std::to_string(before) +
                            "</td><td class=\"n\">0</td><td class=\"n\">" + std::to_string(before) + "</td></tr>"),
                   std::string::npos)
             << table << one;
     }
-    const long long dueBefore = static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
-    const long long dueKept = static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
-    EXPECT_NE(one.find("<tr><td>SCADENZIARIO</td><td class=\"n\">" + std::to_string(dueBefore) + "</td><td class=\"n\">" +
-                       std::to_string(dueKept) + "</td><td class=\"n\">" + std::to_string(dueBefore - dueKept) + "</td>"),
-              std::string::npos)
+    const long long dueBefore =
+        static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
+    const long long dueKept =
+        static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
+    EXPECT_NE(
+        one.find("<tr><td>SCADENZIARIO</td><td class=\"n\">" + std::to_string(dueBefore) + "</td><td class=\"n\">" +
+                 std::to_string(dueKept) + "</td><td class=\"n\">" + std::to_string(dueBefore - dueKept) + "</td>"),
+        std::string::npos)
         << one;
-    const long long fatture = static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
+    const long long fatture =
+        static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
     EXPECT_NE(one.find("Progr_Fatture (" + std::to_string(fatture) + " &rarr; 0)"), std::string::npos) << one;
-    const long long movements = static_cast<long long>(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
+    const long long movements =
+        static_cast<long long>(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
     EXPECT_EQ(movements, static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG")));
     EXPECT_NE(one.find("Progr_Mov_Mag ("), std::string::npos) << one;
     EXPECT_EQ(one.find("&#9888;"), std::string::npos) << one;  // nothing marked as wrong
@@ -119,13 +129,16 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     EXPECT_NE(three.find("in procedure INIZIALIZZAZIONE_FILE"), std::string::npos) << three;
 
     // The unattended mode's summary.
-    const long long articles = static_cast<long long>(
-        queryNumber(openingArchive(1), "SELECT count(DISTINCT upper(CodArt)) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"));
+    const long long articles = static_cast<long long>(queryNumber(
+        openingArchive(1), "SELECT count(DISTINCT upper(CodArt)) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"));
     const std::string printed = out.str();
     EXPECT_NE(printed.find("summary: companies opened 1, passed over 0, failed 1\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("summary: articles carried " + std::to_string(articles) + "\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("summary: safety copy C:\\Program Files (x86)\\Terval\\Struvia\\Copia_dati_0503"), std::string::npos);
-    EXPECT_NE(printed.find("summary: report C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\" + reportFile().filename().string()),
+    EXPECT_NE(printed.find("summary: articles carried " + std::to_string(articles) + "\n"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("summary: safety copy C:\\Program Files (x86)\\Terval\\Struvia\\Copia_dati_0503"),
+              std::string::npos);
+    EXPECT_NE(printed.find("summary: report C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\" +
+                           reportFile().filename().string()),
               std::string::npos)
         << printed;
 }
@@ -134,8 +147,9 @@ TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
     install({1});
     ASSERT_EQ(run(), 0) << err.str();
     // An opening movement of depot 2 lost after the run.
-    execute(openingArchive(1), "DELETE FROM MOV_MAG WHERE rowid = (SELECT min(rowid) FROM MOV_MAG "
-                               "WHERE TipoMov = 'RIAPERTURA' AND Dep = '02' AND Qta <> 0)");
+    execute(openingArchive(1),
+            "DELETE FROM MOV_MAG WHERE rowid = (SELECT min(rowid) FROM MOV_MAG "
+            "WHERE TipoMov = 'RIAPERTURA' AND Dep = '02' AND Qta <> 0)");
 
     report::RunRecord record;
     record.root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
@@ -145,10 +159,10 @@ TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
     const report::ReportSummary summary = report::writeReconciliationReport(record);
     ASSERT_EQ(summary.problem, "");
 
-    const std::string one = companySection(
-        readText(made.dataFolder / "Tmp" / ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
-                                            std::to_string(OpeningYear) + "_090000.html")),
-        1);
+    const std::string one = companySection(readText(made.dataFolder / "Tmp" /
+                                                    ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
+                                                     std::to_string(OpeningYear) + "_090000.html")),
+                                           1);
     EXPECT_NE(cellsOf(one, "1").find("riportato = chiuso"), std::string::npos) << one;
     EXPECT_NE(cellsOf(one, "2").find("RIPORTATO &ne; CHIUSO"), std::string::npos) << one;
 }

@@ -65,7 +65,8 @@ TEST_F(Restore, GivesBackEveryFileOfTheCopyByteForByte) {
     // What the data folder held before the restore is kept in a new copy of the day.
     const auto saved = made.root / (firstCopy() + "_2");
     EXPECT_EQ(folderTree(saved), afterRun);
-    EXPECT_EQ(besideData(), (std::vector<std::string>{firstCopy(), firstCopy() + "_2", made.dataFolder.filename().string()}));
+    EXPECT_EQ(besideData(),
+              (std::vector<std::string>{firstCopy(), firstCopy() + "_2", made.dataFolder.filename().string()}));
 }
 
 TEST_F(Restore, ListsTheCopiesWithTheOpeningArchivesEachHolds) {
@@ -101,7 +102,7 @@ TEST_F(Restore, RefusesAndChangesNothing) {
         int status;
         std::string says;
     } cases[] = {
-        {"--restore " + firstCopy(), 2, "--yes"},              // no terminal to confirm on
+        {"--restore " + firstCopy(), 2, "--yes"},  // no terminal to confirm on
         {"--restore Copia_dati_01010001 --yes", 2, "not a safety copy"},
         {"--restore dati --yes", 2, "not a safety copy"},
         {"--restore ../" + firstCopy() + " --yes", 2, "not a safety copy"},
@@ -131,14 +132,16 @@ TEST_F(Restore, KilledAtAnyPointLeavesTheDataFolderAsBeforeOrAsTheCopy) {
     const struct {
         const char* point;
         bool replaced;
-    } points[] = {{"saved", false}, {"staged", false}, {"journal-written", false}, {"exchanged", true}, {"old-removed", true}};
+    } points[] = {
+        {"saved", false}, {"staged", false}, {"journal-written", false}, {"exchanged", true}, {"old-removed", true}};
     for (const auto& p : points) {
         // A file the copy lacks tells the data folder before the restore from the copy.
         std::ofstream(made.dataFolder / (std::string("segno_") + p.point + ".txt")) << p.point;
         const auto before = folderTree(made.dataFolder);
         ASSERT_NE(before, copy);
 
-        const Finished killed = riapri("--restore " + firstCopy() + " --yes", std::string("RIAPRI_TEST_STOP_AT=") + p.point);
+        const Finished killed =
+            riapri("--restore " + firstCopy() + " --yes", std::string("RIAPRI_TEST_STOP_AT=") + p.point);
         ASSERT_EQ(killed.status, 128 + SIGKILL) << p.point << "\n" << killed.out;
         EXPECT_EQ(folderTree(made.dataFolder), p.replaced ? copy : before) << p.point;
 

@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "driver/run_fixture.h"
-#include "run/layout.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
+#include "run/layout.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
@@ -34,41 +34,46 @@ std::vector<std::string> messageTexts(const ScriptedOperator& ui) {
 // the depot as two digits.
 std::string sumSql(const std::string& depot) {
     return "SELECT a.CodArt, (SELECT total(m.Qta) FROM MOV_MAG m WHERE m.CodArt = upper(trim(a.CodArt, ' ')) "
-           "AND m.Dep = '" + depot + "') FROM ANAG_ART a ORDER BY a.rowid";
+           "AND m.Dep = '" +
+           depot + "') FROM ANAG_ART a ORDER BY a.rowid";
 }
 
 void expectClosingStockEqualsMovements(const std::filesystem::path& archive) {
     const char* columns[] = {"Giacenza1", "Giacenza2", "Giacenza3", "Giacenza4", "Giacenza5"};
     for (int d = 1; d <= 5; ++d) {
         const auto sums = queryRows(archive, sumSql("0" + std::to_string(d)));
-        const auto stored = queryRows(archive, std::string("SELECT CodArt, ") + columns[d - 1] + " FROM ANAG_ART ORDER BY rowid");
+        const auto stored =
+            queryRows(archive, std::string("SELECT CodArt, ") + columns[d - 1] + " FROM ANAG_ART ORDER BY rowid");
         ASSERT_EQ(sums.size(), stored.size());
         for (std::size_t i = 0; i < sums.size(); ++i) {
-            EXPECT_DOUBLE_EQ(std::stod(stored[i][1]), std::stod(sums[i][1])) << archive << " " << sums[i][0] << " depot " << d;
+            EXPECT_DOUBLE_EQ(std::stod(stored[i][1]), std::stod(sums[i][1]))
+                << archive << " " << sums[i][0] << " depot " << d;
         }
     }
 }
 
 // The opening-year archive of a company after a complete run, checked against its closing year.
 void expectOpenedFrom(const std::filesystem::path& closing, const std::filesystem::path& opening) {
-    const auto articles = queryRows(closing, "SELECT CodArt, Giacenza1, Giacenza2, CodIva, CostoStandard, CostoMedio, "
-                                             "CostoUltimo FROM ANAG_ART ORDER BY rowid");
+    const auto articles = queryRows(closing,
+                                    "SELECT CodArt, Giacenza1, Giacenza2, CodIva, CostoStandard, CostoMedio, "
+                                    "CostoUltimo FROM ANAG_ART ORDER BY rowid");
     std::vector<std::vector<std::string>> expected;
     long number = 0;
     for (const auto& a : articles) {
         for (int d = 1; d <= 2; ++d) {
             const std::string& stock = a[d];
             if (stock == "NULL" || std::stod(stock) == 0.0) continue;
-            expected.push_back({std::to_string(number++), std::to_string(OpeningYear) + "-01-01 00:00:00", "0" + std::to_string(d),
-                                "C", "RIPORTO DA ESERCIZIO PRECEDENTE", "10:30:15", "RIAPERTURA", "TERVAL", "F",
-                                "RIAPERTURA", std::to_string(OpeningYear) + "-01-01 00:00:00", "0", a[0], a[3], a[5], a[6],
-                                a[4], stock});
+            expected.push_back(
+                {std::to_string(number++), std::to_string(OpeningYear) + "-01-01 00:00:00", "0" + std::to_string(d),
+                 "C", "RIPORTO DA ESERCIZIO PRECEDENTE", "10:30:15", "RIAPERTURA", "TERVAL", "F", "RIAPERTURA",
+                 std::to_string(OpeningYear) + "-01-01 00:00:00", "0", a[0], a[3], a[5], a[6], a[4], stock});
         }
     }
-    const auto written = queryRows(opening,
-                                   "SELECT Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, OraMov, TipoMov, CodCliFor, "
-                                   "TipoCliFor, TipoDoc, DataDoc, NumDoc, CodArt, CodIva, CostoMedio, CostoUltimo, "
-                                   "CostoStandard, Qta FROM MOV_MAG ORDER BY rowid");
+    const auto written =
+        queryRows(opening,
+                  "SELECT Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, OraMov, TipoMov, CodCliFor, "
+                  "TipoCliFor, TipoDoc, DataDoc, NumDoc, CodArt, CodIva, CostoMedio, CostoUltimo, "
+                  "CostoStandard, Qta FROM MOV_MAG ORDER BY rowid");
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         for (std::size_t c = 0; c < expected[i].size(); ++c) {
@@ -81,7 +86,8 @@ void expectOpenedFrom(const std::filesystem::path& closing, const std::filesyste
     }
 
     // The new year's stock is the carried stock of depots 1 and 2, nothing in depots 3 to 5.
-    const auto stock = queryRows(opening, "SELECT Giacenza1, Giacenza2, Giacenza3, Giacenza4, Giacenza5 FROM ANAG_ART ORDER BY rowid");
+    const auto stock =
+        queryRows(opening, "SELECT Giacenza1, Giacenza2, Giacenza3, Giacenza4, Giacenza5 FROM ANAG_ART ORDER BY rowid");
     ASSERT_EQ(stock.size(), articles.size());
     for (std::size_t i = 0; i < stock.size(); ++i) {
         for (int d = 1; d <= 2; ++d) {
@@ -110,10 +116,13 @@ void expectOpenedFrom(const std::filesystem::path& closing, const std::filesyste
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_TRASP"), 0);
     const std::string boundary = std::to_string(ClosingYear) + "-12-31";
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM SCADENZIARIO WHERE scadenza < '" + boundary + "'"), 0);
-    EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM SCADENZIARIO WHERE scadenza >= '" + boundary + "' OR scadenza IS NULL"),
-              queryNumber(closing, "SELECT count(*) FROM SCADENZIARIO WHERE scadenza >= '" + boundary + "' OR scadenza IS NULL"));
-    for (const auto& reason : queryRows(closing, "SELECT Nome_Tabella_Archiviazione_dati_documento, Attivazione_causale "
-                                                 "FROM CAUSALI WHERE Nome_Tabella_Archiviazione_dati_documento IS NOT NULL")) {
+    EXPECT_EQ(queryNumber(opening,
+                          "SELECT count(*) FROM SCADENZIARIO WHERE scadenza >= '" + boundary + "' OR scadenza IS NULL"),
+              queryNumber(closing, "SELECT count(*) FROM SCADENZIARIO WHERE scadenza >= '" + boundary +
+                                       "' OR scadenza IS NULL"));
+    for (const auto& reason : queryRows(closing,
+                                        "SELECT Nome_Tabella_Archiviazione_dati_documento, Attivazione_causale "
+                                        "FROM CAUSALI WHERE Nome_Tabella_Archiviazione_dati_documento IS NOT NULL")) {
         const bool kept = reason[1] == "0" || reason[0] == "DISTINTA_BASE" || reason[0] == "LISTINO_AUTO_1" ||
                           reason[0] == "CARICO_MERCE" || reason[0] == "SPESE";
         for (const char* prefix : {"T_", "C_"}) {
@@ -152,11 +161,11 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(messageTexts(ui), (std::vector<std::string>{
-                                    Confirmation,
-                                    "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita",
-                                    "Riapertura nuovo esercizio per L'azienda: L'Officina di Bruno S.r.l. eseguita",
-                                    "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
+    EXPECT_EQ(messageTexts(ui),
+              (std::vector<std::string>{
+                  Confirmation, "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita",
+                  "Riapertura nuovo esercizio per L'azienda: L'Officina di Bruno S.r.l. eseguita",
+                  "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
     EXPECT_EQ(ui.messages[1].style, MsgStyle::OkInformation);
     EXPECT_EQ(ui.messages[1].title, "Terval");
     EXPECT_EQ(ui.messages[3].style, MsgStyle::OkInformation);
@@ -204,16 +213,19 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     // in the ANSI code page; the event list holds the progress texts too, and at its end one
     // entry naming the run's report, which is not a progress text.
     ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
-    std::string log = "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
+    std::string log =
+        "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
     for (const std::string& call : ui.calls) {
-        if (call.starts_with("event: ") && call != "event: " + ui.events.back()) log += "\"" + call.substr(7) + "\"\r\n";
+        if (call.starts_with("event: ") && call != "event: " + ui.events.back())
+            log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
     }
     EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
     EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
-    EXPECT_EQ(ui.events.back(), "riepilogo della riapertura: "
-                                    "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
-                                    std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
+    EXPECT_EQ(ui.events.back(),
+              "riepilogo della riapertura: "
+              "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
+                  std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
 }
 
 // What the operator sees change, in order: pointer changes, yields and the event list are left
@@ -269,7 +281,8 @@ TEST_F(RunDriver, StepsFollowOneAnotherInTheirOrder) {
                                          "progress: ",
                                          "progress: CREAZIONE NUOVI ARCHIVI IN CORSO...",
                                          "progress: "};
-    for (const auto& steps : {companySteps(2, "Società Ùnica Forniture S.r.l."), companySteps(7, "L'Officina di Bruno S.r.l.")}) {
+    for (const auto& steps :
+         {companySteps(2, "Società Ùnica Forniture S.r.l."), companySteps(7, "L'Officina di Bruno S.r.l.")}) {
         expected.insert(expected.end(), steps.begin(), steps.end());
     }
     expected.insert(expected.end(), {"enable: cmdChiudi 1", "progress: RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!",
@@ -296,7 +309,8 @@ TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(messageTexts(ui), (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
+    EXPECT_EQ(messageTexts(ui),
+              (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "0");
     EXPECT_FALSE(ui.enabled[Control::cmd]);
     EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
@@ -335,8 +349,8 @@ TEST_P(RootChoice, RunsOnTheDataOfTheChosenRoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, RootChoice,
-    testing::Values(RootCase{"LocalWhateverTheProgramFolder", "C:\\Program Files (x86)\\Terval\\Struvia\\", 0,
-                             false, "Program files"},
+    testing::Values(RootCase{"LocalWhateverTheProgramFolder", "C:\\Program Files (x86)\\Terval\\Struvia\\", 0, false,
+                             "Program files"},
                     RootCase{"LocalOlderLayout", "c:\\Programmi\\Struvia\\", 0, true, "Programmi"},
                     // The server's root comes from the system database; the option is not read.
                     RootCase{"ServerWithOlderLayoutTicked", "C:\\Server\\Struvia\\", 1, true, "Programmi"}),
@@ -357,7 +371,8 @@ TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     EXPECT_EQ(ctx.rootPath, "C:\\Server\\Struvia");
     expectOpenedFrom(closingArchive(3), openingArchive(3));
     EXPECT_TRUE(std::filesystem::exists(logFile()));
-    EXPECT_TRUE(std::filesystem::is_directory(made.root.parent_path() / ("StruviaCopia_dati_0503" + std::to_string(OpeningYear))));
+    EXPECT_TRUE(std::filesystem::is_directory(made.root.parent_path() /
+                                              ("StruviaCopia_dati_0503" + std::to_string(OpeningYear))));
 }
 
 TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
@@ -375,7 +390,8 @@ TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     EXPECT_EQ(readFile(openingArchive(3)), opening3);
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");  // counted afresh, not 4
-    EXPECT_EQ(messageTexts(ui), (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
+    EXPECT_EQ(messageTexts(ui),
+              (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
     const std::vector<std::string> passedOver = {"AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO",
                                                  "AZIENDA N. 3 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO"};
     EXPECT_NE(std::search(ui.progressTexts.begin(), ui.progressTexts.end(), passedOver.begin(), passedOver.end()),
@@ -444,8 +460,9 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
 TEST_F(RunDriver, ARunThatEndsWithAFailedStepGivesThePointerBack) {
     install({1}, installation::MinimumArticles, installation::MinimumMovements);
     // The last step of the run fails while the hourglass is on.
-    execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    execute(closingArchive(1),
+            "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
@@ -456,8 +473,9 @@ TEST_F(RunDriver, ARunThatEndsWithAFailedStepGivesThePointerBack) {
 TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
     // The copy made for the new year refuses the opening movements; the purge still goes through.
-    execute(closingArchive(1), "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    execute(closingArchive(1),
+            "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
@@ -490,26 +508,31 @@ class FailedCompanyStep : public RunDriver, public testing::WithParamInterface<C
 protected:
     void breakCompanyOne() {
         switch (GetParam().fault) {
-        case CompanyFault::NoCompanyRow: execute(closingArchive(1), "DELETE FROM AZIENDE"); break;
-        case CompanyFault::NullCompanyName:
-            // The generated table refuses a null name; a table without that rule takes its place.
-            execute(closingArchive(1), "CREATE TABLE AZIENDE_N AS SELECT * FROM AZIENDE; DROP TABLE AZIENDE; "
-                                       "ALTER TABLE AZIENDE_N RENAME TO AZIENDE; "
-                                       "UPDATE AZIENDE SET Ragione_Sociale1 = NULL");
-            break;
-        case CompanyFault::ArchiveNotADatabase:
-            std::ofstream(closingArchive(1), std::ios::binary | std::ios::trunc) << "not a database";
-            break;
-        case CompanyFault::RecomputationRefused:
-            // The closing-year recomputation fails on its last article.
-            execute(closingArchive(1), "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
-                                       "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
-            break;
-        case CompanyFault::TotalNotFinite:
-            // The last article's movements in depot 03 add up past the largest number.
-            execute(closingArchive(1), "INSERT INTO MOV_MAG (CodArt, Dep, Qta) SELECT max(CodArt), '03', 1.5e308 "
-                                       "FROM ANAG_ART UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART");
-            break;
+            case CompanyFault::NoCompanyRow:
+                execute(closingArchive(1), "DELETE FROM AZIENDE");
+                break;
+            case CompanyFault::NullCompanyName:
+                // The generated table refuses a null name; a table without that rule takes its place.
+                execute(closingArchive(1),
+                        "CREATE TABLE AZIENDE_N AS SELECT * FROM AZIENDE; DROP TABLE AZIENDE; "
+                        "ALTER TABLE AZIENDE_N RENAME TO AZIENDE; "
+                        "UPDATE AZIENDE SET Ragione_Sociale1 = NULL");
+                break;
+            case CompanyFault::ArchiveNotADatabase:
+                std::ofstream(closingArchive(1), std::ios::binary | std::ios::trunc) << "not a database";
+                break;
+            case CompanyFault::RecomputationRefused:
+                // The closing-year recomputation fails on its last article.
+                execute(closingArchive(1),
+                        "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART WHEN new.rowid = "
+                        "(SELECT max(rowid) FROM ANAG_ART) BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                break;
+            case CompanyFault::TotalNotFinite:
+                // The last article's movements in depot 03 add up past the largest number.
+                execute(closingArchive(1),
+                        "INSERT INTO MOV_MAG (CodArt, Dep, Qta) SELECT max(CodArt), '03', 1.5e308 "
+                        "FROM ANAG_ART UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART");
+                break;
         }
     }
 };
@@ -543,13 +566,12 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedCompanyStep,
-    testing::Values(CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord},
-                    CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull},
-                    CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase,
-                                       errc::UnrecognizedFormat},
-                    CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused,
-                                       errc::ConstraintViolation},
-                    CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
+    testing::Values(
+        CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord},
+        CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull},
+        CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat},
+        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation},
+        CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
@@ -585,7 +607,8 @@ class EarlyStop : public RunDriver, public testing::WithParamInterface<EarlyStop
 protected:
     std::string withDrive(std::string text) const {
         const std::string mark = "{drive}";
-        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), drive.root().string());
+        if (const auto at = text.find(mark); at != std::string::npos)
+            text.replace(at, mark.size(), drive.root().string());
         return text;
     }
 };
@@ -600,32 +623,45 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     install({1}, installation::MinimumArticles, installation::MinimumMovements);
     const std::string logTarget = (drive.root() / "elsewhere.txt").string();
     switch (GetParam().fault) {
-    case EarlyFault::NoSystemDatabase: std::filesystem::remove(made.systemDatabase); break;
-    case EarlyFault::NoInstallation:
-        for (const auto& entry : std::filesystem::directory_iterator(drive.root())) std::filesystem::remove_all(entry);
-        break;
-    case EarlyFault::NoWorkgroupFile:
-        std::filesystem::remove(made.workgroupFile);
-        break;
-    case EarlyFault::ZetaWithoutItsFolder: ui.ticked[Control::chkZeta] = true; break;
-    case EarlyFault::WrongPassword: break;
-    case EarlyFault::LogFileIsALink:
-        std::filesystem::create_directories(logFile().parent_path());
-        std::ofstream(logTarget) << "";
-        std::filesystem::create_symlink(logTarget, logFile());
-        break;
-    case EarlyFault::LogFileIsAFifo:
-        std::filesystem::create_directories(logFile().parent_path());
-        ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
-        break;
-    case EarlyFault::EmptySystemTable: execute(made.systemDatabase, "DELETE FROM system"); break;
-    case EarlyFault::NullServerRoot:
-        execute(made.systemDatabase, "DROP TABLE system; CREATE TABLE system (Percorso TEXT); "
-                                     "INSERT INTO system VALUES (NULL)");
-        ui.sourceIndex = 1;
-        break;
-    case EarlyFault::NoDataFolderForTheTemporaryFolder: ui.sourceIndex = 1; break;
-    case EarlyFault::LogFileIsAFolder: std::filesystem::create_directories(logFile()); break;
+        case EarlyFault::NoSystemDatabase:
+            std::filesystem::remove(made.systemDatabase);
+            break;
+        case EarlyFault::NoInstallation:
+            for (const auto& entry : std::filesystem::directory_iterator(drive.root()))
+                std::filesystem::remove_all(entry);
+            break;
+        case EarlyFault::NoWorkgroupFile:
+            std::filesystem::remove(made.workgroupFile);
+            break;
+        case EarlyFault::ZetaWithoutItsFolder:
+            ui.ticked[Control::chkZeta] = true;
+            break;
+        case EarlyFault::WrongPassword:
+            break;
+        case EarlyFault::LogFileIsALink:
+            std::filesystem::create_directories(logFile().parent_path());
+            std::ofstream(logTarget) << "";
+            std::filesystem::create_symlink(logTarget, logFile());
+            break;
+        case EarlyFault::LogFileIsAFifo:
+            std::filesystem::create_directories(logFile().parent_path());
+            ASSERT_EQ(mkfifo(logFile().c_str(), 0600), 0);
+            break;
+        case EarlyFault::EmptySystemTable:
+            execute(made.systemDatabase, "DELETE FROM system");
+            break;
+        case EarlyFault::NullServerRoot:
+            execute(made.systemDatabase,
+                    "DROP TABLE system; CREATE TABLE system (Percorso TEXT); "
+                    "INSERT INTO system VALUES (NULL)");
+            ui.sourceIndex = 1;
+            break;
+        case EarlyFault::NoDataFolderForTheTemporaryFolder:
+            ui.sourceIndex = 1;
+            break;
+        case EarlyFault::LogFileIsAFolder:
+            std::filesystem::create_directories(logFile());
+            break;
     }
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Stopped);
@@ -668,21 +704,42 @@ const std::string LogName = "log_Riapertura_" + std::to_string(OpeningYear) + ".
 INSTANTIATE_TEST_SUITE_P(
     Faults, EarlyStop,
     testing::Values(
-        EarlyStopCase{"NoSystemDatabase", EarlyFault::NoSystemDatabase, errc::CouldNotFindFile, false,
+        EarlyStopCase{"NoSystemDatabase",
+                      EarlyFault::NoSystemDatabase,
+                      errc::CouldNotFindFile,
+                      false,
                       {SystemDatabase, "looked for at {drive}/", DriveSetting}},
         EarlyStopCase{"EmptySystemTable", EarlyFault::EmptySystemTable, errc::NoCurrentRecord, false, {SystemDatabase}},
-        EarlyStopCase{"NullServerRoot", EarlyFault::NullServerRoot, errc::InvalidUseOfNull, true,
+        EarlyStopCase{"NullServerRoot",
+                      EarlyFault::NullServerRoot,
+                      errc::InvalidUseOfNull,
+                      true,
                       {"column Percorso of table system"}},
-        EarlyStopCase{"NoDataFolderForTheTemporaryFolder", EarlyFault::NoDataFolderForTheTemporaryFolder,
-                      errc::PathNotFound, true, {"folder C:\\Elsewhere\\dati\\Tmp\\", DriveSetting}},
+        EarlyStopCase{"NoDataFolderForTheTemporaryFolder",
+                      EarlyFault::NoDataFolderForTheTemporaryFolder,
+                      errc::PathNotFound,
+                      true,
+                      {"folder C:\\Elsewhere\\dati\\Tmp\\", DriveSetting}},
         EarlyStopCase{"LogFileIsAFolder", EarlyFault::LogFileIsAFolder, errc::PathFileAccessError, true, {LogName}},
-        EarlyStopCase{"NoInstallation", EarlyFault::NoInstallation, errc::EngineFailure, false,
+        EarlyStopCase{"NoInstallation",
+                      EarlyFault::NoInstallation,
+                      errc::EngineFailure,
+                      false,
                       {SystemDatabase, SystemWorkgroup, "looked for at {drive}/", DriveSetting}},
-        EarlyStopCase{"NoWorkgroupFile", EarlyFault::NoWorkgroupFile, errc::EngineFailure, false,
+        EarlyStopCase{"NoWorkgroupFile",
+                      EarlyFault::NoWorkgroupFile,
+                      errc::EngineFailure,
+                      false,
                       {SystemWorkgroup, "looked for at {drive}/", DriveSetting}},
-        EarlyStopCase{"ZetaWithoutItsFolder", EarlyFault::ZetaWithoutItsFolder, errc::PathNotFound, true,
+        EarlyStopCase{"ZetaWithoutItsFolder",
+                      EarlyFault::ZetaWithoutItsFolder,
+                      errc::PathNotFound,
+                      true,
                       {"folder c:\\Programmi\\Struvia\\dati\\Tmp\\", "looked for at {drive}/", DriveSetting}},
-        EarlyStopCase{"WrongPassword", EarlyFault::WrongPassword, errc::LoginFailed, false,
+        EarlyStopCase{"WrongPassword",
+                      EarlyFault::WrongPassword,
+                      errc::LoginFailed,
+                      false,
                       {SystemDatabase, "RIAPRI_DB_PASSWORD"}},
         EarlyStopCase{"LogFileIsALink", EarlyFault::LogFileIsALink, errc::PathFileAccessError, true, {LogName}},
         EarlyStopCase{"LogFileIsAFifo", EarlyFault::LogFileIsAFifo, errc::PathFileAccessError, true, {LogName}}),

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "run/run_context.h"
 #include "installation/installation.h"
 #include "riapri/years.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "driver/run_fixture.h"
 #include "support/sqlite_inspect.h"
@@ -46,7 +46,8 @@ TEST_F(Unattended, PrintsProgressAndMessagesInOrderAndSucceeds) {
     ASSERT_GE(printed.size(), 4U);
     EXPECT_EQ(printed.front(), "message: Prima di continuare è preferibile scollegare tutti gli utenti Continuare?");
     EXPECT_EQ(printed[1], "progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...");
-    EXPECT_EQ(printed[printed.size() - 3], "message: Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
+    EXPECT_EQ(printed[printed.size() - 3],
+              "message: Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(printed[printed.size() - 2], "progress: RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
     EXPECT_EQ(printed.back(), "message: APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     for (const auto& line : printed) {
@@ -59,13 +60,15 @@ TEST_F(Unattended, FailureOfAStepExitsWithOne) {
     install({1});
     execute(closingArchive(1), "DROP TABLE CONTATORI");
     EXPECT_EQ(run({"--unattended"}), 1);
-    EXPECT_EQ(lines(out.str()).back(), "message: APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
+    EXPECT_EQ(lines(out.str()).back(),
+              "message: APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
 }
 
 TEST_F(Unattended, OutsideTheOpeningYearTouchesNothing) {
     install({1});
     const auto before = folderTree(drive.root());
-    for (const DateTime& today : {DateTime{ClosingYear, 12, 31, 23, 0, 0, false}, DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}}) {
+    for (const DateTime& today :
+         {DateTime{ClosingYear, 12, 31, 23, 0, 0, false}, DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}}) {
         clock.value = today;
         EXPECT_EQ(run({"--unattended"}), 2);
         EXPECT_EQ(out.str(), "");
@@ -104,8 +107,9 @@ ProgramResult runProgram(const std::string& environment, const std::string& argu
 
 TEST_F(Unattended, TheProgramRunsUnattendedAsABlackBox) {
     install({1, 3});
-    const std::string environment = "RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" +
-                                    std::to_string(OpeningYear) + "-03-05 QT_QPA_PLATFORM=offscreen";
+    const std::string environment = "RIAPRI_DRIVE_C='" + drive.root().string() +
+                                    "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
+                                    "-03-05 QT_QPA_PLATFORM=offscreen";
 
     const ProgramResult result = runProgram(environment, "--unattended");
 
@@ -117,9 +121,9 @@ TEST_F(Unattended, TheProgramRunsUnattendedAsABlackBox) {
     EXPECT_TRUE(std::filesystem::exists(openingArchive(3)));
     EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA'"), 0);
 
-    const ProgramResult late = runProgram("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" +
-                                              std::to_string(OpeningYear + 1) + "-01-01",
-                                          "--unattended");
+    const ProgramResult late = runProgram(
+        "RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear + 1) + "-01-01",
+        "--unattended");
     EXPECT_EQ(late.status, 2);
     EXPECT_EQ(late.out, "");
 }
@@ -140,20 +144,23 @@ TEST_F(Unattended, TheProgramTakesItsSettingsFromTheUsersFile) {
     install({1});
     // The suite's data on drive S: (the system database and workgroup stay on C:).
     std::filesystem::rename(drive.host("Server"), driveS.path() / "Server");
-    const std::string settings = "RIAPRI_DRIVE_C=" + drive.root().string() + "\nRIAPRI_TODAY=" +
-                                 std::to_string(OpeningYear) + "-03-05\n";
+    const std::string settings =
+        "RIAPRI_DRIVE_C=" + drive.root().string() + "\nRIAPRI_TODAY=" + std::to_string(OpeningYear) + "-03-05\n";
     std::ofstream(config.path() / "riapri.conf") << settings;
-    const std::string environment = "-u RIAPRI_DRIVE_C -u RIAPRI_TODAY XDG_CONFIG_HOME='" + config.path().string() + "'";
+    const std::string environment =
+        "-u RIAPRI_DRIVE_C -u RIAPRI_TODAY XDG_CONFIG_HOME='" + config.path().string() + "'";
 
     const ProgramResult unmapped = runProgram(environment, "--unattended --source SERVER");
     EXPECT_EQ(unmapped.status, 1);
     EXPECT_NE(unmapped.out.find("S:\\Struvia\\dati"), std::string::npos) << unmapped.out;
     EXPECT_NE(unmapped.out.find("setting RIAPRI_DRIVE_S"), std::string::npos) << unmapped.out;
 
-    std::ofstream(config.path() / "riapri.conf") << settings << "RIAPRI_DRIVE_S=" << (driveS.path() / "Server").string() << "\n";
+    std::ofstream(config.path() / "riapri.conf")
+        << settings << "RIAPRI_DRIVE_S=" << (driveS.path() / "Server").string() << "\n";
     const ProgramResult mapped = runProgram(environment, "--unattended --source SERVER");
     EXPECT_EQ(mapped.status, 0) << mapped.out;
-    const auto opened = driveS.path() / "Server/Struvia/dati/esercizi/Azienda_1" / std::to_string(OpeningYear) / "dati.mdb";
+    const auto opened =
+        driveS.path() / "Server/Struvia/dati/esercizi/Azienda_1" / std::to_string(OpeningYear) / "dati.mdb";
     ASSERT_TRUE(std::filesystem::exists(opened));
     EXPECT_EQ(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA'"), 0);
     EXPECT_GT(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);

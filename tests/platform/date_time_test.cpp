@@ -99,12 +99,18 @@ TEST(DateTime, Valid) {
         bool valid;
     };
     const Case cases[] = {
-        {DateTime::date(2000, 2, 29), true},  {DateTime::date(1900, 2, 29), false},
-        {DateTime::date(2024, 2, 29), true},  {DateTime::date(2023, 2, 29), false},
-        {DateTime::date(2024, 4, 31), false}, {DateTime::date(2024, 0, 1), false},
-        {DateTime::date(0, 1, 1), false},     {DateTime{2024, 1, 1, 23, 59, 59, false}, true},
-        {DateTime{2024, 1, 1, 24, 0, 0, false}, false}, {DateTime::timeOfDay(12, 60, 0), false},
-        {DateTime::timeOfDay(0, 0, 0), true}, {DateTime{}, true},
+        {DateTime::date(2000, 2, 29), true},
+        {DateTime::date(1900, 2, 29), false},
+        {DateTime::date(2024, 2, 29), true},
+        {DateTime::date(2023, 2, 29), false},
+        {DateTime::date(2024, 4, 31), false},
+        {DateTime::date(2024, 0, 1), false},
+        {DateTime::date(0, 1, 1), false},
+        {DateTime{2024, 1, 1, 23, 59, 59, false}, true},
+        {DateTime{2024, 1, 1, 24, 0, 0, false}, false},
+        {DateTime::timeOfDay(12, 60, 0), false},
+        {DateTime::timeOfDay(0, 0, 0), true},
+        {DateTime{}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.valid(), c.valid) << c.value.toStorage();
 }

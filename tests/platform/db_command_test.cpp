@@ -10,14 +10,17 @@ namespace {
 
 // The archive tables the run's statements touch, as the suite declares them.
 constexpr const char* kArchive =
-    "CREATE TABLE MOV_MAG (CodArt TEXT COLLATE NOCASE, Dep TEXT COLLATE NOCASE, Qta DOUBLE, TipoMov TEXT COLLATE NOCASE);"
+    "CREATE TABLE MOV_MAG (CodArt TEXT COLLATE NOCASE, Dep TEXT COLLATE NOCASE, Qta DOUBLE, TipoMov TEXT COLLATE "
+    "NOCASE);"
     "CREATE INDEX MOV_MAG_CodArt_Dep ON MOV_MAG (CodArt, Dep);"
     "INSERT INTO MOV_MAG VALUES ('X', '01', 5, 'CARICO'), ('x', '01', -2, 'SCARICO'), ('X', '02', 7, NULL),"
     " ('O''K', '01', 1.5, NULL), ('X', '1', 100, NULL);"
     "CREATE TABLE SCADENZIARIO (scadenza DATETIME, Nota TEXT);"
     "INSERT INTO SCADENZIARIO VALUES ('2023-12-30 23:59:59', 'gone'), ('2023-12-31 10:00:00', 'kept'),"
-    " ('2023-12-31 00:00:00', 'kept'), (NULL, 'kept'), ('2024-02-01 00:00:00', 'kept'), ('2022-05-05 00:00:00', 'gone');"
-    "CREATE TABLE CAUSALI (Tipo_Causale TEXT, Nome_Tabella_Archiviazione_dati_documento TEXT, Attivazione_causale YESNO);"
+    " ('2023-12-31 00:00:00', 'kept'), (NULL, 'kept'), ('2024-02-01 00:00:00', 'kept'), ('2022-05-05 00:00:00', "
+    "'gone');"
+    "CREATE TABLE CAUSALI (Tipo_Causale TEXT, Nome_Tabella_Archiviazione_dati_documento TEXT, Attivazione_causale "
+    "YESNO);"
     "INSERT INTO CAUSALI VALUES ('FT', 'FATTURE', 1), ('DD', 'DDT', 0), ('SP', 'SPESE', 1);"
     "CREATE TABLE \"T_A]B\" (a INTEGER); INSERT INTO \"T_A]B\" VALUES (1);";
 
@@ -49,8 +52,8 @@ TEST_F(DbCommand, TheStockSumReadsThroughTheRecordset) {
         const char* depot;
         Value expected;
     };
-    const Case cases[] = {{"X", "01", Value(3.0)}, {"X", "02", Value(7.0)}, {"O''K", "01", Value(1.5)},
-                          {"X", "03", Null}};
+    const Case cases[] = {
+        {"X", "01", Value(3.0)}, {"X", "02", Value(7.0)}, {"O''K", "01", Value(1.5)}, {"X", "03", Null}};
     for (const Case& c : cases) {
         Recordset sum;
         sum.Open(std::string("select sum(Qta) as QtaRecuperata from MOV_MAG where (MOV_MAG.CodArt='") + c.code +
@@ -64,9 +67,10 @@ TEST_F(DbCommand, TheStockSumReadsThroughTheRecordset) {
 
 TEST_F(DbCommand, TheActiveReasonsQueryAnswersUnderItsAlias) {
     Recordset reasons;
-    reasons.Open("select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI where "
-                 "Attivazione_causale=true",
-                 connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
+    reasons.Open(
+        "select Tipo_Causale,Nome_Tabella_Archiviazione_dati_documento as tabella from CAUSALI where "
+        "Attivazione_causale=true",
+        connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
     EXPECT_EQ(reasons.RecordCount(), 2);
     reasons.MoveFirst();
     EXPECT_EQ(reasons.Field("Tabella"), Value("FATTURE"));

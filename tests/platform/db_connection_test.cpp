@@ -12,8 +12,9 @@ namespace {
 
 class DbConnection : public DbTest {};
 
-constexpr const char* kArchive = "CREATE TABLE AZIENDE (ID_Azienda TEXT COLLATE NOCASE, Ragione_Sociale1 TEXT);"
-                                 "INSERT INTO AZIENDE VALUES ('Azienda_1', 'Ferramenta Rossi');";
+constexpr const char* kArchive =
+    "CREATE TABLE AZIENDE (ID_Azienda TEXT COLLATE NOCASE, Ragione_Sociale1 TEXT);"
+    "INSERT INTO AZIENDE VALUES ('Azienda_1', 'Ferramenta Rossi');";
 
 TEST_F(DbConnection, OpensWithTheAccountOfTheWorkgroupFileAndReadsThroughCaseInsensitivePaths) {
     const std::string archive = makeDatabase(kArchive);
@@ -39,13 +40,13 @@ TEST_F(DbConnection, RefusesAccountsTheWorkgroupDoesNotKnow) {
         long number;
     };
     const Attempt attempts[] = {
-        {"operatore", kPassword, kWorkgroup, 0},                 // user names match without case
-        {kUser, "kr482930tq", kWorkgroup, errc::LoginFailed},    // passwords exactly
+        {"operatore", kPassword, kWorkgroup, 0},               // user names match without case
+        {kUser, "kr482930tq", kWorkgroup, errc::LoginFailed},  // passwords exactly
         {kUser, "wrong-pass", kWorkgroup, errc::LoginFailed},
         {"Nessuno", kPassword, kWorkgroup, errc::LoginFailed},
         {kUser, kPassword, "C:\\Dati\\system\\missing.mdw", errc::EngineFailure},
         {kUser, kPassword, "D:\\elsewhere\\System.mdw", errc::PathNotFound},  // a drive mapped nowhere
-        {kUser, kPassword, "", errc::LoginFailed},  // no workgroup: only the default account
+        {kUser, kPassword, "", errc::LoginFailed},                            // no workgroup: only the default account
     };
     for (const Attempt& attempt : attempts) {
         Connection connection;
@@ -74,7 +75,8 @@ TEST_F(DbConnection, TwoAccountsOnOneArchiveAreEachChecked) {
         const auto single = drive().host("Dati/system/single.mdw");
         createWorkgroupFile(single, "Secondo", "due-pass");
         sqlite::Database both(workgroup, sqlite::Database::Mode::ReadWrite);
-        both.exec("ATTACH '" + single.string() + "' AS single; INSERT INTO accounts SELECT * FROM single.accounts;"
+        both.exec("ATTACH '" + single.string() +
+                  "' AS single; INSERT INTO accounts SELECT * FROM single.accounts;"
                   "DETACH single");
     }
     const std::string wg = "C:\\Dati\\system\\two.mdw";
@@ -99,8 +101,9 @@ TEST_F(DbConnection, AMissingArchiveIsNeverCreated) {
 TEST_F(DbConnection, AFileThatIsNoDatabaseIsRefused) {
     std::filesystem::create_directories(drive().host("Archivi"));
     const std::pair<const char*, std::string> files[] = {
-        {"text.mdb", "This is a text file, not a database, and it is long enough to fill a header. "
-                     "More words follow here to pass one hundred bytes of length for sure."},
+        {"text.mdb",
+         "This is a text file, not a database, and it is long enough to fill a header. "
+         "More words follow here to pass one hundred bytes of length for sure."},
         {"empty.mdb", ""},
         {"corrupt.mdb", std::string("SQLite format 3") + '\0' + std::string(200, '\x7f')},
     };
@@ -174,7 +177,8 @@ TEST_F(DbConnection, TablesSchemaListsOrdinaryTablesUnderTableName) {
               (std::vector<std::string>{"MOV_MAG:TABLE", "Numeri:TABLE", "SCADENZIARIO:TABLE"}));
     EXPECT_EQ(names({Null, Null, Null, Value("view")}), (std::vector<std::string>{"Movimenti:VIEW"}));
     EXPECT_EQ(names({Null, Null, Value("scadenziario"), Null}), (std::vector<std::string>{"SCADENZIARIO:TABLE"}));
-    EXPECT_EQ(names({Null, Null, Null, Value("SYSTEM TABLE")}), (std::vector<std::string>{"sqlite_sequence:SYSTEM TABLE"}));
+    EXPECT_EQ(names({Null, Null, Null, Value("SYSTEM TABLE")}),
+              (std::vector<std::string>{"sqlite_sequence:SYSTEM TABLE"}));
     EXPECT_TRUE(names({Value("elsewhere"), Null, Null, Null}).empty());
 }
 

@@ -50,10 +50,10 @@ TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
     };
     const Case cases[] = {
         {"CodArt='ART1'", "uno"},
-        {"CodArt='art1'", "uno"},          // without regard to case, the first of two
-        {"CodArt = 'l''oro'", "oro"},      // apostrophe doubled, blanks around '='
+        {"CodArt='art1'", "uno"},      // without regard to case, the first of two
+        {"CodArt = 'l''oro'", "oro"},  // apostrophe doubled, blanks around '='
         {"[CodArt]=\"L'ORO\"", "oro"},
-        {"codart='àrt'", ""},              // only ASCII letters fold, as in the database
+        {"codart='àrt'", ""},  // only ASCII letters fold, as in the database
         {"CodArt='ÀRT'", "accento"},
         {"CodArt='ART'", ""},
         {"CodArt='ART1 '", ""},
@@ -61,8 +61,8 @@ TEST_F(DbFind, FindsTheFirstMatchFromTheFirstRowAsTheDatabaseCompares) {
         {"Pezzi = 30.0", "uno bis"},
         {"Dal=#12/31/2023#", "oro"},
         {"Dal='2024-01-01'", "uno"},
-        {"Dal='31/12/2023'", "oro"},       // date text, day first
-        {"Dal='12/31/2023'", "oro"},       // the other way round when only that reads as a date
+        {"Dal='31/12/2023'", "oro"},  // date text, day first
+        {"Dal='12/31/2023'", "oro"},  // the other way round when only that reads as a date
         {"Dal=#1/1/2024 00:00:00#", "uno"},
         {"Dal = # 12/31/2023 #", "oro"},
         {"Dal=#12/31/2023 10:00#", ""},
@@ -99,9 +99,9 @@ TEST_F(DbFind, RowsReadAtOpenAreWalkedNotSearched) {
 TEST_F(DbFind, RefusesCriteriaItCannotRead) {
     for (auto& [kind, rs] : everyKind()) {
         EXPECT_EQ(errorNumberOf([&] { rs.Find("Nope='x'"); }), errc::ItemNotFound) << kind;
-        for (const char* bad : {"CodArt", "CodArt='x", "CodArt>'x'", "CodArt=x", "='x'", "CodArt=#13/13/2023#",
-                                "CodArt>='x'", "CodArt<>'x'", "CodArt='x' and Pezzi=1", "Pezzi=1,5",
-                                "CodArt='x''", "[CodArt='x'", "CodArt like 'x'"}) {
+        for (const char* bad :
+             {"CodArt", "CodArt='x", "CodArt>'x'", "CodArt=x", "='x'", "CodArt=#13/13/2023#", "CodArt>='x'",
+              "CodArt<>'x'", "CodArt='x' and Pezzi=1", "Pezzi=1,5", "CodArt='x''", "[CodArt='x'", "CodArt like 'x'"}) {
             EXPECT_EQ(errorNumberOf([&] { rs.Find(bad); }), errc::InvalidArgument) << kind << ": " << bad;
         }
     }

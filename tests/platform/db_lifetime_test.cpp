@@ -81,8 +81,8 @@ TEST_F(DbLifetime, ARecordsetReleasedMidWalkLeavesTheConnectionAndItsOthersWorki
     std::optional<Recordset> walking(std::in_place);
     walking->Open("ANAG_ART", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
     Recordset staying;
-    staying.Open("select CodArt from ANAG_ART order by CodArt desc", connection, CursorType::Keyset,
-                 LockType::ReadOnly, CommandType::Text);
+    staying.Open("select CodArt from ANAG_ART order by CodArt desc", connection, CursorType::Keyset, LockType::ReadOnly,
+                 CommandType::Text);
     walking->MoveNext();
     walking->SetField("Giacenza1", Value(20));
     walking.reset();
@@ -102,8 +102,7 @@ TEST_F(DbLifetime, AMovedRecordsetKeepsItsRowAndTheConnectionStillClosesIt) {
     EXPECT_EQ(second.Field("CodArt"), Value("B2"));
     // Assigning over an open recordset closes the one it held.
     Recordset third;
-    third.Open("select CodArt from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly,
-               CommandType::Text);
+    third.Open("select CodArt from ANAG_ART", connection, CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
     third = std::move(second);
     EXPECT_EQ(third.Field("CodArt"), Value("B2"));
     connection.Close();

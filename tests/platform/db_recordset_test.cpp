@@ -88,7 +88,8 @@ TEST_F(DbRecordset, TableSourceWalksRowsInStoredOrderAndCountsExactly) {
 TEST_F(DbRecordset, RowsAreReadWhenVisitedSoLaterChangesShow) {
     for (const bool byTable : {true, false}) {
         SCOPED_TRACE(byTable ? "table" : "keyset query");
-        Recordset rs = byTable ? openTable() : openQuery("select CodArt, DescrArt as Nome from ANAG_ART order by CodArt");
+        Recordset rs =
+            byTable ? openTable() : openQuery("select CodArt, DescrArt as Nome from ANAG_ART order by CodArt");
         change("update ANAG_ART set DescrArt='changed " + std::string(byTable ? "t" : "q") + "' where CodArt='C3'");
         const std::vector<std::string> names = column(rs, byTable ? "DescrArt" : "nome");
         EXPECT_EQ(names.back(), byTable ? "changed t" : "changed q");
@@ -117,12 +118,13 @@ TEST_F(DbRecordset, ARowDeletedBeforeItsVisitHasNoCurrentRecord) {
 }
 
 TEST_F(DbRecordset, AggregatesAndForwardOnlyQueriesAreReadAtOpen) {
-    Recordset sum = openQuery("select sum(Giacenza1) as Totale from ANAG_ART where CodArt<>'x'", CursorType::ForwardOnly);
+    Recordset sum =
+        openQuery("select sum(Giacenza1) as Totale from ANAG_ART where CodArt<>'x'", CursorType::ForwardOnly);
     EXPECT_EQ(sum.RecordCount(), -1);
     change("update ANAG_ART set Giacenza1 = 100");
     EXPECT_EQ(sum.Field("totale"), Value(7.25));
-    Recordset none = openQuery("select sum(Giacenza1) as Totale from ANAG_ART where CodArt='nothing'",
-                               CursorType::ForwardOnly);
+    Recordset none =
+        openQuery("select sum(Giacenza1) as Totale from ANAG_ART where CodArt='nothing'", CursorType::ForwardOnly);
     EXPECT_TRUE(none.Field("Totale").isNull());
     Recordset grouped = openQuery("select Attivo, count(*) as N from ANAG_ART group by Attivo", CursorType::Static);
     EXPECT_EQ(grouped.RecordCount(), 2);
@@ -161,7 +163,8 @@ TEST_F(DbRecordset, SetFieldAndUpdateWriteOneRowConvertedByColumnType) {
     EXPECT_EQ(rs.Field("Giacenza1"), Value(3.75));  // the edit shows before it is stored
     rs.Update();
     auto stored = [&](const std::string& column) {
-        return readBack(archive, "select typeof(" + column + ") || ':' || " + column + " from ANAG_ART where CodArt='B2'");
+        return readBack(archive,
+                        "select typeof(" + column + ") || ':' || " + column + " from ANAG_ART where CodArt='B2'");
     };
     EXPECT_EQ(stored("DescrArt"), "text:12.5");
     EXPECT_EQ(stored("Giacenza1"), "real:3.75");
@@ -181,9 +184,9 @@ TEST_F(DbRecordset, WritesThatDoNotFitTheColumnAreTypeMismatches) {
         const char* column;
         Value value;
     };
-    const Write refused[] = {{"Giacenza1", Value("tre")}, {"Pezzi", Value("")}, {"Creato", Value("not a date")},
-                             {"Creato", Value(12)},       {"Attivo", Value("forse")},
-                             {"Giacenza1", Value(DateTime::date(2024, 1, 1))}};
+    const Write refused[] = {{"Giacenza1", Value("tre")},     {"Pezzi", Value("")},
+                             {"Creato", Value("not a date")}, {"Creato", Value(12)},
+                             {"Attivo", Value("forse")},      {"Giacenza1", Value(DateTime::date(2024, 1, 1))}};
     for (const Write& write : refused) {
         EXPECT_EQ(errorNumberOf([&] { rs.SetField(write.column, write.value); }), errc::TypeMismatch) << write.column;
     }
@@ -205,8 +208,8 @@ TEST_F(DbRecordset, AddNewAppendsARowThatBecomesCurrent) {
     EXPECT_TRUE(rs.IsEOF());
     EXPECT_EQ(readBack(archive, "select Creato from ANAG_ART where CodArt='Z9'"), "2024-01-01 00:00:00");
 
-    Recordset keyset = openQuery("select CodArt, Giacenza1 from ANAG_ART where CodArt='A1'", CursorType::Keyset,
-                                 LockType::Optimistic);
+    Recordset keyset =
+        openQuery("select CodArt, Giacenza1 from ANAG_ART where CodArt='A1'", CursorType::Keyset, LockType::Optimistic);
     keyset.AddNew();
     keyset.SetField("CodArt", Value("Q1"));
     keyset.Update();
@@ -237,8 +240,8 @@ TEST_F(DbRecordset, MovingAwayFromAnEditedRowStoresItAndClosingDropsIt) {
 TEST_F(DbRecordset, UpdatesThroughAKeysetQueryReachTheTableUnderTheAliases) {
     change("create table CONTATORI (Progr_Mov_Mag INTEGER, Altro INTEGER)");
     change("insert into CONTATORI values (41, 7)");
-    Recordset counters = openQuery("select progr_mov_mag as Prossimo from Contatori", CursorType::Keyset,
-                                   LockType::Optimistic);
+    Recordset counters =
+        openQuery("select progr_mov_mag as Prossimo from Contatori", CursorType::Keyset, LockType::Optimistic);
     counters.SetField("prossimo", Value(counters.Field("Prossimo").toInteger() + 1));
     counters.Update();
     EXPECT_EQ(readBack(archive, "select Progr_Mov_Mag || '/' || Altro from CONTATORI"), "42/7");

@@ -24,7 +24,10 @@ inline void PrintTo(const Value& value, std::ostream* out) {
     } else if (value.isText()) {
         *out << "text \"" << value.asText() << '"';
     } else {
-        *out << (value.isBool() ? "bool " : value.isInteger() ? "integer " : value.isDouble() ? "double " : "date ")
+        *out << (value.isBool()      ? "bool "
+                 : value.isInteger() ? "integer "
+                 : value.isDouble()  ? "double "
+                                     : "date ")
              << value.toText();
     }
 }
@@ -63,8 +66,8 @@ protected:
     static std::string connectionString(const std::string& dataSource, const std::string& user = kUser,
                                         const std::string& password = kPassword,
                                         const std::string& workgroup = kWorkgroup) {
-        return "Provider=Microsoft.Jet.OLEDB.4.0;Password=" + password + ";User ID=" + user + ";Data Source=" +
-               dataSource + ";Persist Security Info=True;Jet OLEDB:System database=" + workgroup;
+        return "Provider=Microsoft.Jet.OLEDB.4.0;Password=" + password + ";User ID=" + user +
+               ";Data Source=" + dataSource + ";Persist Security Info=True;Jet OLEDB:System database=" + workgroup;
     }
 
     static Connection open(const std::string& dataSource) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"

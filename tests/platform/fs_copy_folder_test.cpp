@@ -108,8 +108,9 @@ TEST_F(CopyFolder, CopiesWhatLinksLeadToAndWritesThroughNone) {
 
     copy("C:\\src", "C:\\dst");
 
-    EXPECT_EQ(tree("dst"), "anno/\nanno/dati.mdb=anno nuovo\ncartella/\ncartella/dentro.txt=dentro\n"
-                           "collegamento=segreto\ndati.mdb=nuovo\n");
+    EXPECT_EQ(tree("dst"),
+              "anno/\nanno/dati.mdb=anno nuovo\ncartella/\ncartella/dentro.txt=dentro\n"
+              "collegamento=segreto\ndati.mdb=nuovo\n");
     EXPECT_FALSE(stdfs::is_symlink(host("dst/dati.mdb")));
     EXPECT_FALSE(stdfs::is_symlink(host("dst/anno")));
     EXPECT_EQ(read("fuori/segreto.txt"), "segreto");
@@ -134,7 +135,8 @@ TEST_F(CopyFolder, TellsItsProgressAgainstTheSizeMeasuredBefore) {
     EXPECT_EQ(folderCopySize("C:\\src"), 8700U);
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
-    fso.CopyFolder("C:\\src", "C:\\dst", [&](std::uint64_t copied, std::uint64_t total) { told.emplace_back(copied, total); });
+    fso.CopyFolder("C:\\src", "C:\\dst",
+                   [&](std::uint64_t copied, std::uint64_t total) { told.emplace_back(copied, total); });
 
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), std::make_pair(std::uint64_t{8700}, std::uint64_t{8700}));
@@ -152,8 +154,10 @@ TEST_F(CopyFolder, LeftoversOfAnInterruptedCopyAreRemovedAndNothingElse) {
 
     EXPECT_EQ(removeCopyLeftovers("C:\\dati"), 2);
 
-    EXPECT_EQ(tree("dati"), ".riapri-copy=non è un avanzo\nEsercizi/\nEsercizi/Azienda_1/\nEsercizi/Azienda_1/2024/\n"
-                            "Esercizi/Azienda_1/2024/dati.mdb=archivio\ncollegata@" + host("fuori").string() + "\n");
+    EXPECT_EQ(tree("dati"),
+              ".riapri-copy=non è un avanzo\nEsercizi/\nEsercizi/Azienda_1/\nEsercizi/Azienda_1/2024/\n"
+              "Esercizi/Azienda_1/2024/dati.mdb=archivio\ncollegata@" +
+                  host("fuori").string() + "\n");
     EXPECT_EQ(read("fuori/.riapri-copy-1111111111111111"), "non è dell'installazione");
 }
 
@@ -162,8 +166,8 @@ TEST_F(CopyFolder, KeepsModificationTimesAndPermissions) {
     write("src/Sotto/f.txt", "f");
     const auto past = stdfs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     stdfs::last_write_time(host("src/dati.mdb"), past);
-    stdfs::permissions(host("src/dati.mdb"), stdfs::perms::owner_read | stdfs::perms::owner_write |
-                                                 stdfs::perms::group_read);
+    stdfs::permissions(host("src/dati.mdb"),
+                       stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
     stdfs::last_write_time(host("src/Sotto"), past);
 
     copy("C:\\src", "C:\\dst");
@@ -239,20 +243,22 @@ const auto nothing = [](const test::TempDrive&) {};
 INSTANTIATE_TEST_SUITE_P(
     Table, CopyFolderFailure,
     ::testing::Values(
-        FailureCase{"MissingSource", nothing, "C:\\Dati\\Esercizi\\Azienda_2\\2023", "C:\\Dati\\Esercizi\\Azienda_2\\2024",
-                    errc::PathNotFound},
+        FailureCase{"MissingSource", nothing, "C:\\Dati\\Esercizi\\Azienda_2\\2023",
+                    "C:\\Dati\\Esercizi\\Azienda_2\\2024", errc::PathNotFound},
         FailureCase{"SourceIsAFile", nothing, "C:\\Dati\\Esercizi\\Azienda_1\\2023\\dati.mdb", "C:\\Copia",
                     errc::PathNotFound},
         FailureCase{"SourceOnAnotherDrive", nothing, "D:\\Dati", "C:\\Copia", errc::PathNotFound},
         FailureCase{"FolderOntoItself", nothing, "C:\\Dati\\Esercizi", "C:\\dati\\ESERCIZI", errc::PermissionDenied},
         FailureCase{"DestinationParentMissing", nothing, "C:\\Dati", "C:\\Manca\\Copia", errc::PathNotFound},
         FailureCase{"FolderWhereAFileMustGo",
-                    [](const test::TempDrive& d) { stdfs::create_directories(d.host("Dati/Esercizi/Azienda_1/2024/DATI.MDB")); },
+                    [](const test::TempDrive& d) {
+                        stdfs::create_directories(d.host("Dati/Esercizi/Azienda_1/2024/DATI.MDB"));
+                    },
                     "C:\\Dati\\Esercizi\\Azienda_1\\2023", "C:\\Dati\\Esercizi\\Azienda_1\\2024",
                     errc::PathFileAccessError},
         FailureCase{"FileWhereAFolderMustGo",
-                    [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia/esercizi"), "file"); },
-                    "C:\\Dati", "C:\\Copia", errc::PathFileAccessError},
+                    [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia/esercizi"), "file"); }, "C:\\Dati",
+                    "C:\\Copia", errc::PathFileAccessError},
         FailureCase{"FileWhereTheDestinationMustGo",
                     [](const test::TempDrive& d) { test::writeHostFile(d.host("Copia"), "file"); }, "C:\\Dati",
                     "C:\\Copia", errc::PathFileAccessError}),

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "fs_test_files.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
 #include "support/temp_drive.h"
-#include "fs_test_files.h"
 
 namespace riapri::fs {
 namespace {
@@ -22,9 +22,9 @@ std::ostream& operator<<(std::ostream& out, const PathCase& c) { return out << c
 class PathMapping : public ::testing::TestWithParam<PathCase> {
 protected:
     void SetUp() override {
-        for (const char* file : {"Dati/Esercizi/azienda_1/2023/dati.mdb", "Program Files (x86)/Terval/leggimi.txt",
-                                 "Multi/ABC/a", "Multi/Abc/a", "Multi/abc/a", "Multi/xYz/a", "Multi/XyZ/a",
-                                 "Perché/Straße/file"}) {
+        for (const char* file :
+             {"Dati/Esercizi/azienda_1/2023/dati.mdb", "Program Files (x86)/Terval/leggimi.txt", "Multi/ABC/a",
+              "Multi/Abc/a", "Multi/abc/a", "Multi/xYz/a", "Multi/XyZ/a", "Perché/Straße/file"}) {
             test::writeHostFile(drive.host(file), "x");
         }
     }
@@ -45,32 +45,28 @@ TEST_P(PathMapping, ResolvesOntoTheDrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PathMapping,
-    ::testing::Values(
-        PathCase{"C:\\Dati\\Esercizi\\azienda_1", "Dati/Esercizi/azienda_1"},
-        PathCase{"c:\\dati\\esercizi\\Azienda_1", "Dati/Esercizi/azienda_1"},
-        PathCase{"C:/DATI/esercizi/AZIENDA_1/2023/DATI.MDB", "Dati/Esercizi/azienda_1/2023/dati.mdb"},
-        PathCase{"C:\\dati\\Esercizi\\Azienda_1\\", "Dati/Esercizi/azienda_1"},
-        PathCase{"C:\\\\dati\\\\esercizi\\.\\azienda_1", "Dati/Esercizi/azienda_1"},
-        PathCase{"C:\\program files (X86)\\TERVAL\\", "Program Files (x86)/Terval"},
-        // Components that match nothing keep the spelling given, inside the folders found.
-        PathCase{"C:\\dati\\Esercizi\\Azienda_1\\2024", "Dati/Esercizi/azienda_1/2024"},
-        PathCase{"C:\\dati\\Nuova\\Sotto\\File.TXT", "Dati/Nuova/Sotto/File.TXT"},
-        // Exact spelling wins; otherwise the first candidate in byte order.
-        PathCase{"C:\\Multi\\Abc\\a", "Multi/Abc/a"},
-        PathCase{"C:\\MULTI\\abc", "Multi/abc"},
-        PathCase{"C:\\multi\\aBC", "Multi/ABC"},
-        PathCase{"C:\\Multi\\XYZ", "Multi/XyZ"},
-        // Unicode case folding.
-        PathCase{"C:\\PERCHÉ\\STRASSE\\FILE", "Perché/Straße/file"},
-        // ".." is applied to the written path, as Windows does.
-        PathCase{"C:\\Dati\\Esercizi\\..\\ESERCIZI\\azienda_1\\..\\Azienda_1", "Dati/Esercizi/azienda_1"},
-        PathCase{"C:\\", ""}, PathCase{"c:", ""},
-        // No mapping: relative paths, a climb above the drive.
-        PathCase{"dati\\esercizi", std::nullopt},
-        PathCase{"\\Dati", std::nullopt}, PathCase{"C:Dati", std::nullopt},
-        PathCase{"\\\\server", std::nullopt}, PathCase{"\\\\server\\", std::nullopt},
-        PathCase{"C:\\..", std::nullopt},
-        PathCase{"C:\\Dati\\..\\..\\etc", std::nullopt}, PathCase{"", std::nullopt}));
+    ::testing::Values(PathCase{"C:\\Dati\\Esercizi\\azienda_1", "Dati/Esercizi/azienda_1"},
+                      PathCase{"c:\\dati\\esercizi\\Azienda_1", "Dati/Esercizi/azienda_1"},
+                      PathCase{"C:/DATI/esercizi/AZIENDA_1/2023/DATI.MDB", "Dati/Esercizi/azienda_1/2023/dati.mdb"},
+                      PathCase{"C:\\dati\\Esercizi\\Azienda_1\\", "Dati/Esercizi/azienda_1"},
+                      PathCase{"C:\\\\dati\\\\esercizi\\.\\azienda_1", "Dati/Esercizi/azienda_1"},
+                      PathCase{"C:\\program files (X86)\\TERVAL\\", "Program Files (x86)/Terval"},
+                      // Components that match nothing keep the spelling given, inside the folders found.
+                      PathCase{"C:\\dati\\Esercizi\\Azienda_1\\2024", "Dati/Esercizi/azienda_1/2024"},
+                      PathCase{"C:\\dati\\Nuova\\Sotto\\File.TXT", "Dati/Nuova/Sotto/File.TXT"},
+                      // Exact spelling wins; otherwise the first candidate in byte order.
+                      PathCase{"C:\\Multi\\Abc\\a", "Multi/Abc/a"}, PathCase{"C:\\MULTI\\abc", "Multi/abc"},
+                      PathCase{"C:\\multi\\aBC", "Multi/ABC"}, PathCase{"C:\\Multi\\XYZ", "Multi/XyZ"},
+                      // Unicode case folding.
+                      PathCase{"C:\\PERCHÉ\\STRASSE\\FILE", "Perché/Straße/file"},
+                      // ".." is applied to the written path, as Windows does.
+                      PathCase{"C:\\Dati\\Esercizi\\..\\ESERCIZI\\azienda_1\\..\\Azienda_1", "Dati/Esercizi/azienda_1"},
+                      PathCase{"C:\\", ""}, PathCase{"c:", ""},
+                      // No mapping: relative paths, a climb above the drive.
+                      PathCase{"dati\\esercizi", std::nullopt}, PathCase{"\\Dati", std::nullopt},
+                      PathCase{"C:Dati", std::nullopt}, PathCase{"\\\\server", std::nullopt},
+                      PathCase{"\\\\server\\", std::nullopt}, PathCase{"C:\\..", std::nullopt},
+                      PathCase{"C:\\Dati\\..\\..\\etc", std::nullopt}, PathCase{"", std::nullopt}));
 
 // Other drives and network shares, each on a folder of its own.
 class OtherRoots : public ::testing::Test {
@@ -117,8 +113,10 @@ TEST_F(OtherRoots, AnUnmappedDriveOrShareNamesThePathAndTheSetting) {
     } cases[] = {
         {"T:\\Struvia\\dati", "drive T:, which is mapped to no folder of this machine (setting RIAPRI_DRIVE_T)"},
         {"d:\\x", "drive D:, which is mapped to no folder of this machine (setting RIAPRI_DRIVE_D)"},
-        {"\\\\Server\\Altro\\dati", "the share \\\\Server\\Altro, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
-        {"\\\\nas\\Struvia\\dati", "the share \\\\nas\\Struvia, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
+        {"\\\\Server\\Altro\\dati",
+         "the share \\\\Server\\Altro, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
+        {"\\\\nas\\Struvia\\dati",
+         "the share \\\\nas\\Struvia, which is mapped to no folder of this machine (setting RIAPRI_SHARE)"},
     };
     for (const auto& c : cases) {
         try {

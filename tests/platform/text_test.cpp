@@ -15,8 +15,11 @@ struct Conversion {
 
 TEST(Text, UCase) {
     const Conversion cases[] = {
-        {"abc-123 xyz", "ABC-123 XYZ"}, {"perché è così", "PERCHÉ È COSÌ"}, {"straße", "STRASSE"},
-        {"già ÀÈ", "GIÀ ÀÈ"},          {"", ""},
+        {"abc-123 xyz", "ABC-123 XYZ"},
+        {"perché è così", "PERCHÉ È COSÌ"},
+        {"straße", "STRASSE"},
+        {"già ÀÈ", "GIÀ ÀÈ"},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(UCase(c.input), c.expected) << c.input;
 }
@@ -47,7 +50,12 @@ TEST(Text, OneForOneCaseMappings) {
         {"ǅ ǆ Ǆ", "Ǆ Ǆ Ǆ", "ǆ ǆ ǆ"},
         {"σοφός ΣΟΦΌΣ", "ΣΟΦΌΣ ΣΟΦΌΣ", "σοφόσ σοφόσ"},
         {"Art'01 x", "ART'01 X", "art'01 x"},
-        {"A\xFF" "b\xC3", "A\xFF" "B\xC3", "a\xFF" "b\xC3"},
+        {"A\xFF"
+         "b\xC3",
+         "A\xFF"
+         "B\xC3",
+         "a\xFF"
+         "b\xC3"},
         {"", "", ""},
     };
     for (const auto& c : cases) {
@@ -57,9 +65,14 @@ TEST(Text, OneForOneCaseMappings) {
 }
 
 TEST(Text, InvalidUtf8IsReplacedNotFatal) {
-    EXPECT_EQ(LCase("A\xFF" "B"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(LCase("A\xFF"
+                    "B"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(UCase("\xC3"), "\xEF\xBF\xBD");
-    EXPECT_EQ(toWindows1252("\xE8" "a"), "?a");
+    EXPECT_EQ(toWindows1252("\xE8"
+                            "a"),
+              "?a");
     // Names that are not valid UTF-8 stay distinct; only their ASCII letters fold.
     EXPECT_FALSE(sameName("\xFF", "\xFE"));
     EXPECT_TRUE(sameName("A\xFF", "a\xFF"));
@@ -77,9 +90,8 @@ TEST(Text, Replace) {
         const char *text, *find, *with, *expected;
     };
     const Case cases[] = {
-        {"aaa", "a", "b", "bbb"},       {"abcabc", "bc", "X", "aXaX"}, {"aaaa", "aa", "a", "aa"},
-        {"ABC", "b", "x", "ABC"},       {"abc", "", "x", "abc"},       {"a*ATTIVA", "*", "", "aATTIVA"},
-        {"x", "x", "xx", "xx"},         {"", "a", "b", ""},
+        {"aaa", "a", "b", "bbb"}, {"abcabc", "bc", "X", "aXaX"},    {"aaaa", "aa", "a", "aa"}, {"ABC", "b", "x", "ABC"},
+        {"abc", "", "x", "abc"},  {"a*ATTIVA", "*", "", "aATTIVA"}, {"x", "x", "xx", "xx"},    {"", "a", "b", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Replace(c.text, c.find, c.with), c.expected) << c.text << "/" << c.find;
 }
@@ -90,8 +102,8 @@ TEST(Text, NamesComparedByCaseFolding) {
         bool same;
     };
     const Case cases[] = {
-        {"Azienda_1", "AZIENDA_1", true}, {"Perché", "PERCHÉ", true}, {"Straße", "STRASSE", true},
-        {"dati.mdb", "DATI.MDB", true},   {"abc", "abcd", false},     {"è", "e", false},
+        {"Azienda_1", "AZIENDA_1", true},  {"Perché", "PERCHÉ", true}, {"Straße", "STRASSE", true},
+        {"dati.mdb", "DATI.MDB", true},    {"abc", "abcd", false},     {"è", "e", false},
         {"Azienda_1", "Azienda_l", false},
     };
     for (const auto& c : cases) {
@@ -102,8 +114,8 @@ TEST(Text, NamesComparedByCaseFolding) {
 
 TEST(Text, Windows1252) {
     const Conversion cases[] = {
-        {"È", "\xC8"}, {"à", "\xE0"},  {"€", "\x80"}, {"caffè 5€", "caff\xE8 5\x80"},
-        {"漢字", "??"}, {"😀x", "?x"}, {"plain", "plain"},
+        {"È", "\xC8"},  {"à", "\xE0"}, {"€", "\x80"},      {"caffè 5€", "caff\xE8 5\x80"},
+        {"漢字", "??"}, {"😀x", "?x"},  {"plain", "plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(toWindows1252(c.input), c.expected) << c.input;
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/error_codes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "riapri/years.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/small_installation.h"
@@ -50,15 +50,19 @@ std::string literal(const std::string& value) {
 
 std::string cell(const sqlite::Statement& row, int column) {
     switch (row.columnType(column)) {
-    case sqlite::Statement::Type::Null: return "null";
-    case sqlite::Statement::Type::Integer: return "i:" + std::to_string(row.getInt(column));
-    case sqlite::Statement::Type::Real: {
-        char text[40];
-        std::snprintf(text, sizeof text, "r:%.17g", row.getDouble(column));
-        return text;
-    }
-    case sqlite::Statement::Type::Text: return "t:" + row.getText(column);
-    case sqlite::Statement::Type::Blob: return "b:" + row.getText(column);
+        case sqlite::Statement::Type::Null:
+            return "null";
+        case sqlite::Statement::Type::Integer:
+            return "i:" + std::to_string(row.getInt(column));
+        case sqlite::Statement::Type::Real: {
+            char text[40];
+            std::snprintf(text, sizeof text, "r:%.17g", row.getDouble(column));
+            return text;
+        }
+        case sqlite::Statement::Type::Text:
+            return "t:" + row.getText(column);
+        case sqlite::Statement::Type::Blob:
+            return "b:" + row.getText(column);
     }
     return "?";
 }
@@ -112,9 +116,9 @@ const Statements EmptiedMovements = {"DELETE FROM MOV_MAG", "DELETE FROM MOV_PRO
 // The active reasons of a generated archive, less the four whose documents carry over, the one
 // without a name and the one without a body table.
 const Statements EmptiedDocuments = {
-    "DELETE FROM T_FATTURE", "DELETE FROM C_FATTURE", "DELETE FROM T_DDT",    "DELETE FROM C_DDT",
-    "DELETE FROM T_ORDCLI",  "DELETE FROM C_ORDCLI",  "DELETE FROM T_ORDFOR", "DELETE FROM C_ORDFOR",
-    "DELETE FROM T_NOTE_CREDITO",
+    "DELETE FROM T_FATTURE", "DELETE FROM C_FATTURE", "DELETE FROM T_DDT",
+    "DELETE FROM C_DDT",     "DELETE FROM T_ORDCLI",  "DELETE FROM C_ORDCLI",
+    "DELETE FROM T_ORDFOR",  "DELETE FROM C_ORDFOR",  "DELETE FROM T_NOTE_CREDITO",
 };
 
 // Stored dates are ISO text, so text order is time order; a null is never less than anything.
@@ -122,12 +126,16 @@ const std::string EmptiedOldDueDates =
     "DELETE FROM SCADENZIARIO WHERE scadenza < '" + std::to_string(ClosingYear) + "-12-31'";
 
 const std::vector<std::string> YearlyCounters = {
-    "Progr_Fatture", "Progr_ddt", "Progr_OrdCli", "Progr_OrdFor", "Progr_Preventivo", "Progr_Bolla",
-    "Progr_1",       "Progr_2",   "Progr_3",      "Progr_4",      "Progr_5",          "Progr_6",
-    "Progr_7",       "Progr_8",   "Progr_9",      "Progr_10",     "Progr_11",         "Progr_12",
-    "Progr_13",      "Progr_14",  "Progr_15",     "Progr_16",     "Progr_18",         "Progr_19",
-    "Progr_20",      "Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag", "Progr_Mov_Provv",
-    "Progr_Mov_Trasp",
+    "Progr_Fatture", "Progr_ddt",        "Progr_OrdCli",
+    "Progr_OrdFor",  "Progr_Preventivo", "Progr_Bolla",
+    "Progr_1",       "Progr_2",          "Progr_3",
+    "Progr_4",       "Progr_5",          "Progr_6",
+    "Progr_7",       "Progr_8",          "Progr_9",
+    "Progr_10",      "Progr_11",         "Progr_12",
+    "Progr_13",      "Progr_14",         "Progr_15",
+    "Progr_16",      "Progr_18",         "Progr_19",
+    "Progr_20",      "Codice_Libero",    "Contatore_Corpo_Documenti",
+    "Progr_Mov_Mag", "Progr_Mov_Provv",  "Progr_Mov_Trasp",
 };
 
 std::string resetFirstCounterRow() {
@@ -240,15 +248,23 @@ TEST_P(CompleteInitialisation, LeavesExactlyTheExpectedArchive) {
 
 // Reason names that read like SQL: each may only ever name its own two tables.
 const std::vector<std::string> HostileNames = {
-    "X]; DROP TABLE ANAG_ART; --", "Y; delete * from ANAG_ART", "]", "Z]]", "a[b",
-    "Q'uote",                      "D\"ouble",                  "H#12/31/2099#",
+    "X]; DROP TABLE ANAG_ART; --",
+    "Y; delete * from ANAG_ART",
+    "]",
+    "Z]]",
+    "a[b",
+    "Q'uote",
+    "D\"ouble",
+    "H#12/31/2099#",
 };
 
 Statements activeReasons(const std::vector<std::string>& names) {
     Statements inserts;
     for (const std::string& name : names) {
-        inserts.push_back("INSERT INTO CAUSALI (Tipo_Causale, Nome_Tabella_Archiviazione_dati_documento, "
-                          "Attivazione_causale) VALUES ('ZZ', " + literal(name) + ", 1)");
+        inserts.push_back(
+            "INSERT INTO CAUSALI (Tipo_Causale, Nome_Tabella_Archiviazione_dati_documento, "
+            "Attivazione_causale) VALUES ('ZZ', " +
+            literal(name) + ", 1)");
     }
     return inserts;
 }
@@ -290,11 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"NoHeaderTable", {"DROP TABLE T_FATTURE"}, without(completePurge(), {"DELETE FROM T_FATTURE"})},
         Outcome{"NoBodyTable", {"DROP TABLE C_DDT"}, without(completePurge(), {"DELETE FROM C_DDT"})},
         // Only the exact capitals keep a reason's documents.
-        Outcome{"ExpensesInLowerCase",
-                activeReasons({"spese"}),
+        Outcome{"ExpensesInLowerCase", activeReasons({"spese"}),
                 join({completePurge(), {"DELETE FROM T_SPESE", "DELETE FROM C_SPESE"}})},
-        Outcome{"KeptNamesInOtherCase",
-                activeReasons({"Distinta_Base", "listino_auto_1"}),
+        Outcome{"KeptNamesInOtherCase", activeReasons({"Distinta_Base", "listino_auto_1"}),
                 join({completePurge(), emptied({"DISTINTA_BASE", "LISTINO_AUTO_1"})})},
         // A reason without a name is no reason with an empty one: the bare prefixes stay.
         Outcome{"ReasonWithoutName",
@@ -302,32 +316,27 @@ INSTANTIATE_TEST_SUITE_P(
                       documentTablesWithRows({""})}),
                 without(completePurge(), {"DELETE FROM T_FATTURE", "DELETE FROM C_FATTURE"})},
         Outcome{"EmptyNameNamesNoTable", activeReasons({""}), completePurge()},
-        Outcome{"EmptyNameNamesTheBarePrefix",
-                join({activeReasons({""}), documentTablesWithRows({""})}),
+        Outcome{"EmptyNameNamesTheBarePrefix", join({activeReasons({""}), documentTablesWithRows({""})}),
                 join({completePurge(), emptied({""})})},
         Outcome{"TwoReasonsOneTable", activeReasons({"FATTURE"}), completePurge()},
-        Outcome{"NoActiveReason", {"UPDATE CAUSALI SET Attivazione_causale = 0"},
+        Outcome{"NoActiveReason",
+                {"UPDATE CAUSALI SET Attivazione_causale = 0"},
                 without(completePurge(), EmptiedDocuments)},
         // What ended the statement the name was appended to is no part of the name; a table whose
         // name really ends in a blank is not the reason's.
-        Outcome{"TrailingBlank",
-                join({reasonNamed("FV", "FATTURE "), documentTablesWithRows({"FATTURE "})}),
+        Outcome{"TrailingBlank", join({reasonNamed("FV", "FATTURE "), documentTablesWithRows({"FATTURE "})}),
                 completePurge()},
         Outcome{"TrailingBlanksAndStatementEnd",
                 join({reasonNamed("FV", "FATTURE\t \r\n"), reasonNamed("DT", "DDT ;"), reasonNamed("OC", "ORDCLI;")}),
                 completePurge()},
-        Outcome{"KeptNameWithTrailingBlank",
-                reasonNamed("SP", "SPESE "),
+        Outcome{"KeptNameWithTrailingBlank", reasonNamed("SP", "SPESE "),
                 join({completePurge(), {"DELETE FROM T_SPESE", "DELETE FROM C_SPESE"}})},
         // A leading blank is part of the name: never the invoices, never the bare prefix.
-        Outcome{"LeadingBlank",
-                join({reasonNamed("FV", " FATTURE"), documentTablesWithRows({" FATTURE", ""})}),
+        Outcome{"LeadingBlank", join({reasonNamed("FV", " FATTURE"), documentTablesWithRows({" FATTURE", ""})}),
                 join({NoInvoicePurge, emptied({" FATTURE"})})},
-        Outcome{"OnlyBlanksNameTheBarePrefix",
-                join({activeReasons({"  "}), documentTablesWithRows({""})}),
+        Outcome{"OnlyBlanksNameTheBarePrefix", join({activeReasons({"  "}), documentTablesWithRows({""})}),
                 join({completePurge(), emptied({""})})},
-        Outcome{"InnerBlank",
-                join({reasonNamed("FV", "FATTURE X"), documentTablesWithRows({"FATTURE X"})}),
+        Outcome{"InnerBlank", join({reasonNamed("FV", "FATTURE X"), documentTablesWithRows({"FATTURE X"})}),
                 join({NoInvoicePurge, emptied({"FATTURE X"})})},
         Outcome{"BracketsWithTrailingBlank",
                 join({activeReasons({"a]]b] ", "[c] "}), documentTablesWithRows({"a]]b]", "[c]"})}),
@@ -336,8 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"SecondCounterRow", {"INSERT INTO CONTATORI SELECT * FROM CONTATORI"}, completePurge()},
         Outcome{"NoCounter17", {"ALTER TABLE CONTATORI DROP COLUMN Progr_17"}, completePurge()},
         Outcome{"CountersAlreadyZero", {resetFirstCounterRow()}, completePurge()},
-        Outcome{"HostileNamesWithTables",
-                join({activeReasons(HostileNames), documentTablesWithRows(HostileNames)}),
+        Outcome{"HostileNamesWithTables", join({activeReasons(HostileNames), documentTablesWithRows(HostileNames)}),
                 join({completePurge(), emptied(HostileNames)})},
         Outcome{"HostileNamesWithoutTables", activeReasons(HostileNames), completePurge()}),
     [](const testing::TestParamInfo<Outcome>& testInfo) { return std::string(testInfo.param.name); });

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "run/layout.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
 #include "platform/sqlite/database.h"
 #include "riapri/years.h"
+#include "run/layout.h"
 #include "support/small_installation.h"
 
 namespace riapri {
@@ -25,8 +25,8 @@ protected:
 
     // The Windows path of a file in the company's closing-year folder.
     static std::string archivePath(const std::string& fileName) {
-        return "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\" +
-               std::to_string(ClosingYear) + "\\" + fileName;
+        return "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\" + std::to_string(ClosingYear) +
+               "\\" + fileName;
     }
     static std::filesystem::path hostPath(const std::string& fileName) {
         return installed->made.archives.front().parent_path() / fileName;
@@ -60,13 +60,13 @@ TEST_F(TableProbe, NamesMatchWithoutRegardToCaseOrBlanksAtEitherEnd) {
         {" scadenziario ", true},
         {"contatori", true},
         {"T_NOTE_CREDITO", true},
-        {"SCADEN ZIARIO", false},     // a blank inside is part of the name
-        {"\tSCADENZIARIO", false},    // only spaces are trimmed
+        {"SCADEN ZIARIO", false},   // a blank inside is part of the name
+        {"\tSCADENZIARIO", false},  // only spaces are trimmed
         {"SCADENZIARIO\n", false},
         {"SCADENZIARI", false},
         {"SCADENZIARIO_", false},
-        {"C_NOTE_CREDITO", false},    // the reason whose body table is missing
-        {"sqlite_master", false},     // the engine's catalogue is no table of the archive
+        {"C_NOTE_CREDITO", false},  // the reason whose body table is missing
+        {"sqlite_master", false},   // the engine's catalogue is no table of the archive
         {"", false},
         {"   ", false},
     };
@@ -83,9 +83,10 @@ TEST_F(TableProbe, NamesMatchWithoutRegardToCaseOrBlanksAtEitherEnd) {
 TEST_F(TableProbe, OnlyOrdinaryTablesCount) {
     {
         sqlite::Database archive = scratchCopy("vista.mdb");
-        archive.exec("DROP TABLE SCADENZIARIO;"
-                     "CREATE VIEW SCADENZIARIO AS SELECT DataDoc AS scadenza FROM T_FATTURE;"
-                     "CREATE TABLE \"CAFFÈ\" (x INTEGER);");
+        archive.exec(
+            "DROP TABLE SCADENZIARIO;"
+            "CREATE VIEW SCADENZIARIO AS SELECT DataDoc AS scadenza FROM T_FATTURE;"
+            "CREATE TABLE \"CAFFÈ\" (x INTEGER);");
     }
     db::Connection connection = open("vista.mdb");
     EXPECT_FALSE(tableExistsIn(connection, "SCADENZIARIO"));

@@ -26,8 +26,8 @@ TEST_F(TodaySetting, StandsForTodayOnlyWhenSet) {
 }
 
 TEST_F(TodaySetting, AnythingButADateIsRefused) {
-    for (const char* text : {"05/03/2024", "10:30:00", "2023-02-29", "tomorrow", "2024-03-05 10:00:00", "2024-03-05T10:00",
-                             "2024-3-5", " 2024-03-05", "2024-03-05 ", "+2024-03-05"}) {
+    for (const char* text : {"05/03/2024", "10:30:00", "2023-02-29", "tomorrow", "2024-03-05 10:00:00",
+                             "2024-03-05T10:00", "2024-3-5", " 2024-03-05", "2024-03-05 ", "+2024-03-05"}) {
         setenv("RIAPRI_TODAY", text, 1);
         EXPECT_THROW(todaySetting(), Error) << text;
         EXPECT_THROW(ConfiguredClock().now(), Error) << text;

@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(ConnectionPassword, EveryPasswordTheRulesCarryLogsIn) {
-    for (const std::string password : {"x", "kR482930tQ", "a;b", "\"quoted", "'single", " blanks ", "a\"b'c;d=e",
-                                       "Data Source=C:\\x", "sì€"}) {
+    for (const std::string password :
+         {"x", "kR482930tQ", "a;b", "\"quoted", "'single", " blanks ", "a\"b'c;d=e", "Data Source=C:\\x", "sì€"}) {
         SCOPED_TRACE(password);
         makeSystem(password);
         PasswordSetting setting(password);
@@ -66,7 +66,8 @@ TEST_F(ConnectionPassword, ErrorTextsShowPathsIntactWhateverThePassword) {
         SCOPED_TRACE(password);
         makeSystem(password);
         PasswordSetting setting(password);
-        const std::string missing = "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\2023\\dati.mdb";
+        const std::string missing =
+            "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\2023\\dati.mdb";
         db::Connection connection;
         try {
             connection.Open(layout::archiveConnectionString(missing, workgroup));

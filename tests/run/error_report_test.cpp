@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_context.h"
 #include "platform/error.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 

@@ -27,9 +27,8 @@ class InstallationRoot : public testing::TestWithParam<RootCase> {};
 
 TEST_P(InstallationRoot, FollowsTheFirstMatchingRule) {
     const RootCase& c = GetParam();
-    const std::string root = layout::installationRoot(c.source, c.zeta, c.x86, c.cartella, [] {
-        return db::Value("\\\\server\\Struvia\\");
-    });
+    const std::string root = layout::installationRoot(c.source, c.zeta, c.x86, c.cartella,
+                                                      [] { return db::Value("\\\\server\\Struvia\\"); });
     EXPECT_EQ(root, c.expected);
 }
 
@@ -48,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstallationRootRule, LocalSourceNeverReadsTheSystemRow) {
     EXPECT_EQ(layout::installationRoot(0, false, true, "Programmi", percorsoMustNotBeRead),
               "C:\\Program Files (x86)\\Terval\\Struvia\\");
-    EXPECT_EQ(layout::installationRoot(0, true, false, "Programmi", percorsoMustNotBeRead),
-              "c:\\Programmi\\Struvia\\");
+    EXPECT_EQ(layout::installationRoot(0, true, false, "Programmi", percorsoMustNotBeRead), "c:\\Programmi\\Struvia\\");
 }
 
 TEST(InstallationRootRule, ServerRootWithoutFinalBackslashIsUsedUnchanged) {
@@ -98,7 +96,8 @@ TEST(ConnectionStrings, CompanyFormSpellsTheFolderItsOwnWay) {
 TEST(Paths, PiecesAfterTheRoot) {
     EXPECT_EQ(layout::companyFolderName(7), "Azienda_7");
     EXPECT_EQ(layout::companyFolderName(10), "Azienda_10");
-    EXPECT_EQ(layout::logFilePath("c:\\R\\"), "c:\\R\\dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
+    EXPECT_EQ(layout::logFilePath("c:\\R\\"),
+              "c:\\R\\dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
     EXPECT_EQ(layout::closingArchivePath("c:\\R\\", 10),
               "c:\\R\\dati\\esercizi\\Azienda_10\\" + std::to_string(ClosingYear) + "\\dati.mdb");
     EXPECT_EQ(layout::safetyCopyFolderName(DateTime::date(2024, 3, 5)), "Copia_dati_05032024");

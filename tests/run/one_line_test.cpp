@@ -18,9 +18,15 @@ TEST(OneLine, EveryLineBreakBecomesOneSpace) {
         {"a\n\nb", "a  b"},
         {"a\r\n\r\nb", "a  b"},
         {"fine\n", "fine "},
-        {"a\xC2\x85" "b", "a b"},        // next line
-        {"a\xE2\x80\xA8" "b", "a b"},    // line separator
-        {"a\xE2\x80\xA9" "b", "a b"},    // paragraph separator
+        {"a\xC2\x85"
+         "b",
+         "a b"},  // next line
+        {"a\xE2\x80\xA8"
+         "b",
+         "a b"},  // line separator
+        {"a\xE2\x80\xA9"
+         "b",
+         "a b"},                                               // paragraph separator
         {"perch\xC3\xA9 \xC3\xA8", "perch\xC3\xA9 \xC3\xA8"},  // other characters stay
     };
     for (const auto& c : cases) EXPECT_EQ(oneLine(c.text), c.line) << c.text;

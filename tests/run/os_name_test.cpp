@@ -22,18 +22,18 @@ TEST_P(VersionName, MapsTheVersionRecord) {
         << c.platform << "." << c.major << "." << c.minor;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VersionName,
-    testing::Values(VersionCase{0, 0, 0, "Windows 3.x"}, VersionCase{0, 9, 9, "Windows 3.x"},
-                    VersionCase{1, 4, 0, "Windows 95"}, VersionCase{1, 4, 10, "Windows 98 OSR2"},
-                    VersionCase{1, 5, 10, "Windows 98"}, VersionCase{1, 4, 90, "Windows Millenium"},
-                    VersionCase{1, 4, 3, ""}, VersionCase{2, 3, 51, "Windows NT 3.51"},
-                    VersionCase{2, 4, 0, "Windows NT 4.0"}, VersionCase{2, 5, 0, "Windows 2000"},
-                    VersionCase{2, 5, 1, "Windows XP"}, VersionCase{2, 5, 2, "Windows XP"},
-                    VersionCase{2, 6, 0, "Windows Vista"}, VersionCase{2, 6, 1, "Windows 7"},
-                    VersionCase{2, 6, 2, "Windows Vista"}, VersionCase{2, 6, 3, "Windows Vista"},
-                    VersionCase{2, 10, 0, ""}, VersionCase{2, 2, 0, ""}, VersionCase{3, 6, 1, "Failed"},
-                    VersionCase{7, 0, 0, "Failed"}));
+INSTANTIATE_TEST_SUITE_P(Table, VersionName,
+                         testing::Values(VersionCase{0, 0, 0, "Windows 3.x"}, VersionCase{0, 9, 9, "Windows 3.x"},
+                                         VersionCase{1, 4, 0, "Windows 95"}, VersionCase{1, 4, 10, "Windows 98 OSR2"},
+                                         VersionCase{1, 5, 10, "Windows 98"},
+                                         VersionCase{1, 4, 90, "Windows Millenium"}, VersionCase{1, 4, 3, ""},
+                                         VersionCase{2, 3, 51, "Windows NT 3.51"},
+                                         VersionCase{2, 4, 0, "Windows NT 4.0"}, VersionCase{2, 5, 0, "Windows 2000"},
+                                         VersionCase{2, 5, 1, "Windows XP"}, VersionCase{2, 5, 2, "Windows XP"},
+                                         VersionCase{2, 6, 0, "Windows Vista"}, VersionCase{2, 6, 1, "Windows 7"},
+                                         VersionCase{2, 6, 2, "Windows Vista"}, VersionCase{2, 6, 3, "Windows Vista"},
+                                         VersionCase{2, 10, 0, ""}, VersionCase{2, 2, 0, ""},
+                                         VersionCase{3, 6, 1, "Failed"}, VersionCase{7, 0, 0, "Failed"}));
 
 TEST(windowsVersionName, ReadsTheVersionSetting) {
     setenv("RIAPRI_WINDOWS_VERSION", "2.6.1", 1);

@@ -8,9 +8,9 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/error.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "platform/error.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"

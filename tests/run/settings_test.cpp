@@ -69,8 +69,8 @@ TEST_F(SettingsFiles, EnvironmentThenUserFileThenSystemFile) {
         {"user file over system file", "RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=user\n", nullptr, "user"},
         {"environment over both", "RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=user\n", "env", "env"},
         {"empty environment is not given", nullptr, "RIAPRI_TEST_SETTING=user\n", "", "user"},
-        {"empty value in the user file is not given", "RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=\n",
-         nullptr, "system"},
+        {"empty value in the user file is not given", "RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=\n", nullptr,
+         "system"},
         {"other names do not count", "OTHER=1\n", "RIAPRI_TEST_SETTING_2=x\n", nullptr, "default"},
         {"last line of a file counts", nullptr, "RIAPRI_TEST_SETTING=first\nRIAPRI_TEST_SETTING=last\n", nullptr,
          "last"},
@@ -132,11 +132,12 @@ TEST_F(SettingsFiles, DrivesAndSharesMapOntoHostFolders) {
     SavedVariable driveT("RIAPRI_DRIVE_T"), share("RIAPRI_SHARE");
     setenv("RIAPRI_DRIVE_T", "/mnt/t-from-env", 1);
     setenv("RIAPRI_SHARE", "\\\\nas\\Struvia=/mnt/env-struvia", 1);
-    const Settings settings(write("RIAPRI_DRIVE_S=/mnt/s\nRIAPRI_DRIVE_C=/srv/c\nRIAPRI_DRIVE_T=/mnt/t\n"
-                                  "RIAPRI_SHARE=\\\\NAS\\struvia=/mnt/system-struvia\n"
-                                  "RIAPRI_SHARE=//server/Dati/=/mnt/dati\n",
-                                  "RIAPRI_SHARE=no share here\nRIAPRI_SHARE=\\\\server=/mnt/x\n"
-                                  "RIAPRI_SHARE=\\\\server\\a\\b=/mnt/x\nRIAPRI_SHARE=\\\\server\\a=relative\n"));
+    const Settings settings(
+        write("RIAPRI_DRIVE_S=/mnt/s\nRIAPRI_DRIVE_C=/srv/c\nRIAPRI_DRIVE_T=/mnt/t\n"
+              "RIAPRI_SHARE=\\\\NAS\\struvia=/mnt/system-struvia\n"
+              "RIAPRI_SHARE=//server/Dati/=/mnt/dati\n",
+              "RIAPRI_SHARE=no share here\nRIAPRI_SHARE=\\\\server=/mnt/x\n"
+              "RIAPRI_SHARE=\\\\server\\a\\b=/mnt/x\nRIAPRI_SHARE=\\\\server\\a=relative\n"));
     const PathSettings read = readPathSettings(settings);
 
     EXPECT_EQ(read.map.drives.at('S'), "/mnt/s");

@@ -29,9 +29,15 @@ TEST(ProgramFilesFolder, OnlyVistaAndSevenUseTheEnglishName) {
         const char* name;
         const char* folder;
     } cases[] = {
-        {"Windows Vista", "Program files"}, {"Windows 7", "Program files"}, {"WINDOWS 7", "Program files"},
-        {"windows vista", "Program files"}, {"Windows XP", "Programmi"},     {"", "Programmi"},
-        {"Failed", "Programmi"},            {"Windows 7 ", "Programmi"},     {"Windows 2000", "Programmi"},
+        {"Windows Vista", "Program files"},
+        {"Windows 7", "Program files"},
+        {"WINDOWS 7", "Program files"},
+        {"windows vista", "Program files"},
+        {"Windows XP", "Programmi"},
+        {"", "Programmi"},
+        {"Failed", "Programmi"},
+        {"Windows 7 ", "Programmi"},
+        {"Windows 2000", "Programmi"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(programFilesFolder(c.name), c.folder) << c.name;

@@ -54,9 +54,25 @@ protected:
                                              "from ANAG_ART order by rowid")) {
             for (int depot = 1; depot <= 2; ++depot) {
                 if (a[6 + depot] != "1") continue;
-                rows.push_back({std::to_string(counter++), date, "'0" + std::to_string(depot) + "'", "'C'",
-                                "'RIPORTO DA ESERCIZIO PRECEDENTE'", "'09:05:07'", "'RIAPERTURA'", "'TERVAL'", "'F'",
-                                "'RIAPERTURA'", date, a[0], a[1], a[2], a[3], a[4], a[4 + depot], "'0'", "NULL",
+                rows.push_back({std::to_string(counter++),
+                                date,
+                                "'0" + std::to_string(depot) + "'",
+                                "'C'",
+                                "'RIPORTO DA ESERCIZIO PRECEDENTE'",
+                                "'09:05:07'",
+                                "'RIAPERTURA'",
+                                "'TERVAL'",
+                                "'F'",
+                                "'RIAPERTURA'",
+                                date,
+                                a[0],
+                                a[1],
+                                a[2],
+                                a[3],
+                                a[4],
+                                a[4 + depot],
+                                "'0'",
+                                "NULL",
                                 "NULL"});
             }
         }
@@ -112,9 +128,9 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     }
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
     // The mark of the completed opening, with the time the clock gave.
-    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
-              (std::vector<std::vector<std::string>>{
-                  {std::to_string(OpeningYear), clock.now().toStorage(), "riapri"}}));
+    EXPECT_EQ(
+        test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
+        (std::vector<std::vector<std::string>>{{std::to_string(OpeningYear), clock.now().toStorage(), "riapri"}}));
 
     ASSERT_FALSE(ui.progressTexts.empty());
     EXPECT_EQ(ui.progressTexts.front(), Started);
@@ -128,8 +144,8 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     ASSERT_GT(ui.calls.size(), opening.size());
     EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + opening.size()), opening);
     const std::vector<std::string> ending = {"tick: chkRipristinoMagazzino 1", "enable: cmd 1",
-                                             "tick: chkCreazioneMagazzino 1", "pointer: 0",
-                                             "progress: " + Completed, "event: " + lowered(Completed)};
+                                             "tick: chkCreazioneMagazzino 1",  "pointer: 0",
+                                             "progress: " + Completed,         "event: " + lowered(Completed)};
     EXPECT_EQ(std::vector<std::string>(ui.calls.end() - ending.size(), ui.calls.end()), ending);
     EXPECT_TRUE(ui.isTicked(Control::chkCreazioneMagazzino));
     EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
@@ -141,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Counter, OpeningMovementsFromCounter, testing::Values(0
 
 TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNothingWritten) {
     prepareOpeningArchive();
-    test::execute(openingArchive(), "insert into MOV_MAG (CodArt, Dep, TipoMov, Qta) values ('ART00001', '01', "
-                                    "'RIAPERTURA', 4)");
+    test::execute(openingArchive(),
+                  "insert into MOV_MAG (CodArt, Dep, TipoMov, Qta) values ('ART00001', '01', "
+                  "'RIAPERTURA', 4)");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
@@ -215,8 +232,9 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
 // recomputation leaves the archive exactly as the purge left it, ready for the next run.
 TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
     prepareOpeningArchive();
-    test::execute(openingArchive(), "create trigger bloccato before update on ANAG_ART "
-                                    "begin select raise(abort, 'articolo bloccato'); end;");
+    test::execute(openingArchive(),
+                  "create trigger bloccato before update on ANAG_ART "
+                  "begin select raise(abort, 'articolo bloccato'); end;");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
 
     EXPECT_FALSE(createOpeningMovements(ctx, Company));
@@ -224,8 +242,8 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
     expectReported();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(counter(), 0.0);
-    EXPECT_EQ(test::queryNumber(openingArchive(),
-                                "select count(*) from sqlite_master where name = 'RIAPRI_APERTURA'"), 0);
+    EXPECT_EQ(test::queryNumber(openingArchive(), "select count(*) from sqlite_master where name = 'RIAPRI_APERTURA'"),
+              0);
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_NE(ui.progressTexts.back(), Completed);
     EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
@@ -251,8 +269,9 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
     EXPECT_FALSE(createOpeningMovements(ctx, Company));
 
     ASSERT_EQ(ui.messages.size(), 1U);
-    EXPECT_EQ(ui.messages[0].text, "Error 3218 (Could not update; currently locked.) in procedure "
-                                   "CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri");
+    EXPECT_EQ(ui.messages[0].text,
+              "Error 3218 (Could not update; currently locked.) in procedure "
+              "CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri");
     EXPECT_FALSE(ui.ticked[Control::chkCreazioneMagazzino]);
 
     // Once the reader is gone the archive is found as the purge left it: no movement, no

@@ -2,23 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <array>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "installation/installation.h"
 #include "platform/db/connection.h"
 #include "riapri/years.h"
+#include "run/layout.h"
+#include "run/run_context.h"
 #include "support/fixed_clock.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_operator.h"
 #include "support/sqlite_inspect.h"
-#include "support/scratch_folder.h"
 #include "support/temp_drive.h"
 
 namespace riapri::test {

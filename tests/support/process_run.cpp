@@ -1,7 +1,7 @@
 #include "support/process_run.h"
 
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 namespace riapri::test {
 

@@ -26,8 +26,8 @@ public:
     void wait();
 
     bool exited() const { return exited_; }
-    int exitStatus() const { return exitStatus_; }     // when exited()
-    int killedBy() const { return killedBy_; }         // the signal that ended it, else 0
+    int exitStatus() const { return exitStatus_; }  // when exited()
+    int killedBy() const { return killedBy_; }      // the signal that ended it, else 0
     const std::string& output() const { return output_; }
 
 private:

@@ -8,10 +8,15 @@ namespace riapri::installation {
 namespace {
 
 TEST(CommandLineTest, EveryOptionReachesTheOptions) {
-    const CommandLine line = parseCommandLine({"--drive-c", "/tmp/c", "--root", "c:\\Programmi\\Terval\\Struvia\\",
-                                               "--percorso", "\\\\SERVER\\Struvia\\", "--companies", "1,3,7",
-                                               "--articles", "25", "--movements", "300", "--seed",
-                                               "18446744073709551615", "--documents", "40", "--due-dates", "90",
+    const CommandLine line = parseCommandLine({"--drive-c",     "/tmp/c",
+                                               "--root",        "c:\\Programmi\\Terval\\Struvia\\",
+                                               "--percorso",    "\\\\SERVER\\Struvia\\",
+                                               "--companies",   "1,3,7",
+                                               "--articles",    "25",
+                                               "--movements",   "300",
+                                               "--seed",        "18446744073709551615",
+                                               "--documents",   "40",
+                                               "--due-dates",   "90",
                                                "--older-years", "2"});
     EXPECT_FALSE(line.help);
     EXPECT_EQ(line.options.driveC, "/tmp/c");

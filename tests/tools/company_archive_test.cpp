@@ -59,19 +59,24 @@ TEST_F(CompanyArchiveTest, SeedAndCompanyNumberChangeTheData) {
 TEST_F(CompanyArchiveTest, FixedTablesHaveEveryColumnWithItsStoredNameAndType) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"AZIENDE", {"ID_Azienda TEXT", "Ragione_Sociale1 TEXT", "Partita_Iva TEXT", "Indirizzo TEXT", "Citta TEXT"}},
-        {"ANAG_ART", {"CodArt TEXT", "DescrArt TEXT", "Giacenza1 DOUBLE", "Giacenza2 DOUBLE", "Giacenza3 DOUBLE",
-                      "Giacenza4 DOUBLE", "Giacenza5 DOUBLE", "CodIva TEXT", "CostoStandard DOUBLE",
-                      "CostoMedio DOUBLE", "CostoUltimo DOUBLE", "UnitaMisura TEXT", "PrezzoVendita DOUBLE"}},
-        {"MOV_MAG", {"Progr_Mov_Mag INTEGER", "DataMov DATETIME", "Dep TEXT", "Carico_Scarico TEXT", "DescrMov TEXT",
-                     "OraMov DATETIME", "TipoMov TEXT", "CodCliFor TEXT", "TipoCliFor TEXT", "TipoDoc TEXT",
-                     "DataDoc DATETIME", "NumDoc TEXT", "CodArt TEXT", "CodIva TEXT", "CostoMedio DOUBLE",
-                     "CostoUltimo DOUBLE", "CostoStandard DOUBLE", "Qta DOUBLE", "Prezzo DOUBLE", "Note TEXT"}},
-        {"MOV_PROVV", {"Progr_Mov_Provv INTEGER", "DataMov DATETIME", "CodAgente TEXT", "NumDoc TEXT",
-                       "Imponibile DOUBLE", "Provvigione DOUBLE"}},
-        {"MOV_TRASP", {"Progr_Mov_Trasp INTEGER", "DataMov DATETIME", "CodVettore TEXT", "NumDoc TEXT",
-                       "Colli INTEGER", "Peso DOUBLE"}},
-        {"CAUSALI", {"Tipo_Causale TEXT", "Descrizione TEXT", "Nome_Tabella_Archiviazione_dati_documento TEXT",
-                     "Attivazione_causale YESNO"}},
+        {"ANAG_ART",
+         {"CodArt TEXT", "DescrArt TEXT", "Giacenza1 DOUBLE", "Giacenza2 DOUBLE", "Giacenza3 DOUBLE",
+          "Giacenza4 DOUBLE", "Giacenza5 DOUBLE", "CodIva TEXT", "CostoStandard DOUBLE", "CostoMedio DOUBLE",
+          "CostoUltimo DOUBLE", "UnitaMisura TEXT", "PrezzoVendita DOUBLE"}},
+        {"MOV_MAG",
+         {"Progr_Mov_Mag INTEGER", "DataMov DATETIME",     "Dep TEXT",       "Carico_Scarico TEXT", "DescrMov TEXT",
+          "OraMov DATETIME",       "TipoMov TEXT",         "CodCliFor TEXT", "TipoCliFor TEXT",     "TipoDoc TEXT",
+          "DataDoc DATETIME",      "NumDoc TEXT",          "CodArt TEXT",    "CodIva TEXT",         "CostoMedio DOUBLE",
+          "CostoUltimo DOUBLE",    "CostoStandard DOUBLE", "Qta DOUBLE",     "Prezzo DOUBLE",       "Note TEXT"}},
+        {"MOV_PROVV",
+         {"Progr_Mov_Provv INTEGER", "DataMov DATETIME", "CodAgente TEXT", "NumDoc TEXT", "Imponibile DOUBLE",
+          "Provvigione DOUBLE"}},
+        {"MOV_TRASP",
+         {"Progr_Mov_Trasp INTEGER", "DataMov DATETIME", "CodVettore TEXT", "NumDoc TEXT", "Colli INTEGER",
+          "Peso DOUBLE"}},
+        {"CAUSALI",
+         {"Tipo_Causale TEXT", "Descrizione TEXT", "Nome_Tabella_Archiviazione_dati_documento TEXT",
+          "Attivazione_causale YESNO"}},
         {"SCADENZIARIO", {"ID INTEGER", "scadenza DATETIME", "Importo DOUBLE", "CodCliFor TEXT"}},
         {"T_FATTURE", {"Numero INTEGER", "DataDoc DATETIME", "CodCliFor TEXT", "Totale DOUBLE"}},
         {"C_FATTURE", {"Numero INTEGER", "Riga INTEGER", "CodArt TEXT", "Qta DOUBLE", "Prezzo DOUBLE"}},
@@ -95,11 +100,11 @@ TEST_F(CompanyArchiveTest, FixedTablesHaveEveryColumnWithItsStoredNameAndType) {
 
 TEST_F(CompanyArchiveTest, CountersHaveEveryColumnAboveZero) {
     auto db = open(make({5, 12, 30, 9}));
-    std::vector<std::string> expected = {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli", "Progr_OrdFor",
-                                         "Progr_Preventivo", "Progr_Bolla"};
+    std::vector<std::string> expected = {"Progr_Fatture", "Progr_ddt",        "Progr_OrdCli",
+                                         "Progr_OrdFor",  "Progr_Preventivo", "Progr_Bolla"};
     for (int n = 1; n <= 20; ++n) expected.push_back("Progr_" + std::to_string(n));
-    for (const char* name : {"Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag", "Progr_Mov_Provv",
-                             "Progr_Mov_Trasp"}) {
+    for (const char* name :
+         {"Codice_Libero", "Contatore_Corpo_Documenti", "Progr_Mov_Mag", "Progr_Mov_Provv", "Progr_Mov_Trasp"}) {
         expected.push_back(name);
     }
     EXPECT_EQ(rows(db, "SELECT name FROM pragma_table_info('CONTATORI')"), expected);
@@ -129,12 +134,12 @@ TEST_F(CompanyArchiveTest, DueDatesLieOnBothSidesOfTheLastDayOfTheClosingYear) {
 
 TEST_F(CompanyArchiveTest, ReasonsAndTheirDocumentTables) {
     auto db = open(make({}));
-    EXPECT_EQ(rows(db, "SELECT Tipo_Causale, Nome_Tabella_Archiviazione_dati_documento, Attivazione_causale "
-                       "FROM CAUSALI ORDER BY rowid"),
-              (std::vector<std::string>{"FV|FATTURE|1", "DT|DDT|1", "OC|ORDCLI|1", "OF|ORDFOR|1",
-                                        "DB|DISTINTA_BASE|1", "LA|LISTINO_AUTO_1|1", "CM|CARICO_MERCE|1",
-                                        "SP|SPESE|1", "XX|NULL|1", "NC|NOTE_CREDITO|1", "PR|PREVENTIVI|0",
-                                        "RS|RESI|0"}));
+    EXPECT_EQ(rows(db,
+                   "SELECT Tipo_Causale, Nome_Tabella_Archiviazione_dati_documento, Attivazione_causale "
+                   "FROM CAUSALI ORDER BY rowid"),
+              (std::vector<std::string>{"FV|FATTURE|1", "DT|DDT|1", "OC|ORDCLI|1", "OF|ORDFOR|1", "DB|DISTINTA_BASE|1",
+                                        "LA|LISTINO_AUTO_1|1", "CM|CARICO_MERCE|1", "SP|SPESE|1", "XX|NULL|1",
+                                        "NC|NOTE_CREDITO|1", "PR|PREVENTIVI|0", "RS|RESI|0"}));
     for (const std::string name : {"FATTURE", "DDT", "ORDCLI", "ORDFOR", "DISTINTA_BASE", "LISTINO_AUTO_1",
                                    "CARICO_MERCE", "SPESE", "NOTE_CREDITO", "PREVENTIVI", "RESI"}) {
         SCOPED_TRACE(name);
@@ -159,8 +164,8 @@ TEST_F(CompanyArchiveTest, CompanyRowCarriesItsNameIntact) {
 }
 
 TEST_F(CompanyArchiveTest, RejectsOptionsOutOfRangeWithoutMakingAFile) {
-    const CompanyOptions bad[] = {{0, 40, 400, 1}, {11, 40, 400, 1}, {1, MinimumArticles - 1, 400, 1},
-                                  {1, 40, MinimumMovements - 1, 1}};
+    const CompanyOptions bad[] = {
+        {0, 40, 400, 1}, {11, 40, 400, 1}, {1, MinimumArticles - 1, 400, 1}, {1, 40, MinimumMovements - 1, 1}};
     for (const CompanyOptions& options : bad) {
         const auto file = drive.root() / "bad.mdb";
         try {
@@ -202,8 +207,9 @@ TEST_P(SampleDataTest, SizesAndNumbering) {
     EXPECT_EQ(wholeNumber(archive, "SELECT max(Progr_Mov_Mag) FROM MOV_MAG"), GetParam().movements);
     EXPECT_EQ(wholeNumber(archive, "SELECT Progr_Mov_Mag FROM CONTATORI"), GetParam().movements + 1);
     // Numbered in date and time order.
-    EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM MOV_MAG a JOIN MOV_MAG b ON b.Progr_Mov_Mag = a.Progr_Mov_Mag + 1 "
-                                   "WHERE b.DataMov || b.OraMov < a.DataMov || a.OraMov"),
+    EXPECT_EQ(wholeNumber(archive,
+                          "SELECT count(*) FROM MOV_MAG a JOIN MOV_MAG b ON b.Progr_Mov_Mag = a.Progr_Mov_Mag + 1 "
+                          "WHERE b.DataMov || b.OraMov < a.DataMov || a.OraMov"),
               0);
 }
 
@@ -229,8 +235,9 @@ TEST_P(SampleDataTest, MovementsFollowTheirTypeAndDepotRules) {
     }
     EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
     // A load carries a positive quantity, an unload a negative one.
-    EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM MOV_MAG WHERE NOT ((Carico_Scarico = 'C' AND Qta > 0) OR "
-                                   "(Carico_Scarico = 'S' AND Qta < 0))"),
+    EXPECT_EQ(wholeNumber(archive,
+                          "SELECT count(*) FROM MOV_MAG WHERE NOT ((Carico_Scarico = 'C' AND Qta > 0) OR "
+                          "(Carico_Scarico = 'S' AND Qta < 0))"),
               0);
     for (const std::string& depot : rows(archive, "SELECT DISTINCT Dep FROM MOV_MAG")) {
         EXPECT_TRUE((std::set<std::string>{"01", "02", "03", "04", "05", "1", " 1"}.contains(depot))) << depot;
@@ -251,22 +258,27 @@ TEST_P(SampleDataTest, SpecialArticlesArePresent) {
     // Stored in lower case, found by the upper-case code because text compares without case.
     EXPECT_EQ(text(archive, "SELECT CodArt FROM ANAG_ART WHERE CodArt = 'ART00004'"), "art00004");
     EXPECT_GT(movementsIn01("'ART00004'"), 0);
-    EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART a "
-                                   "WHERE NOT EXISTS (SELECT 1 FROM MOV_MAG m WHERE m.CodArt = a.CodArt)"),
+    EXPECT_GE(wholeNumber(archive,
+                          "SELECT count(*) FROM ANAG_ART a "
+                          "WHERE NOT EXISTS (SELECT 1 FROM MOV_MAG m WHERE m.CodArt = a.CodArt)"),
               1);
     // Movements in depot 01 that add up to exactly zero, the article's only stock being in depot 02.
-    EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART a WHERE "
-                                   "(SELECT count(*) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '01') > 1 AND "
-                                   "(SELECT sum(Qta) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '01') = 0 AND "
-                                   "(SELECT sum(Qta) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '02') > 0 AND "
-                                   "NOT EXISTS (SELECT 1 FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep IN ('03','04','05'))"),
-              1);
-    EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM (SELECT sum(Qta) AS total FROM MOV_MAG WHERE Dep = '01' "
-                                   "GROUP BY CodArt) WHERE total < 0"),
+    EXPECT_GE(
+        wholeNumber(archive,
+                    "SELECT count(*) FROM ANAG_ART a WHERE "
+                    "(SELECT count(*) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '01') > 1 AND "
+                    "(SELECT sum(Qta) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '01') = 0 AND "
+                    "(SELECT sum(Qta) FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep = '02') > 0 AND "
+                    "NOT EXISTS (SELECT 1 FROM MOV_MAG m WHERE m.CodArt = a.CodArt AND m.Dep IN ('03','04','05'))"),
+        1);
+    EXPECT_GE(wholeNumber(archive,
+                          "SELECT count(*) FROM (SELECT sum(Qta) AS total FROM MOV_MAG WHERE Dep = '01' "
+                          "GROUP BY CodArt) WHERE total < 0"),
               1);
     // Only the article kept for it has negative stock.
-    EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM (SELECT CodArt, sum(Qta) AS total FROM MOV_MAG "
-                                   "GROUP BY CodArt, Dep) WHERE total < 0 AND CodArt <> 'ART00007'"),
+    EXPECT_EQ(wholeNumber(archive,
+                          "SELECT count(*) FROM (SELECT CodArt, sum(Qta) AS total FROM MOV_MAG "
+                          "GROUP BY CodArt, Dep) WHERE total < 0 AND CodArt <> 'ART00007'"),
               0);
     EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART WHERE DescrArt IS NULL"), 1);
     EXPECT_GE(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART WHERE CodIva IS NULL"), 1);
@@ -278,7 +290,8 @@ TEST_P(SampleDataTest, StoredStockDiffersFromTheMovementsInEveryDepot) {
         const std::string d = std::to_string(depot);
         EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM ANAG_ART a WHERE a.Giacenza" + d +
                                            " = coalesce((SELECT sum(Qta) FROM MOV_MAG m WHERE m.CodArt = a.CodArt "
-                                           "AND m.Dep = '0" + d + "'), 0)"),
+                                           "AND m.Dep = '0" +
+                                           d + "'), 0)"),
                   0)
             << "depot " << depot;
     }

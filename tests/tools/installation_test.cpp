@@ -7,8 +7,8 @@
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "run/settings.h"
 #include "riapri/years.h"
+#include "run/settings.h"
 #include "sqlite_query.h"
 #include "support/temp_drive.h"
 
@@ -66,7 +66,8 @@ TEST_F(InstallationTest, DefaultInstallationLiesWhereTheSuiteKeepsIt) {
 
     ASSERT_EQ(made.archives.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        const fs::path year = made.dataFolder / "esercizi" / ("Azienda_" + std::to_string(options.companies[i])) / ClosingFolder;
+        const fs::path year =
+            made.dataFolder / "esercizi" / ("Azienda_" + std::to_string(options.companies[i])) / ClosingFolder;
         EXPECT_EQ(made.archives[i], year / "dati.mdb");
         // Only the closing year: the opening year, the temporary folder and the log are the run's work.
         EXPECT_EQ(entriesOf(year.parent_path()), std::vector<std::string>{ClosingFolder});
@@ -107,7 +108,8 @@ TEST_F(InstallationTest, AnotherRootTakesTheArchivesButNotTheSystemFiles) {
     options.installationRoot = "c:\\Programmi\\Struvia\\";
     const Installation made = makeInstallation(options);
     EXPECT_EQ(made.root, drive.root() / "Programmi" / "Struvia");
-    EXPECT_TRUE(fs::is_regular_file(drive.root() / "Programmi/Struvia/dati/esercizi/Azienda_1" / ClosingFolder / "dati.mdb"));
+    EXPECT_TRUE(
+        fs::is_regular_file(drive.root() / "Programmi/Struvia/dati/esercizi/Azienda_1" / ClosingFolder / "dati.mdb"));
     EXPECT_EQ(made.systemDatabase, drive.root() / "Program Files (x86)/Terval/Struvia/Dati/system/zeta.mdb");
     EXPECT_TRUE(fs::is_regular_file(made.systemDatabase));
     EXPECT_EQ(percorsoOf(made.systemDatabase), "c:\\Programmi\\Struvia\\");
@@ -190,7 +192,9 @@ TEST_F(InstallationTest, RejectsBadOptionsBeforeMakingAnything) {
         [](Options& o) { o.installationRoot = "C:\\Struvia\\..\\..\\"; },
         [](Options& o) { o.companies = {0}; },
         [](Options& o) { o.companies = {11}; },
-        [](Options& o) { o.companies = {3, 4, 3}; },
+        [](Options& o) {
+            o.companies = {3, 4, 3};
+        },
         [](Options& o) { o.articles = MinimumArticles - 1; },
         [](Options& o) { o.movements = MinimumMovements - 1; },
         [](Options& o) { o.user.clear(); },

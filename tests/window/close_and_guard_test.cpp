@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "app/window/frm_riapri.h"
-#include "run/layout.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "riapri/years.h"
-#include "support/temp_drive.h"
+#include "run/layout.h"
 #include "support/fixed_clock.h"
+#include "support/temp_drive.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -96,8 +96,8 @@ TEST_F(WindowDuringARun, ClosingClosesTheConnectionLeftOpen) {
 
     // As the opening movements leave it after a company.
     RunContext& ctx = window.context();
-    ctx.closingArchive.Open(layout::companyArchiveConnectionString(options.installationRoot, layout::companyFolderName(1),
-                                                              ClosingYear, layout::SystemWorkgroup));
+    ctx.closingArchive.Open(layout::companyArchiveConnectionString(
+        options.installationRoot, layout::companyFolderName(1), ClosingYear, layout::SystemWorkgroup));
     ASSERT_EQ(ctx.closingArchive.State(), db::ObjectState::Open);
 
     EXPECT_TRUE(window.close());

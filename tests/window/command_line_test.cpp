@@ -58,8 +58,13 @@ TEST(CommandLineReading, PreviewAndRestore) {
         {{"--format", "text", "--preview"}, Mode::Preview, 0, false, false, "", false},
         {{"--restore"}, Mode::Restore, 0, false, false, "", false},
         {{"--restore", "--yes"}, Mode::Restore, 0, false, false, "", true},
-        {{"--restore", "Copia_dati_05032024_2", "--yes", "--source", "SERVER"}, Mode::Restore, 1, false, false,
-         "Copia_dati_05032024_2", true},
+        {{"--restore", "Copia_dati_05032024_2", "--yes", "--source", "SERVER"},
+         Mode::Restore,
+         1,
+         false,
+         false,
+         "Copia_dati_05032024_2",
+         true},
         {{"--yes", "--restore", "Copia_dati_05032024"}, Mode::Restore, 0, false, false, "Copia_dati_05032024", true},
     };
     for (const auto& c : cases) {
@@ -142,7 +147,8 @@ TEST(StartupProblem, ADateSettingThatIsNotADateStopsTheStart) {
         EXPECT_NE(problem.find("RIAPRI_TODAY"), std::string::npos) << notADate << ": " << problem;
         EXPECT_NE(problem.find(notADate), std::string::npos) << problem;
     }
-    for (const std::optional<std::string>& fine : {std::optional<std::string>("2024-03-05"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& fine :
+         {std::optional<std::string>("2024-03-05"), std::optional<std::string>()}) {
         const Environment today("RIAPRI_TODAY", fine);
         EXPECT_EQ(startupProblem(unattended), "") << fine.value_or("(not set)");
     }

@@ -26,7 +26,7 @@ using test::control;
 struct ControlRow {
     const char* name;
     const char* kind;
-    const char* text;  // the text, or the items of the combo box joined by "|"
+    const char* text;              // the text, or the items of the combo box joined by "|"
     int left, top, width, height;  // twips
     bool enabled;
     bool framed;
@@ -56,8 +56,8 @@ const ControlRow Rows[] = {
     {"chkInizializzazione", "QCheckBox", "&Inizializzazione Nuovo Archivio...", 9840, 1440, 4215, 255, false, false},
     {"chkCreazioneMagazzino", "QCheckBox", "Creazione nuovi Movimenti di magazzino...", 9840, 1680, 4215, 255, false,
      false},
-    {"chkCreazioneMovimContabili", "QCheckBox", "Creazione nuovi Movimenti contabili...", 9840, 1920, 4215, 255,
-     false, false},
+    {"chkCreazioneMovimContabili", "QCheckBox", "Creazione nuovi Movimenti contabili...", 9840, 1920, 4215, 255, false,
+     false},
     {"Label8", "QLabel", "Powered By", 360, 9480, 1215, 315, true, false},
     {"chkZeta", "QCheckBox", "Abilita aggiornamento in cartella Zeta (Abilitare Solo se comunicato dalla Terval)", 4200,
      9240, 6495, 735, true, false},
@@ -73,7 +73,8 @@ QString textOf(QWidget& widget) {
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         return items.join(QLatin1Char('|'));
     }
-    if (auto* list = qobject_cast<QListView*>(&widget)) return list->model()->rowCount() ? QStringLiteral("?") : QString();
+    if (auto* list = qobject_cast<QListView*>(&widget))
+        return list->model()->rowCount() ? QStringLiteral("?") : QString();
     return QStringLiteral("<no text>");
 }
 
@@ -93,8 +94,8 @@ TEST_F(WindowControls, EveryControlHasItsKindTextStatePlaceAndBorder) {
         EXPECT_TRUE(widget.inherits(row.kind)) << widget.metaObject()->className();
         EXPECT_EQ(textOf(widget).toStdString(), row.text);
         EXPECT_EQ(widget.isEnabled(), row.enabled);
-        EXPECT_EQ(widget.geometry(), QRect(pixels(row.left, dpi), pixels(row.top, dpi), pixels(row.width, dpi),
-                                           pixels(row.height, dpi)));
+        EXPECT_EQ(widget.geometry(),
+                  QRect(pixels(row.left, dpi), pixels(row.top, dpi), pixels(row.width, dpi), pixels(row.height, dpi)));
         const auto* frame = qobject_cast<QFrame*>(&widget);
         if (qobject_cast<QLabel*>(&widget)) {
             ASSERT_NE(frame, nullptr);
@@ -157,8 +158,8 @@ TEST_F(WindowControls, TabWalksTheFocusOrderFromTheClosingYearBox) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"txtDbOld", "txtDbNew", "cmd", "lstEventi", "cmdChiudi",
-                                                 "cmbSorgente", "chkZeta", "txtDbOld"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"txtDbOld", "txtDbNew", "cmd", "lstEventi", "cmdChiudi", "cmbSorgente",
+                                                 "chkZeta", "txtDbOld"}));
 }
 
 TEST_F(WindowControls, TheOlderLayoutOptionAnswersAClickAnywhereOnItsCaption) {

@@ -64,15 +64,16 @@ TEST_F(MessageBoxes, ButtonsSpeakItalianWhateverTheDesktopsLanguage) {
 }
 
 TEST_F(MessageBoxes, TextAndTitleAreShownAsGiven) {
-    const auto withTitle = makeMessageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
-                                          MsgStyle::YesNoExclamation, "Terval", nullptr);
+    const auto withTitle =
+        makeMessageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                       MsgStyle::YesNoExclamation, "Terval", nullptr);
     EXPECT_EQ(withTitle->text(),
               QString::fromUtf8("Prima di continuare è preferibile scollegare tutti gli utenti\nContinuare?"));
     EXPECT_EQ(withTitle->windowTitle(), QStringLiteral("Terval"));
     EXPECT_EQ(withTitle->textFormat(), Qt::PlainText);
 
-    const auto untitled = makeMessageBox("Error 76 (Path not found) in procedure X of Form frmRiapri", MsgStyle::Ok, "",
-                                         nullptr);
+    const auto untitled =
+        makeMessageBox("Error 76 (Path not found) in procedure X of Form frmRiapri", MsgStyle::Ok, "", nullptr);
     EXPECT_TRUE(untitled->windowTitle().isEmpty());
     // A text that looks like markup is still plain text.
     const auto markup = makeMessageBox("<b>AZIENDA</b>", MsgStyle::OkInformation, "Terval", nullptr);

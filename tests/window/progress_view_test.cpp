@@ -91,29 +91,29 @@ TEST_F(ProgressView, TheListFollowsTheNewestEntryUntilScrolledAwayAndAgainOnceBa
         if (!window.runInProgress()) return;
         QScrollBar& scroll = *list().verticalScrollBar();
         switch (phase) {
-        case Phase::Following:
-            EXPECT_TRUE(newestInView()) << "row " << list().model()->rowCount();
-            if (++following >= 2 && scroll.maximum() > 0) {
-                // The operator scrolls up to read an earlier entry.
-                scroll.setValue(0);
-                rowsWhenLeft = list().model()->rowCount();
-                phase = Phase::Away;
-            }
-            break;
-        case Phase::Away:
-            if (list().model()->rowCount() == rowsWhenLeft) break;
-            EXPECT_EQ(scroll.value(), 0) << "the list moved away from where the operator put it";
-            EXPECT_FALSE(newestInView());
-            if (++away == 2) {
-                // Back at the end, as the End key takes it.
-                list().scrollToBottom();
-                phase = Phase::Back;
-            }
-            break;
-        case Phase::Back:
-            ++back;
-            EXPECT_TRUE(newestInView()) << "row " << list().model()->rowCount();
-            break;
+            case Phase::Following:
+                EXPECT_TRUE(newestInView()) << "row " << list().model()->rowCount();
+                if (++following >= 2 && scroll.maximum() > 0) {
+                    // The operator scrolls up to read an earlier entry.
+                    scroll.setValue(0);
+                    rowsWhenLeft = list().model()->rowCount();
+                    phase = Phase::Away;
+                }
+                break;
+            case Phase::Away:
+                if (list().model()->rowCount() == rowsWhenLeft) break;
+                EXPECT_EQ(scroll.value(), 0) << "the list moved away from where the operator put it";
+                EXPECT_FALSE(newestInView());
+                if (++away == 2) {
+                    // Back at the end, as the End key takes it.
+                    list().scrollToBottom();
+                    phase = Phase::Back;
+                }
+                break;
+            case Phase::Back:
+                ++back;
+                EXPECT_TRUE(newestInView()) << "row " << list().model()->rowCount();
+                break;
         }
     });
     meddler.start();
@@ -148,7 +148,8 @@ TEST_F(ProgressView, TheOutcomeIsInViewAtTheEndEvenAfterTheOperatorScrolledAway)
 
 TEST_F(ProgressView, TheBarCountsEachCompanysArticlesAndTheCompaniesTreated) {
     // Company 3 gets fewer articles, so that the bar's range tells the companies apart.
-    test::execute(made.archives[1], "DELETE FROM ANAG_ART WHERE rowid IN (SELECT rowid FROM ANAG_ART ORDER BY rowid DESC LIMIT 30)");
+    test::execute(made.archives[1],
+                  "DELETE FROM ANAG_ART WHERE rowid IN (SELECT rowid FROM ANAG_ART ORDER BY rowid DESC LIMIT 30)");
     const int articles1 = static_cast<int>(test::queryNumber(made.archives[0], "SELECT count(*) FROM ANAG_ART"));
     const int articles3 = static_cast<int>(test::queryNumber(made.archives[1], "SELECT count(*) FROM ANAG_ART"));
     ASSERT_NE(articles1, articles3) << "the companies must differ for the test to tell them apart";

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include "run/layout.h"
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
 #include "platform/text/vb_text.h"
 #include "riapri/years.h"
+#include "run/layout.h"
 #include "support/fixed_clock.h"
 #include "support/temp_drive.h"
 #include "window_test_support.h"
@@ -113,7 +113,8 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     const std::string reportEntry = entries.back();
     entries.pop_back();
     ASSERT_TRUE(reportEntry.starts_with("riepilogo della riapertura: C:\\")) << reportEntry;
-    EXPECT_TRUE(std::filesystem::is_regular_file(logFile().parent_path() / reportEntry.substr(reportEntry.rfind('\\') + 1)))
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(logFile().parent_path() / reportEntry.substr(reportEntry.rfind('\\') + 1)))
         << reportEntry;
     std::vector<std::string> steps;
     for (const std::string& entry : entries) {
@@ -141,23 +142,23 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     std::size_t companiesDone = 0;
     for (const std::string& entry : entries) {
         expectedLog += '"' + entry + "\"\r\n";
-        if (entry == "riapertura magazzino  completata!") expectedLog += '"' + companyMessages.at(companiesDone++) + "\"\r\n";
+        if (entry == "riapertura magazzino  completata!")
+            expectedLog += '"' + companyMessages.at(companiesDone++) + "\"\r\n";
     }
     expectedLog += "\"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE\"\r\n";
     std::ostringstream logged;
     logged << log.rdbuf();
     EXPECT_EQ(logged.str(), text::toWindows1252(expectedLog));
 
-    EXPECT_EQ(shown,
-              (std::vector<Shown>{
-                  {"Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
-                   MsgStyle::YesNoExclamation, "Terval"},
-                  {"Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita", MsgStyle::OkInformation,
-                   "Terval"},
-                  {"Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita", MsgStyle::OkInformation,
-                   "Terval"},
-                  {"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005"},
-              }));
+    EXPECT_EQ(shown, (std::vector<Shown>{
+                         {"Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                          MsgStyle::YesNoExclamation, "Terval"},
+                         {"Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita",
+                          MsgStyle::OkInformation, "Terval"},
+                         {"Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita",
+                          MsgStyle::OkInformation, "Terval"},
+                         {"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005"},
+                     }));
 
     // The controls as the run leaves them.
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!"));
@@ -173,8 +174,8 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_3" / std::to_string(OpeningYear) /
-                                        "dati.mdb"));
+    EXPECT_TRUE(
+        std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_3" / std::to_string(OpeningYear) / "dati.mdb"));
 
     // For people to look at: the window as the operator sees it when the run is over.
     QApplication::processEvents();
@@ -225,9 +226,9 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     ASSERT_GT(clicksWhileEnabled, 0) << "the run never let a click through: the test proves nothing";
     EXPECT_TRUE(visibleAfterCloseRequest);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                            [](const Shown& s) { return s.style == MsgStyle::YesNoExclamation; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(shown.begin(), shown.end(), [](const Shown& s) { return s.style == MsgStyle::YesNoExclamation; }),
+        1);
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     // The held close came after the run, with the closing steps.
     EXPECT_FALSE(window.isVisible());

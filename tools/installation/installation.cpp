@@ -6,8 +6,8 @@
 #include "option_checks.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "run/settings.h"
 #include "riapri/years.h"
+#include "run/settings.h"
 
 namespace riapri::installation {
 
@@ -18,8 +18,7 @@ constexpr std::string_view SystemFolder = "Program Files (x86)\\Terval\\Struvia\
 
 // Printer settings of the year folder: a file beside the archive, so that folder copies are
 // seen to carry more than dati.mdb.
-constexpr std::string_view PrintSettings =
-    "[Stampe]\r\nStampante=Predefinita\r\nModulo=A4\r\nCopie=1\r\n";
+constexpr std::string_view PrintSettings = "[Stampe]\r\nStampante=Predefinita\r\nModulo=A4\r\nCopie=1\r\n";
 
 void writePrintSettings(const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -41,7 +40,8 @@ Installation makeInstallation(const Options& options) {
         made.root = makeFolders(options.driveC, afterDriveC(options.installationRoot));
         made.dataFolder = makeFolders(made.root, "dati");
 
-        createSystemDatabase(made.systemDatabase, options.percorso.empty() ? options.installationRoot : options.percorso);
+        createSystemDatabase(made.systemDatabase,
+                             options.percorso.empty() ? options.installationRoot : options.percorso);
         createWorkgroup(made.workgroupFile, options.user,
                         options.password.empty() ? databasePassword() : options.password);
 
@@ -49,15 +49,15 @@ Installation makeInstallation(const Options& options) {
             const std::filesystem::path yearFolder = makeFolders(
                 made.dataFolder, "esercizi\\Azienda_" + std::to_string(number) + "\\" + std::to_string(ClosingYear));
             const std::filesystem::path archive = yearFolder / "dati.mdb";
-            createCompanyArchive(archive, {number, options.articles, options.movements, options.seed,
-                                           options.documents, options.dueDates});
+            createCompanyArchive(archive, {number, options.articles, options.movements, options.seed, options.documents,
+                                           options.dueDates});
             writePrintSettings(yearFolder / "stampe.cfg");
             made.archives.push_back(archive);
             // Older years only add to what the safety copy carries: the run never opens them.
             for (int older = 1; older <= options.olderYears; ++older) {
-                std::filesystem::copy(yearFolder, yearFolder.parent_path() / std::to_string(ClosingYear - older),
-                                      std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::copy(
+                    yearFolder, yearFolder.parent_path() / std::to_string(ClosingYear - older),
+                    std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
             }
         }
     } catch (const std::filesystem::filesystem_error& e) {

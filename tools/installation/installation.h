@@ -24,22 +24,22 @@ struct Options {
     // The value of system.Percorso; empty means the installation root.
     std::string percorso;
     std::vector<int> companies{1};
-    int articles = 40;          // per company
-    int movements = 400;        // stock movements per company
-    int documents = 3;          // headers per document table, each with two lines
-    int dueDates = 8;           // due dates per company: the eight fixed ones, then more
-    int olderYears = 0;         // year folders before the closing year, copies of its folder
+    int articles = 40;    // per company
+    int movements = 400;  // stock movements per company
+    int documents = 3;    // headers per document table, each with two lines
+    int dueDates = 8;     // due dates per company: the eight fixed ones, then more
+    int olderYears = 0;   // year folders before the closing year, copies of its folder
     std::uint64_t seed = 1;
     std::string user = "Operatore";
-    std::string password;       // empty: the setting RIAPRI_DB_PASSWORD or its default
+    std::string password;  // empty: the setting RIAPRI_DB_PASSWORD or its default
 };
 
 // Host paths of what makeInstallation made.
 struct Installation {
-    std::filesystem::path root;            // the installation root
-    std::filesystem::path dataFolder;      // root/dati
-    std::filesystem::path systemDatabase;  // .../Dati/system/zeta.mdb
-    std::filesystem::path workgroupFile;   // .../Dati/system/System.mdw
+    std::filesystem::path root;                   // the installation root
+    std::filesystem::path dataFolder;             // root/dati
+    std::filesystem::path systemDatabase;         // .../Dati/system/zeta.mdb
+    std::filesystem::path workgroupFile;          // .../Dati/system/System.mdw
     std::vector<std::filesystem::path> archives;  // closing-year dati.mdb, in the order of Options::companies
 };
 

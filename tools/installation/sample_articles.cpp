@@ -4,12 +4,22 @@ namespace riapri::installation::sample {
 
 namespace {
 
-constexpr const char* Items[] = {"Vite", "Bullone", "Dado", "Rondella", "Tassello", "Chiodo", "Cerniera",
-                                 "Maniglia", "Lampadina", "Cavo", "Tubo", "Raccordo", "Guarnizione",
-                                 "Nastro isolante", "Colla", "Vernice", "Pennello", "Martello",
-                                 "Cacciavite", "Pinza"};
-constexpr const char* Details[] = {"inox", "M6", "M8", "da 10 mm", "da 1 m", "per esterni", "in ottone",
-                                   "in acciaio", "professionale", "ø 20 mm", "qualità extra", "confezione da 100"};
+constexpr const char* Items[] = {"Vite",    "Bullone",  "Dado",        "Rondella",        "Tassello",
+                                 "Chiodo",  "Cerniera", "Maniglia",    "Lampadina",       "Cavo",
+                                 "Tubo",    "Raccordo", "Guarnizione", "Nastro isolante", "Colla",
+                                 "Vernice", "Pennello", "Martello",    "Cacciavite",      "Pinza"};
+constexpr const char* Details[] = {"inox",
+                                   "M6",
+                                   "M8",
+                                   "da 10 mm",
+                                   "da 1 m",
+                                   "per esterni",
+                                   "in ottone",
+                                   "in acciaio",
+                                   "professionale",
+                                   "ø 20 mm",
+                                   "qualità extra",
+                                   "confezione da 100"};
 constexpr const char* Units[] = {"PZ", "PZ", "PZ", "CF", "KG", "MT"};
 constexpr const char* VatCodes[] = {"22", "22", "22", "10", "4"};
 

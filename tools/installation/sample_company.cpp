@@ -14,19 +14,14 @@ struct CompanyIdentity {
 
 // Fixed per company number, so a test can tell the companies apart by name.
 constexpr CompanyIdentity Identities[] = {
-    {"Ferramenta Rossi S.r.l.", "Milano"},
-    {"Società Ùnica Forniture S.r.l.", "Perugia"},
-    {"Bianchi & Figli S.p.A.", "Torino"},
-    {"Edilizia Verdi S.a.s.", "Bologna"},
-    {"Idraulica Colombo S.r.l.", "Bergamo"},
-    {"Caffè Ricci & C. S.n.c.", "Forlì"},
-    {"L'Officina di Bruno S.r.l.", "Napoli"},
-    {"Gallo Impianti Elettrici S.r.l.", "Verona"},
-    {"Conti Trasporti S.p.A.", "Genova"},
-    {"Marino Arredamenti S.r.l.", "Cantù"},
+    {"Ferramenta Rossi S.r.l.", "Milano"},    {"Società Ùnica Forniture S.r.l.", "Perugia"},
+    {"Bianchi & Figli S.p.A.", "Torino"},     {"Edilizia Verdi S.a.s.", "Bologna"},
+    {"Idraulica Colombo S.r.l.", "Bergamo"},  {"Caffè Ricci & C. S.n.c.", "Forlì"},
+    {"L'Officina di Bruno S.r.l.", "Napoli"}, {"Gallo Impianti Elettrici S.r.l.", "Verona"},
+    {"Conti Trasporti S.p.A.", "Genova"},     {"Marino Arredamenti S.r.l.", "Cantù"},
 };
 
-constexpr const char* Streets[] = {"Via Roma", "Corso Italia", "Via Garibaldi", "Viale dell'Industria",
+constexpr const char* Streets[] = {"Via Roma",      "Corso Italia",        "Via Garibaldi", "Viale dell'Industria",
                                    "Via Nazionale", "Piazza della Libertà"};
 
 }  // namespace
@@ -46,14 +41,10 @@ std::vector<DueDateRow> dueDates(RandomStream& random, int count) {
     const int year = ClosingYear;
     // Both sides of the purge boundary, 31 December of the closing year, and an entry without a date.
     const std::optional<DateTime> due[] = {
-        DateTime::date(year, 2, 28),
-        DateTime::date(year, 6, 30),
-        DateTime::date(year, 11, 30),
-        DateTime{year, 12, 30, 10, 0, 0, false},
-        DateTime::date(year, 12, 31),
-        DateTime{year, 12, 31, 18, 30, 0, false},
-        DateTime::date(year + 1, 1, 31),
-        std::nullopt,
+        DateTime::date(year, 2, 28),     DateTime::date(year, 6, 30),
+        DateTime::date(year, 11, 30),    DateTime{year, 12, 30, 10, 0, 0, false},
+        DateTime::date(year, 12, 31),    DateTime{year, 12, 31, 18, 30, 0, false},
+        DateTime::date(year + 1, 1, 31), std::nullopt,
     };
     std::vector<DueDateRow> rows;
     const auto add = [&](const std::optional<DateTime>& scadenza) {
@@ -72,7 +63,8 @@ std::vector<DueDateRow> dueDates(RandomStream& random, int count) {
 std::vector<CounterColumn> counters(RandomStream& random, const CompanyData& data) {
     std::vector<CounterColumn> columns;
     auto add = [&](std::string name, long long value) { columns.push_back({std::move(name), value}); };
-    for (const char* name : {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli", "Progr_OrdFor", "Progr_Preventivo", "Progr_Bolla"}) {
+    for (const char* name :
+         {"Progr_Fatture", "Progr_ddt", "Progr_OrdCli", "Progr_OrdFor", "Progr_Preventivo", "Progr_Bolla"}) {
         add(name, random.between(20, 900));
     }
     for (int n = 1; n <= 20; ++n) add("Progr_" + std::to_string(n), random.between(1, 500));

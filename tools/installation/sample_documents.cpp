@@ -16,18 +16,12 @@ struct ReasonSpec {
 // Active reasons whose documents are purged, the four that are always kept, one without a table
 // name, one whose body table is missing, and inactive ones.
 constexpr ReasonSpec Reasons[] = {
-    {"FV", "Fattura di vendita", "FATTURE", true, true},
-    {"DT", "Documento di trasporto", "DDT", true, true},
-    {"OC", "Ordine cliente", "ORDCLI", true, true},
-    {"OF", "Ordine fornitore", "ORDFOR", true, true},
-    {"DB", "Distinta base", "DISTINTA_BASE", true, true},
-    {"LA", "Listino automatico", "LISTINO_AUTO_1", true, true},
-    {"CM", "Carico merce", "CARICO_MERCE", true, true},
-    {"SP", "Spese", "SPESE", true, true},
-    {"XX", "Causale senza archivio", nullptr, true, false},
-    {"NC", "Nota di credito", "NOTE_CREDITO", true, false},
-    {"PR", "Preventivo", "PREVENTIVI", false, true},
-    {"RS", "Reso a fornitore", "RESI", false, true},
+    {"FV", "Fattura di vendita", "FATTURE", true, true},    {"DT", "Documento di trasporto", "DDT", true, true},
+    {"OC", "Ordine cliente", "ORDCLI", true, true},         {"OF", "Ordine fornitore", "ORDFOR", true, true},
+    {"DB", "Distinta base", "DISTINTA_BASE", true, true},   {"LA", "Listino automatico", "LISTINO_AUTO_1", true, true},
+    {"CM", "Carico merce", "CARICO_MERCE", true, true},     {"SP", "Spese", "SPESE", true, true},
+    {"XX", "Causale senza archivio", nullptr, true, false}, {"NC", "Nota di credito", "NOTE_CREDITO", true, false},
+    {"PR", "Preventivo", "PREVENTIVI", false, true},        {"RS", "Reso a fornitore", "RESI", false, true},
 };
 
 constexpr int LinesPerHeader = 2;

@@ -11,7 +11,8 @@ namespace {
 
 enum class Kind { Purchase, Sale, Return, Inventory };
 
-constexpr const char* Notes[] = {"Consegna urgente", "Merce controllata", "Vedi bolla allegata", "Rif. ordine telefonico"};
+constexpr const char* Notes[] = {"Consegna urgente", "Merce controllata", "Vedi bolla allegata",
+                                 "Rif. ordine telefonico"};
 constexpr const char* InvoiceOrNote[] = {"DDT", "FATTURA"};
 
 // Articles numbered as in the format document (1-based) whose movements are fixed.
@@ -26,32 +27,32 @@ MovementRow movement(RandomStream& random, const ArticleRow& article, Kind kind,
     row.Dep = std::move(depot);
     row.Carico_Scarico = qta >= 0 ? "C" : "S";
     switch (kind) {
-    case Kind::Purchase:
-        row.TipoMov = "ACQUISTO";
-        row.DescrMov = "Carico da fornitore";
-        row.CodCliFor = "F" + padded(random.between(1, 30), 4);
-        row.TipoCliFor = "F";
-        row.TipoDoc = random.pick(InvoiceOrNote);
-        break;
-    case Kind::Sale:
-        row.TipoMov = "VENDITA";
-        row.DescrMov = "Scarico per vendita";
-        row.CodCliFor = "C" + padded(random.between(1, 50), 4);
-        row.TipoCliFor = "C";
-        row.TipoDoc = random.pick(InvoiceOrNote);
-        break;
-    case Kind::Return:
-        row.TipoMov = "RESO";
-        row.DescrMov = "Reso da cliente";
-        row.CodCliFor = "C" + padded(random.between(1, 50), 4);
-        row.TipoCliFor = "C";
-        row.TipoDoc = "NOTA_CREDITO";
-        break;
-    case Kind::Inventory:
-        row.TipoMov = "INVENTARIO";
-        row.DescrMov = "Rettifica inventariale";
-        row.TipoDoc = "INVENTARIO";
-        break;
+        case Kind::Purchase:
+            row.TipoMov = "ACQUISTO";
+            row.DescrMov = "Carico da fornitore";
+            row.CodCliFor = "F" + padded(random.between(1, 30), 4);
+            row.TipoCliFor = "F";
+            row.TipoDoc = random.pick(InvoiceOrNote);
+            break;
+        case Kind::Sale:
+            row.TipoMov = "VENDITA";
+            row.DescrMov = "Scarico per vendita";
+            row.CodCliFor = "C" + padded(random.between(1, 50), 4);
+            row.TipoCliFor = "C";
+            row.TipoDoc = random.pick(InvoiceOrNote);
+            break;
+        case Kind::Return:
+            row.TipoMov = "RESO";
+            row.DescrMov = "Reso da cliente";
+            row.CodCliFor = "C" + padded(random.between(1, 50), 4);
+            row.TipoCliFor = "C";
+            row.TipoDoc = "NOTA_CREDITO";
+            break;
+        case Kind::Inventory:
+            row.TipoMov = "INVENTARIO";
+            row.DescrMov = "Rettifica inventariale";
+            row.TipoDoc = "INVENTARIO";
+            break;
     }
     row.NumDoc = std::to_string(random.between(1, 2500));
     row.CodArt = article.CodArt;
@@ -74,14 +75,26 @@ MovementRow randomMovement(RandomStream& random, const ArticleRow& article, std:
                 : kindRoll <= 92 ? Kind::Return
                                  : Kind::Inventory;
     const int depotRoll = random.between(1, 100);
-    const char* depot = depotRoll <= 50 ? "01" : depotRoll <= 80 ? "02" : depotRoll <= 88 ? "03" : depotRoll <= 95 ? "04" : "05";
+    const char* depot = depotRoll <= 50   ? "01"
+                        : depotRoll <= 80 ? "02"
+                        : depotRoll <= 88 ? "03"
+                        : depotRoll <= 95 ? "04"
+                                          : "05";
     double& balance = balances[article.CodArt + "|" + depot];
     double qta = 0;
     switch (kind) {
-    case Kind::Purchase: qta = quantity(random, 4, 400); break;
-    case Kind::Sale: qta = -quantity(random, 4, 160); break;
-    case Kind::Return: qta = quantity(random, 4, 20); break;
-    case Kind::Inventory: qta = random.chance(50) ? quantity(random, 1, 40) : -quantity(random, 1, 40); break;
+        case Kind::Purchase:
+            qta = quantity(random, 4, 400);
+            break;
+        case Kind::Sale:
+            qta = -quantity(random, 4, 160);
+            break;
+        case Kind::Return:
+            qta = quantity(random, 4, 20);
+            break;
+        case Kind::Inventory:
+            qta = random.chance(50) ? quantity(random, 1, 40) : -quantity(random, 1, 40);
+            break;
     }
     if (qta < 0 && balance <= 0) {
         kind = Kind::Purchase;

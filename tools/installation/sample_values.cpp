@@ -18,9 +18,7 @@ DateTime workingTime(RandomStream& random) {
     return DateTime::timeOfDay(random.between(8, 18), random.between(0, 59), random.between(0, 59));
 }
 
-double amount(RandomStream& random, int lowCents, int highCents) {
-    return random.between(lowCents, highCents) / 100.0;
-}
+double amount(RandomStream& random, int lowCents, int highCents) { return random.between(lowCents, highCents) / 100.0; }
 
 double quantity(RandomStream& random, int lowQuarters, int highQuarters) {
     return random.between(lowQuarters, highQuarters) / 4.0;

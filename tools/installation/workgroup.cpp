@@ -1,5 +1,5 @@
-#include "installation.h"
 #include "platform/db/workgroup.h"
+#include "installation.h"
 
 namespace riapri::installation {
 

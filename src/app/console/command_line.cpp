@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "run/configured_clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "riapri/years.h"
+#include "run/configured_clock.h"
 
 namespace riapri {
 
@@ -58,14 +58,16 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--format") {
             if (i + 1 == arguments.size()) throw Error(errc::InvalidArgument, "--format needs text or json after it");
             const std::string& format = arguments[++i];
-            if (format != "json" && format != "text") throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
+            if (format != "json" && format != "text")
+                throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
             read.json = format == "json";
             formatGiven = true;
         } else if (argument == "--zeta") {
             read.zeta = true;
             runOptions = true;
         } else if (argument == "--source") {
-            if (i + 1 == arguments.size()) throw Error(errc::InvalidArgument, "--source needs LOCAL or SERVER after it");
+            if (i + 1 == arguments.size())
+                throw Error(errc::InvalidArgument, "--source needs LOCAL or SERVER after it");
             read.sourceIndex = sourceIndex(arguments[++i]);
             runOptions = true;
         } else {
@@ -77,8 +79,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
                     "--source and --zeta go with --unattended, --preview or --restore; in the window, choose them "
                     "on the window itself");
     }
-    if (formatGiven && read.mode != CommandLine::Mode::Preview) throw Error(errc::InvalidArgument, "--format goes with --preview");
-    if (read.yes && read.mode != CommandLine::Mode::Restore) throw Error(errc::InvalidArgument, "--yes goes with --restore");
+    if (formatGiven && read.mode != CommandLine::Mode::Preview)
+        throw Error(errc::InvalidArgument, "--format goes with --preview");
+    if (read.yes && read.mode != CommandLine::Mode::Restore)
+        throw Error(errc::InvalidArgument, "--yes goes with --restore");
     return read;
 }
 

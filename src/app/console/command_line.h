@@ -24,8 +24,8 @@ struct CommandLine {
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 // Why the program cannot start as asked, or empty when it can: a closing-year setting that is
-// not a year of four digits, a date setting that is not a date (the run would quietly take the system date instead), or the window with no display to
-// show it on.
+// not a year of four digits, a date setting that is not a date (the run would quietly take the system date instead), or
+// the window with no display to show it on.
 std::string startupProblem(const CommandLine& commandLine);
 
 }  // namespace riapri

@@ -20,8 +20,9 @@ class ConsoleOperator : public Operator {
 public:
     using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
-    ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta,
-                    MonotonicClock now = [] { return std::chrono::steady_clock::now(); });
+    ConsoleOperator(
+        std::ostream& out, int sourceIndex, bool zeta,
+        MonotonicClock now = [] { return std::chrono::steady_clock::now(); });
 
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;

@@ -1,12 +1,12 @@
 #include "app/console/folder_exchange.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/error_codes.h"

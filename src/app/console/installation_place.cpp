@@ -6,11 +6,11 @@
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "run/settings.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "run/layout.h"
 #include "run/os_name.h"
+#include "run/settings.h"
 #include "run/window_load.h"
 
 namespace riapri {
@@ -32,7 +32,8 @@ db::Value serverRoot() {
     }
     sqlite::Database system(file, sqlite::Database::Mode::ReadOnly);
     sqlite::Statement first(system, "SELECT Percorso FROM system ORDER BY rowid LIMIT 1");
-    if (!first.step()) throw Error(errc::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
+    if (!first.step())
+        throw Error(errc::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
     if (first.isNull(0)) return db::Value();
     return db::Value(first.getText(0));
 }
@@ -46,8 +47,8 @@ InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
 
     InstallationPlace place;
-    place.root = layout::installationRoot(sourceIndex, zeta, programFilesX86, programs,
-                                          [&percorso] { return percorso; });
+    place.root =
+        layout::installationRoot(sourceIndex, zeta, programFilesX86, programs, [&percorso] { return percorso; });
     place.workgroup = layout::workgroupFile(programFilesX86, programs);
     const std::string data = place.root + std::string(layout::DataFolder);
     place.dataFolder = hostPath(data);

@@ -8,8 +8,8 @@ namespace riapri {
 // Where an installation lies, found as a run finds it but reading only: the system database is
 // opened read-only and its workgroup account checked, the root chosen by the run's rules.
 struct InstallationPlace {
-    std::string root;       // rootPath, as the run builds it
-    std::string workgroup;  // workgroupPath
+    std::string root;                  // rootPath, as the run builds it
+    std::string workgroup;             // workgroupPath
     std::filesystem::path dataFolder;  // host path of root + "dati"
     // The host folder holding the data folder and its safety copies, and the name prefix of the
     // copies there ("Copia_dati_", or glued to the root's last folder when the root has no final

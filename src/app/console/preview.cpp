@@ -11,11 +11,11 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "run/settings.h"
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "riapri/years.h"
 #include "run/layout.h"
+#include "run/settings.h"
 #include "run/window_load.h"
 
 namespace riapri {
@@ -33,7 +33,8 @@ std::string companyName(report::ArchiveReader& closing, int n, std::string& why)
         why = "la tabella AZIENDE manca nell'archivio";
         return {};
     }
-    sqlite::Statement name(closing.database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
+    sqlite::Statement name(closing.database(),
+                           "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
     name.bind(1, layout::companyFolderName(n));
     if (!name.step()) {
         why = "nessuna riga di AZIENDE per " + layout::companyFolderName(n);
@@ -92,9 +93,12 @@ std::string jsonNumber(double value) { return std::isfinite(value) ? number(valu
 
 const char* actionWord(CompanyPreview::Action action) {
     switch (action) {
-    case CompanyPreview::Action::Open: return "open";
-    case CompanyPreview::Action::PassOver: return "pass_over";
-    case CompanyPreview::Action::Fail: return "fail";
+        case CompanyPreview::Action::Open:
+            return "open";
+        case CompanyPreview::Action::PassOver:
+            return "pass_over";
+        case CompanyPreview::Action::Fail:
+            return "fail";
     }
     return "";
 }
@@ -110,9 +114,15 @@ void printText(const InstallationPlace& place, const std::vector<CompanyPreview>
         out << "\nAzienda " << c.number << (c.name.empty() ? "" : " - " + c.name) << "\n"
             << "  archivio " << ClosingYear << ": " << c.archive << "\n";
         switch (c.action) {
-        case CompanyPreview::Action::Open: out << "  esito: verrebbe aperta\n"; break;
-        case CompanyPreview::Action::PassOver: out << "  esito: passata oltre (" << c.why << ")\n"; break;
-        case CompanyPreview::Action::Fail: out << "  esito: NON riuscirebbe (" << c.why << ")\n"; break;
+            case CompanyPreview::Action::Open:
+                out << "  esito: verrebbe aperta\n";
+                break;
+            case CompanyPreview::Action::PassOver:
+                out << "  esito: passata oltre (" << c.why << ")\n";
+                break;
+            case CompanyPreview::Action::Fail:
+                out << "  esito: NON riuscirebbe (" << c.why << ")\n";
+                break;
         }
         if (c.action == CompanyPreview::Action::PassOver || c.name.empty()) continue;
         out << "  articoli con giacenza riportata: " << c.carry.articlesCarried << "\n"
@@ -170,7 +180,8 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
         const auto workgroup = fs::resolve(place.workgroup);
         db::verifyAccount(workgroup.value_or(place.workgroup), "Operatore", databasePassword());
     } catch (const Error& refused) {
-        login = "accesso rifiutato dal file di gruppo di lavoro " + place.workgroup + " (" + refused.description() + ")";
+        login =
+            "accesso rifiutato dal file di gruppo di lavoro " + place.workgroup + " (" + refused.description() + ")";
     }
 
     std::vector<CompanyPreview> companies;

@@ -18,7 +18,7 @@ struct CompanyPreview {
     std::string name;
     std::string archive;  // the closing-year archive, as a Windows path
     Action action = Action::Open;
-    std::string why;      // PassOver and Fail: the reason
+    std::string why;  // PassOver and Fail: the reason
     report::CarryFigures carry;
     std::vector<report::TableRows> purged;
     std::vector<report::Counter> countersReset;  // those not already 0

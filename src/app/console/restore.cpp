@@ -1,5 +1,6 @@
 #include "app/console/restore.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/console/folder_exchange.h"
@@ -20,8 +20,8 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
-#include "run/installation_lock.h"
 #include "riapri/years.h"
+#include "run/installation_lock.h"
 #include "run/layout.h"
 
 namespace riapri {
@@ -124,8 +124,8 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
 // A link in the copy that leads outside the installation, or an empty path when there is none.
 std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {
     const auto inside = std::filesystem::weakly_canonical(installation);
-    for (auto it = std::filesystem::recursive_directory_iterator(copy); it != std::filesystem::recursive_directory_iterator();
-         ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(copy);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         if (!it->is_symlink()) continue;
         const auto target = std::filesystem::read_symlink(it->path());
         const auto reached =
@@ -137,8 +137,8 @@ std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const st
 }
 
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
-    out << "The data folder will be replaced by the safety copy " << copy
-        << "; its present content is saved first in " << safety << ". Restore? [y/N] " << std::flush;
+    out << "The data folder will be replaced by the safety copy " << copy << "; its present content is saved first in "
+        << safety << ". Restore? [y/N] " << std::flush;
     std::string answer;
     std::getline(in, answer);
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
@@ -146,14 +146,14 @@ bool confirmed(const std::string& copy, const std::string& safety, std::istream&
 
 void settlePending(const FolderExchange& exchange, std::ostream& out) {
     switch (exchange.settle()) {
-    case FolderExchange::Settled::Finished:
-        out << "An interrupted restore had already replaced the data folder; its leftovers were removed.\n";
-        break;
-    case FolderExchange::Settled::Undone:
-        out << "An interrupted restore had not replaced the data folder; its leftovers were removed.\n";
-        break;
-    case FolderExchange::Settled::Nothing:
-        break;
+        case FolderExchange::Settled::Finished:
+            out << "An interrupted restore had already replaced the data folder; its leftovers were removed.\n";
+            break;
+        case FolderExchange::Settled::Undone:
+            out << "An interrupted restore had not replaced the data folder; its leftovers were removed.\n";
+            break;
+        case FolderExchange::Settled::Nothing:
+            break;
     }
 }
 
@@ -175,7 +175,8 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         try {
             lock.emplace(layout::lockFilePath(place.root));
         } catch (const Error& failure) {
-            err << "riapri: cannot take the installation's lock (" << failure.description() << "); nothing was restored\n";
+            err << "riapri: cannot take the installation's lock (" << failure.description()
+                << "); nothing was restored\n";
             return Failed;
         }
     }
@@ -199,7 +200,8 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     }
 
     const std::filesystem::path copy = place.besideData / request.copy;
-    if (!copyName(request.copy, place.copyPrefix) || !std::filesystem::is_directory(std::filesystem::symlink_status(copy))) {
+    if (!copyName(request.copy, place.copyPrefix) ||
+        !std::filesystem::is_directory(std::filesystem::symlink_status(copy))) {
         err << "riapri: " << request.copy << " is not a safety copy in " << place.besideData.string()
             << " (riapri --restore lists them)\n";
         return CannotStart;

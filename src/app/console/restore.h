@@ -8,8 +8,8 @@ namespace riapri {
 class Clock;
 
 struct RestoreRequest {
-    std::string copy;    // the safety copy's folder name; empty lists the copies
-    bool yes = false;    // confirmed beforehand, for scripts
+    std::string copy;  // the safety copy's folder name; empty lists the copies
+    bool yes = false;  // confirmed beforehand, for scripts
     int sourceIndex = 0;
     bool zeta = false;
 };

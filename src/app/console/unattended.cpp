@@ -4,12 +4,12 @@
 
 #include "app/console/console_operator.h"
 #include "app/driver/run_driver.h"
+#include "platform/error.h"
+#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
 #include "run/window_load.h"
-#include "platform/error.h"
-#include "riapri/years.h"
 
 namespace riapri {
 
@@ -28,16 +28,23 @@ std::string usageText() {
            "       riapri --restore [COPY] [--yes] [--source LOCAL|SERVER] [--zeta]\n"
            "       riapri --help | --version\n"
            "\n"
-           "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
+           "Opens fiscal year " +
+           opening + " for every company (1 to 10) whose " + closing +
            " archive exists: a dated safety\n"
-           "copy of the data folder (Copia_dati_ddmmyyyy), each company's " + opening + " archive copied from its " +
-           closing + "\n"
-           "one, the " + closing + " stock recomputed from the stock movements, the " + opening +
+           "copy of the data folder (Copia_dati_ddmmyyyy), each company's " +
+           opening + " archive copied from its " + closing +
+           "\n"
+           "one, the " +
+           closing + " stock recomputed from the stock movements, the " + opening +
            " archive emptied of last\n"
            "year's movements, documents and old due dates, its counters reset, and one opening stock\n"
            "movement per article for depots 1 and 2. Each step is listed in the window and appended to\n"
-           "dati\\tmp\\log_Riapertura_" + opening + ".txt under the installation root.\n"
-           "The run is possible only from 1 January to 31 December " + opening + ".\n"
+           "dati\\tmp\\log_Riapertura_" +
+           opening +
+           ".txt under the installation root.\n"
+           "The run is possible only from 1 January to 31 December " +
+           opening +
+           ".\n"
            "\n"
            "--unattended     run without the window, as if the operator pressed its run button,\n"
            "                 answering Yes to the confirmation and OK to every other message. One\n"
@@ -59,7 +66,9 @@ std::string usageText() {
            "                 --format json for scripts. Exit status: 0 a run would succeed, 3 it would\n"
            "                 succeed with warnings, 1 some company would fail, 2 a run cannot start.\n"
            "--restore        without COPY, list the safety copies beside the data folder (name, when\n"
-           "                 made, size, the companies whose " + opening + " archive each holds); with\n"
+           "                 made, size, the companies whose " +
+           opening +
+           " archive each holds); with\n"
            "                 COPY, make the data folder exactly that copy again, after saving its\n"
            "                 present content in a new safety copy. It asks for confirmation; --yes\n"
            "                 confirms beforehand (without a terminal it is required). Interrupted,\n"
@@ -70,7 +79,9 @@ std::string usageText() {
            "Exit status: 0 the run ended with success; 1 a step reported a failure, or the run stopped\n"
            "early (for instance when the system database cannot be opened, another run holds the\n"
            "installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at its next safe point); 2 nothing\n"
-           "was done: bad arguments or settings, a day outside " + opening + ", or no display for the window.\n"
+           "was done: bad arguments or settings, a day outside " +
+           opening +
+           ", or no display for the window.\n"
            "\n"
            "Settings: environment variables, or KEY=value lines of the same names in the user's\n"
            "$XDG_CONFIG_HOME/riapri.conf (else ~/.config/riapri.conf) and in /etc/riapri.conf; the\n"
@@ -87,11 +98,11 @@ std::string usageText() {
            "  RIAPRI_TODAY            the date to take as today, YYYY-MM-DD, for a rehearsal on a copy\n"
            "                          of the data (default: the system date)\n"
            "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
-           "                          (default: " + std::to_string(DefaultClosingYear) + ")\n";
+           "                          (default: " +
+           std::to_string(DefaultClosingYear) + ")\n";
 }
 
-int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out,
-                  std::ostream& err) {
+int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err) {
     CommandLine commandLine;
     try {
         commandLine = readCommandLine(arguments);
@@ -104,9 +115,9 @@ int runUnattended(const std::vector<std::string>& arguments, const Clock& clock,
 
 int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostream& out, std::ostream& err) {
     if (!withinOpeningYear(clock.now())) {
-        err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10)
-            << ") is not within fiscal year " << OpeningYear << ": the run is possible only from 1 January to 31 December "
-            << OpeningYear << ". Nothing was changed.\n";
+        err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
+            << OpeningYear << ": the run is possible only from 1 January to 31 December " << OpeningYear
+            << ". Nothing was changed.\n";
         return CannotStart;
     }
 
@@ -117,12 +128,12 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
         report::ReportSummary summary;
         const RunOutcome outcome = runReopening(ctx, &summary);
         if (!summary.safetyCopy.empty()) {
-            out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver << ", failed "
-                << summary.failed << "\n"
+            out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
+                << ", failed " << summary.failed << "\n"
                 << "summary: articles carried " << summary.articlesCarried << "\n"
                 << "summary: safety copy " << summary.safetyCopy << "\n"
-                << "summary: report " << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath)
-                << std::endl;
+                << "summary: report "
+                << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath) << std::endl;
         }
         return outcome == RunOutcome::Completed ? Success : Failure;
     } catch (const ApplicationEnded&) {

@@ -4,24 +4,24 @@
 #include <optional>
 #include <string>
 
-#include "run/error_report.h"
-#include "run/installation_lock.h"
-#include "run/stop_request.h"
-#include "run/layout.h"
-#include "run/run_context.h"
 #include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/new_year.h"
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
-#include "purge/archive_initialization.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
+#include "purge/archive_initialization.h"
+#include "riapri/years.h"
+#include "run/error_report.h"
+#include "run/installation_lock.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+#include "run/stop_request.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
-#include "riapri/years.h"
 
 namespace riapri {
 
@@ -57,10 +57,9 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
 
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
-    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(),
-               [&] {
-                   if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
-               });
+    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(), [&] {
+        if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+    });
 }
 
 // Step 9, once the run holds the installation: the log file.
@@ -105,8 +104,8 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
 
     const CompanyAtWork company(ctx, n);
     try {
-        concerning(lookedFor("closing-year archive", archivePath) + ", " + lookedFor("workgroup file", ctx.workgroupPath) +
-                       driveCSetting(),
+        concerning(lookedFor("closing-year archive", archivePath) + ", " +
+                       lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting(),
                    [&] { recomputeClosingYear(ctx, run, n, archivePath); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
@@ -133,8 +132,8 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
                       "Terval");
     } else {
-        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata",
-                      MsgStyle::OkExclamation, "Terval");
+        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata", MsgStyle::OkExclamation,
+                      "Terval");
     }
     testStopPoint("company-done", n);
     return done;
@@ -211,7 +210,8 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     record.otherErrors = ctx.reportedErrors;
     int toTreat = 0;
     for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
-        if (!ctx.companyEntries[n].empty() && archive::splitCompanyEntry(ctx.companyEntries[n]).state == archive::ActiveState) {
+        if (!ctx.companyEntries[n].empty() &&
+            archive::splitCompanyEntry(ctx.companyEntries[n]).state == archive::ActiveState) {
             ++toTreat;
         }
     }
@@ -256,8 +256,8 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
         ui.setPointer(Pointer::Default);
         ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
         writeReport();
-        ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI", MsgStyle::OkExclamation,
-                      "Terval 2005");
+        ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI",
+                      MsgStyle::OkExclamation, "Terval 2005");
         return RunOutcome::CompletedWithErrors;
     }
     ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");

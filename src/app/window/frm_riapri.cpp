@@ -8,12 +8,12 @@
 #include <QPushButton>
 
 #include "app/driver/run_driver.h"
-#include "run/error_report.h"
-#include "run/os_name.h"
-#include "run/window_load.h"
 #include "app/window/artwork.h"
 #include "app/window/window_controls.h"
 #include "riapri/years.h"
+#include "run/error_report.h"
+#include "run/os_name.h"
+#include "run/window_load.h"
 
 namespace riapri {
 
@@ -29,8 +29,7 @@ template <class Step>
 void ignoringFailure(Step step) {
     try {
         step();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "run/run_context.h"
 #include "app/window/message_box.h"
 #include "app/window/window_operator.h"
+#include "run/run_context.h"
 
 namespace riapri {
 

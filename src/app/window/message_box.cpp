@@ -15,27 +15,27 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
     box->setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box->setWindowModality(Qt::ApplicationModal);
     switch (style) {
-    case MsgStyle::YesNoExclamation:
-        box->setIcon(QMessageBox::Warning);
-        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->setDefaultButton(QMessageBox::Yes);
-        box->setEscapeButton(QMessageBox::No);
-        break;
-    case MsgStyle::OkInformation:
-        box->setIcon(QMessageBox::Information);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setDefaultButton(QMessageBox::Ok);
-        break;
-    case MsgStyle::OkExclamation:
-        box->setIcon(QMessageBox::Warning);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setDefaultButton(QMessageBox::Ok);
-        break;
-    case MsgStyle::Ok:
-        box->setIcon(QMessageBox::NoIcon);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setDefaultButton(QMessageBox::Ok);
-        break;
+        case MsgStyle::YesNoExclamation:
+            box->setIcon(QMessageBox::Warning);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setDefaultButton(QMessageBox::Yes);
+            box->setEscapeButton(QMessageBox::No);
+            break;
+        case MsgStyle::OkInformation:
+            box->setIcon(QMessageBox::Information);
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setDefaultButton(QMessageBox::Ok);
+            break;
+        case MsgStyle::OkExclamation:
+            box->setIcon(QMessageBox::Warning);
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setDefaultButton(QMessageBox::Ok);
+            break;
+        case MsgStyle::Ok:
+            box->setIcon(QMessageBox::NoIcon);
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setDefaultButton(QMessageBox::Ok);
+            break;
     }
     // The buttons speak the window's language whatever the desktop's is.
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {

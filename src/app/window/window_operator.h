@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "run/operator.h"
 #include "app/window/application_pointer.h"
 #include "app/window/message_box.h"
+#include "run/operator.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@ namespace riapri::db {
 // inside). When a key comes twice the last one counts.
 struct ConnectionSettings {
     std::string provider;
-    std::string dataSource;      // the database, a Windows path
+    std::string dataSource;  // the database, a Windows path
     std::string userId;
     std::string password;
     std::string systemDatabase;  // the workgroup file, a Windows path; empty when not given

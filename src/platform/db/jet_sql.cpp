@@ -221,37 +221,41 @@ TranslatedSql translateJetSql(std::string_view jetSql) {
         if (i == fromToken) out.fromOffset = out.sql.size();
         const Token& token = tokens[i];
         switch (token.kind) {
-        case Kind::Text:
-            out.sql += '?';
-            out.parameters.emplace_back(insideOf(token));
-            break;
-        case Kind::Date: {
-            const auto date = DateTime::fromMonthDayYear(insideOf(token));
-            if (!date) detail::raiseSyntaxError("the date literal " + std::string(token.source) + " is not a date");
-            out.sql += '?';
-            out.parameters.emplace_back(*date);
-            break;
-        }
-        case Kind::Bracketed: out.sql += sqlite::quoteIdentifier(insideOf(token)); break;
-        case Kind::Word: {
-            const bool qualified = i > 0 && isSymbol(tokens[i - 1], '.');
-            if (!qualified && isWord(token, "true")) {
-                out.sql += '1';
-            } else if (!qualified && isWord(token, "false")) {
-                out.sql += '0';
-            } else {
-                out.sql += token.source;
+            case Kind::Text:
+                out.sql += '?';
+                out.parameters.emplace_back(insideOf(token));
+                break;
+            case Kind::Date: {
+                const auto date = DateTime::fromMonthDayYear(insideOf(token));
+                if (!date) detail::raiseSyntaxError("the date literal " + std::string(token.source) + " is not a date");
+                out.sql += '?';
+                out.parameters.emplace_back(*date);
+                break;
             }
-            break;
-        }
-        case Kind::Symbol:
-            if (isSymbol(token, '&')) {
-                out.sql += "||";
-            } else {
-                out.sql += token.source;
+            case Kind::Bracketed:
+                out.sql += sqlite::quoteIdentifier(insideOf(token));
+                break;
+            case Kind::Word: {
+                const bool qualified = i > 0 && isSymbol(tokens[i - 1], '.');
+                if (!qualified && isWord(token, "true")) {
+                    out.sql += '1';
+                } else if (!qualified && isWord(token, "false")) {
+                    out.sql += '0';
+                } else {
+                    out.sql += token.source;
+                }
+                break;
             }
-            break;
-        default: out.sql += token.source; break;
+            case Kind::Symbol:
+                if (isSymbol(token, '&')) {
+                    out.sql += "||";
+                } else {
+                    out.sql += token.source;
+                }
+                break;
+            default:
+                out.sql += token.source;
+                break;
         }
     }
     while (!out.sql.empty() && isBlank(out.sql.back())) out.sql.pop_back();

@@ -12,8 +12,8 @@ namespace riapri::db {
 // lifted out as parameters so that statements differing only in literals share one prepared
 // statement.
 struct TranslatedSql {
-    std::string sql;                 // SQLite text with '?' in place of the lifted literals
-    std::vector<Value> parameters;   // the literals, in order: texts and date/times
+    std::string sql;                // SQLite text with '?' in place of the lifted literals
+    std::vector<Value> parameters;  // the literals, in order: texts and date/times
     bool isSelect = false;
     bool changesSchema = false;  // CREATE, ALTER or DROP
     // For a plain single-table SELECT (no DISTINCT, GROUP BY, UNION, JOIN, subquery or

@@ -26,9 +26,7 @@ void Recordset::Open(std::string_view source, Connection& connection, CursorType
     cursor_ = detail::openCursor(connection.session(), source, cursorType, lock, options);
 }
 
-ObjectState Recordset::State() const {
-    return cursor_ && cursor_->isOpen() ? ObjectState::Open : ObjectState::Closed;
-}
+ObjectState Recordset::State() const { return cursor_ && cursor_->isOpen() ? ObjectState::Open : ObjectState::Closed; }
 
 void Recordset::Close() { cursor().close(); }
 void Recordset::MoveFirst() { cursor().moveFirst(); }

@@ -25,8 +25,7 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    void Open(std::string_view source, Connection& connection, CursorType cursor, LockType lock,
-              CommandType options);
+    void Open(std::string_view source, Connection& connection, CursorType cursor, LockType lock, CommandType options);
     // Closed when closed explicitly or when its connection was closed.
     ObjectState State() const;
     // Closing a recordset that is not open raises 3704.

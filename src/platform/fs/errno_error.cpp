@@ -15,17 +15,17 @@ Error pathFileAccessError() { return Error(errc::PathFileAccessError, "Path/File
 
 Error errorFromErrno(int errnoValue, Expected expected) {
     switch (errnoValue) {
-    case ENOENT:
-        return expected == Expected::File ? Error(errc::FileNotFound, "File not found") : pathNotFound();
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return permissionDenied();
-    case ENOSPC:
-    case EDQUOT:
-        return Error(errc::DiskFull, "Disk full");
-    default:
-        return pathFileAccessError();
+        case ENOENT:
+            return expected == Expected::File ? Error(errc::FileNotFound, "File not found") : pathNotFound();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return permissionDenied();
+        case ENOSPC:
+        case EDQUOT:
+            return Error(errc::DiskFull, "Disk full");
+        default:
+            return pathFileAccessError();
     }
 }
 

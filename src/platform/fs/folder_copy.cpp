@@ -93,7 +93,8 @@ void walkSource(int sourceFd, EntryId destinationRoot, OpenFolders& open, Visito
             if (!child) raiseErrno(errno);
             if (idOf(statFd(child.get())) != id) raisePathFileAccessError();  // replaced meanwhile
             open.push(id);
-            visitor.folder(sourceFd, name, *source, child.get(), [&] { walkSource(child.get(), destinationRoot, open, visitor); });
+            visitor.folder(sourceFd, name, *source, child.get(),
+                           [&] { walkSource(child.get(), destinationRoot, open, visitor); });
             open.pop();
         } else if (S_ISREG(source->st_mode)) {
             visitor.file(sourceFd, name, *source);

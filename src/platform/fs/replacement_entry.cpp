@@ -15,8 +15,7 @@ namespace {
 std::string temporaryName() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     char name[40];
-    std::snprintf(name, sizeof name, "%s%016llx", TemporaryNamePrefix,
-                  static_cast<unsigned long long>(generator()));
+    std::snprintf(name, sizeof name, "%s%016llx", TemporaryNamePrefix, static_cast<unsigned long long>(generator()));
     return name;
 }
 

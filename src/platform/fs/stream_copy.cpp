@@ -16,9 +16,7 @@ constexpr std::size_t kernelChunk = std::size_t{16} << 20;
 constexpr std::size_t bufferSize = std::size_t{256} << 10;
 
 // The errors that mean "this way of copying is not available here", not a failed copy.
-bool unsupported(int error) {
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
+bool unsupported(int error) { return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 enum class Outcome { Done, Unsupported };
 

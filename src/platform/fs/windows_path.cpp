@@ -67,7 +67,8 @@ std::optional<Located> locate(std::string_view windowsPath) {
         for (const PathMap::Share& row : map.shares) {
             if (text::sameName(row.server, server) && text::sameName(row.share, share)) return Located{row.host, rest};
         }
-        raiseUnmapped(windowsPath, "the share \\\\" + std::string(server) + "\\" + std::string(share), map.shareSetting);
+        raiseUnmapped(windowsPath, "the share \\\\" + std::string(server) + "\\" + std::string(share),
+                      map.shareSetting);
     }
     return std::nullopt;
 }

@@ -15,8 +15,8 @@ std::string text_or_empty(const char* text) { return text ? std::string(text) : 
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+    const int rc = sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, &tail);
     if (rc != SQLITE_OK) db.fail(rc);
     if (tail) tail_.assign(tail, sql.data() + sql.size());
 }
@@ -57,19 +57,14 @@ bool Statement::step() {
 }
 
 void Statement::run() {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 void Statement::reset() { sqlite3_reset(stmt_); }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-std::string Statement::columnName(int column) const {
-    return text_or_empty(sqlite3_column_name(stmt_, column));
-}
-std::string Statement::columnTable(int column) const {
-    return text_or_empty(sqlite3_column_table_name(stmt_, column));
-}
+std::string Statement::columnName(int column) const { return text_or_empty(sqlite3_column_name(stmt_, column)); }
+std::string Statement::columnTable(int column) const { return text_or_empty(sqlite3_column_table_name(stmt_, column)); }
 std::string Statement::columnOrigin(int column) const {
     return text_or_empty(sqlite3_column_origin_name(stmt_, column));
 }

@@ -40,5 +40,4 @@ inline bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-
 }  // namespace riapri::text::detail

@@ -37,8 +37,8 @@ std::string toWindows1252(std::string_view utf8) {
     // Every UTF-16 unit gives at most one byte, so the length is enough room.
     std::string out(static_cast<std::size_t>(unicode.length()), '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t written = unicode.extract(out.data(), static_cast<int32_t>(out.size()),
-                                            &windows1252Converter(), status);
+    const int32_t written =
+        unicode.extract(out.data(), static_cast<int32_t>(out.size()), &windows1252Converter(), status);
     if (U_FAILURE(status)) {
         throw std::runtime_error("conversion to windows-1252 failed");
     }

@@ -89,19 +89,31 @@ ColumnKind kindOfDeclaredType(std::string_view type) {
 
 Cell readCell(const sqlite::Statement& statement, int column) {
     switch (statement.columnType(column)) {
-    case sqlite::Statement::Type::Null: return std::monostate{};
-    case sqlite::Statement::Type::Integer: return statement.getInt(column);
-    case sqlite::Statement::Type::Real: return statement.getDouble(column);
-    default: return statement.getText(column);
+        case sqlite::Statement::Type::Null:
+            return std::monostate{};
+        case sqlite::Statement::Type::Integer:
+            return statement.getInt(column);
+        case sqlite::Statement::Type::Real:
+            return statement.getDouble(column);
+        default:
+            return statement.getText(column);
     }
 }
 
 void bindCell(sqlite::Statement& statement, int index, const Cell& cell) {
     switch (cell.index()) {
-    case 0: statement.bindNull(index); break;
-    case 1: statement.bind(index, std::get<long long>(cell)); break;
-    case 2: statement.bind(index, std::get<double>(cell)); break;
-    default: statement.bind(index, std::string_view(std::get<std::string>(cell))); break;
+        case 0:
+            statement.bindNull(index);
+            break;
+        case 1:
+            statement.bind(index, std::get<long long>(cell));
+            break;
+        case 2:
+            statement.bind(index, std::get<double>(cell));
+            break;
+        default:
+            statement.bind(index, std::string_view(std::get<std::string>(cell)));
+            break;
     }
 }
 
@@ -121,52 +133,56 @@ void bindValue(sqlite::Statement& statement, int index, const Value& value) {
 
 Value toValue(const Cell& cell, ColumnKind kind) {
     switch (cell.index()) {
-    case 0: return Null;
-    case 1: {
-        const long long number = std::get<long long>(cell);
-        if (kind == ColumnKind::YesNo) return Value(number != 0);
-        return Value(number);
-    }
-    case 2: return Value(std::get<double>(cell));
-    default: {
-        const std::string& text = std::get<std::string>(cell);
-        if (kind == ColumnKind::Date) {
-            if (auto date = DateTime::fromStorage(text)) return Value(*date);
+        case 0:
+            return Null;
+        case 1: {
+            const long long number = std::get<long long>(cell);
+            if (kind == ColumnKind::YesNo) return Value(number != 0);
+            return Value(number);
         }
-        return Value(text);
-    }
+        case 2:
+            return Value(std::get<double>(cell));
+        default: {
+            const std::string& text = std::get<std::string>(cell);
+            if (kind == ColumnKind::Date) {
+                if (auto date = DateTime::fromStorage(text)) return Value(*date);
+            }
+            return Value(text);
+        }
     }
 }
 
 Cell toCell(const Value& value, ColumnKind kind) {
     if (value.isNull()) return std::monostate{};
     switch (kind) {
-    case ColumnKind::Date: {
-        if (value.isDate()) return value.asDate().toStorage();
-        if (value.isText()) {
-            if (auto date = parseDateText(value.asText())) return date->toStorage();
+        case ColumnKind::Date: {
+            if (value.isDate()) return value.asDate().toStorage();
+            if (value.isText()) {
+                if (auto date = parseDateText(value.asText())) return date->toStorage();
+            }
+            raiseTypeMismatch();
         }
-        raiseTypeMismatch();
-    }
-    case ColumnKind::YesNo: {
-        if (value.isText()) {
-            if (equalsNoCase(value.asText(), "True") || equalsNoCase(value.asText(), "Yes")) return 1LL;
-            if (equalsNoCase(value.asText(), "False") || equalsNoCase(value.asText(), "No")) return 0LL;
+        case ColumnKind::YesNo: {
+            if (value.isText()) {
+                if (equalsNoCase(value.asText(), "True") || equalsNoCase(value.asText(), "Yes")) return 1LL;
+                if (equalsNoCase(value.asText(), "False") || equalsNoCase(value.asText(), "No")) return 0LL;
+            }
+            if (value.isDate()) raiseTypeMismatch();
+            return value.toDouble() != 0 ? 1LL : 0LL;
         }
-        if (value.isDate()) raiseTypeMismatch();
-        return value.toDouble() != 0 ? 1LL : 0LL;
-    }
-    case ColumnKind::Integer: {
-        if (value.isDate()) raiseTypeMismatch();
-        return value.toInteger();
-    }
-    case ColumnKind::Real: {
-        if (value.isDate()) raiseTypeMismatch();
-        if (value.isInteger()) return value.asInteger();
-        return value.toDouble();
-    }
-    case ColumnKind::Text: return value.toText();
-    case ColumnKind::Untyped: break;
+        case ColumnKind::Integer: {
+            if (value.isDate()) raiseTypeMismatch();
+            return value.toInteger();
+        }
+        case ColumnKind::Real: {
+            if (value.isDate()) raiseTypeMismatch();
+            if (value.isInteger()) return value.asInteger();
+            return value.toDouble();
+        }
+        case ColumnKind::Text:
+            return value.toText();
+        case ColumnKind::Untyped:
+            break;
     }
     if (value.isText()) return value.asText();
     if (value.isDate()) return value.asDate().toStorage();
@@ -177,18 +193,20 @@ Cell toCell(const Value& value, ColumnKind kind) {
 
 std::optional<std::string> findKey(const Cell& cell, ColumnKind kind) {
     switch (cell.index()) {
-    case 0: return std::nullopt;
-    case 1:
-        if (kind == ColumnKind::YesNo) return numberKey(std::get<long long>(cell) != 0 ? -1.0 : 0.0);
-        return numberKey(static_cast<double>(std::get<long long>(cell)));
-    case 2: return numberKey(std::get<double>(cell));
-    default: {
-        const std::string& text = std::get<std::string>(cell);
-        if (kind == ColumnKind::Date) {
-            if (auto date = DateTime::fromStorage(text)) return dateKey(*date);
+        case 0:
+            return std::nullopt;
+        case 1:
+            if (kind == ColumnKind::YesNo) return numberKey(std::get<long long>(cell) != 0 ? -1.0 : 0.0);
+            return numberKey(static_cast<double>(std::get<long long>(cell)));
+        case 2:
+            return numberKey(std::get<double>(cell));
+        default: {
+            const std::string& text = std::get<std::string>(cell);
+            if (kind == ColumnKind::Date) {
+                if (auto date = DateTime::fromStorage(text)) return dateKey(*date);
+            }
+            return textKey(text);
         }
-        return textKey(text);
-    }
     }
 }
 

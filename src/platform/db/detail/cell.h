@@ -23,8 +23,8 @@ enum class ColumnKind {
     Text,
     Integer,  // whole numbers: written values are rounded
     Real,
-    YesNo,    // stored 0/1, read as yes/no
-    Date,     // stored as text "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", read as date/time
+    YesNo,  // stored 0/1, read as yes/no
+    Date,   // stored as text "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", read as date/time
 };
 
 ColumnKind kindOfDeclaredType(std::string_view declaredType);

@@ -28,7 +28,8 @@ Registry& instance() {
 }
 
 bool hasSqliteHeader(const std::filesystem::path& file) {
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     std::ifstream in(file, std::ios::binary);
     std::array<char, 100> header{};
     if (!in.read(header.data(), header.size())) return false;

@@ -80,19 +80,23 @@ std::string_view afterPrefix(std::string_view text, std::string_view prefix) {
 void raiseFromSqlite(const sqlite::Exception& failure, Phase phase, std::string_view databasePath) {
     const std::string_view message = failure.what();
     switch (failure.code()) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: raiseLocked();
-    case SQLITE_NOTADB: raiseUnrecognizedFormat(databasePath);
-    case SQLITE_CONSTRAINT:
-        if (failure.extendedCode() == SQLITE_CONSTRAINT_UNIQUE || failure.extendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY) {
-            throw Error(errc::ConstraintViolation,
-                        "The changes you requested to the table were not successful because they would create "
-                        "duplicate values in the index, primary key, or relationship. Change the data in the field "
-                        "or fields that contain duplicate data, remove the index, or redefine the index to permit "
-                        "duplicate entries and try again.");
-        }
-        throw Error(errc::ConstraintViolation, std::string(message));
-    default: break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            raiseLocked();
+        case SQLITE_NOTADB:
+            raiseUnrecognizedFormat(databasePath);
+        case SQLITE_CONSTRAINT:
+            if (failure.extendedCode() == SQLITE_CONSTRAINT_UNIQUE ||
+                failure.extendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY) {
+                throw Error(errc::ConstraintViolation,
+                            "The changes you requested to the table were not successful because they would create "
+                            "duplicate values in the index, primary key, or relationship. Change the data in the field "
+                            "or fields that contain duplicate data, remove the index, or redefine the index to permit "
+                            "duplicate entries and try again.");
+            }
+            throw Error(errc::ConstraintViolation, std::string(message));
+        default:
+            break;
     }
     if (startsWith(message, "no such table: ")) raiseTableNotFound(afterPrefix(message, "no such table: "));
     if (startsWith(message, "no such column: ")) {

@@ -11,19 +11,19 @@ class Exception;
 // Jet. Every raise goes through here so that one number always carries one text.
 namespace riapri::db::detail {
 
-[[noreturn]] void raiseObjectClosed();        // 3704
-[[noreturn]] void raiseObjectOpen();          // 3705
-[[noreturn]] void raiseConnectionClosed();    // 3709
-[[noreturn]] void raiseNoCurrentRecord();     // 3021
-[[noreturn]] void raiseItemNotFound();        // 3265
-[[noreturn]] void raiseNotUpdatable();        // 3251
-[[noreturn]] void raiseNotCapable();          // 3251
-[[noreturn]] void raiseTypeMismatch();        // 13
-[[noreturn]] void raiseInvalidUseOfNull();    // 94
-[[noreturn]] void raiseOverflow();            // 6
-[[noreturn]] void raiseNoTransaction();       // 3034
-[[noreturn]] void raiseInvalidArgument();     // 3001
-[[noreturn]] void raiseLocked();              // 3218
+[[noreturn]] void raiseObjectClosed();      // 3704
+[[noreturn]] void raiseObjectOpen();        // 3705
+[[noreturn]] void raiseConnectionClosed();  // 3709
+[[noreturn]] void raiseNoCurrentRecord();   // 3021
+[[noreturn]] void raiseItemNotFound();      // 3265
+[[noreturn]] void raiseNotUpdatable();      // 3251
+[[noreturn]] void raiseNotCapable();        // 3251
+[[noreturn]] void raiseTypeMismatch();      // 13
+[[noreturn]] void raiseInvalidUseOfNull();  // 94
+[[noreturn]] void raiseOverflow();          // 6
+[[noreturn]] void raiseNoTransaction();     // 3034
+[[noreturn]] void raiseInvalidArgument();   // 3001
+[[noreturn]] void raiseLocked();            // 3218
 [[noreturn]] void raiseSyntaxError(std::string_view detail);
 [[noreturn]] void raiseCharactersAfterEnd();
 [[noreturn]] void raiseInvalidStatement();

@@ -49,8 +49,9 @@ long long daysFromCivil(long long y, unsigned m, unsigned d) {
 double dateSerial(const DateTime& value) {
     const double time = (value.hour * 3600.0 + value.minute * 60.0 + value.second) / 86400.0;
     if (value.timeOnly) return time;
-    const long long days = daysFromCivil(value.year, static_cast<unsigned>(value.month), static_cast<unsigned>(value.day)) -
-                           daysFromCivil(1899, 12, 30);
+    const long long days =
+        daysFromCivil(value.year, static_cast<unsigned>(value.month), static_cast<unsigned>(value.day)) -
+        daysFromCivil(1899, 12, 30);
     // Before the epoch the fraction still counts forward from midnight, as the OLE date does.
     return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
 }

@@ -106,7 +106,8 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
     source.fetchSql = "SELECT ";
     for (std::size_t i = 0; i < columns->size(); ++i) {
         if (i > 0) source.fetchSql += ", ";
-        source.fetchSql += sqlite::quoteIdentifier((*columns)[i].origin) + " AS " + sqlite::quoteIdentifier((*columns)[i].name);
+        source.fetchSql +=
+            sqlite::quoteIdentifier((*columns)[i].origin) + " AS " + sqlite::quoteIdentifier((*columns)[i].name);
     }
     source.fetchSql += " FROM " + sqlite::quoteIdentifier(table) + " WHERE _rowid_=?";
     source.keys = std::move(keys);

@@ -22,6 +22,7 @@ std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std:
 
 // The tables schema rowset: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, one row per table
 // ("TABLE"), view ("VIEW") and engine table ("SYSTEM TABLE"), filtered by the restrictions.
-std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session, const std::vector<Value>& restrictions);
+std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session,
+                                         const std::vector<Value>& restrictions);
 
 }  // namespace riapri::db::detail

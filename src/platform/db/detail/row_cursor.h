@@ -22,10 +22,10 @@ namespace riapri::db::detail {
 class RowCursor final : public Cursor {
 public:
     struct Source {
-        std::string table;              // the stored table name
-        std::string fetchSql;           // the row's values by rowid (one '?')
+        std::string table;     // the stored table name
+        std::string fetchSql;  // the row's values by rowid (one '?')
         bool wholeTable = false;
-        std::vector<long long> keys;    // the keyset, when not the whole table
+        std::vector<long long> keys;  // the keyset, when not the whole table
     };
 
     RowCursor(std::shared_ptr<Session> session, Source source, bool updatable, bool forwardOnly);

@@ -19,8 +19,8 @@ FindIndex::Stamp lastSeenStamp(Engine& engine) {
 RowFind::RowFind(std::string table, const std::vector<long long>* keys)
     : quotedTable_(sqlite::quoteIdentifier(table)), keys_(keys) {}
 
-std::optional<long long> RowFind::first(Engine& engine, int column, const std::string& storedColumn,
-                                        ColumnKind kind, const std::string& key) {
+std::optional<long long> RowFind::first(Engine& engine, int column, const std::string& storedColumn, ColumnKind kind,
+                                        const std::string& key) {
     const auto found = indexes_.find(column);
     if (found != indexes_.end() && found->second.stamp == lastSeenStamp(engine)) return found->second.find(key);
 
@@ -66,7 +66,8 @@ void RowFind::afterOwnWrite(Engine& engine, const FindIndex::Stamp& before,
         // By stored name: two result columns may show one column of the table.
         const std::string& stored = storedColumns_[it->first];
         bool columnChanged = false;
-        for (const std::string& written : changedColumns) columnChanged = columnChanged || equalsNoCase(written, stored);
+        for (const std::string& written : changedColumns)
+            columnChanged = columnChanged || equalsNoCase(written, stored);
         if (it->second.stamp != before || (!addedAt && columnChanged)) {
             it = indexes_.erase(it);
             continue;

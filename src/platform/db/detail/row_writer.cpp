@@ -23,8 +23,7 @@ std::string RowWriter::sqlFor(bool adding, const std::vector<int>& changed) cons
     return "INSERT INTO " + quotedTable_ + " (" + names + ") VALUES (" + marks + ")";
 }
 
-void RowWriter::run(Engine& engine, Session& session, bool adding, std::optional<long long> rowid,
-                    const Edits& edits) {
+void RowWriter::run(Engine& engine, Session& session, bool adding, std::optional<long long> rowid, const Edits& edits) {
     std::vector<int> changed;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (edits[i]) changed.push_back(static_cast<int>(i));
@@ -47,8 +46,9 @@ void RowWriter::run(Engine& engine, Session& session, bool adding, std::optional
     const bool rowGone = !adding && engine.database().changes() == 0;
     engine.afterWrite();
     if (rowGone) {
-        raiseEngineFailure("Row cannot be located for updating. Some values may have been changed since it was "
-                           "last read.");
+        raiseEngineFailure(
+            "Row cannot be located for updating. Some values may have been changed since it was "
+            "last read.");
     }
 }
 

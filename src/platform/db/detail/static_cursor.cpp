@@ -43,8 +43,6 @@ void StaticCursor::update() { raiseNotUpdatable(); }
 // The run searches only tables and single-table queries; rows read at open are walked.
 void StaticCursor::find(std::string_view) { raiseNotCapable(); }
 
-void StaticCursor::release() noexcept {
-    rows_.clear();
-}
+void StaticCursor::release() noexcept { rows_.clear(); }
 
 }  // namespace riapri::db::detail

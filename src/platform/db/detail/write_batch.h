@@ -51,8 +51,8 @@ private:
 
     Engine& engine_;
     bool open_ = false;
-    bool refused_ = false;         // the last commit was held off
-    bool kept_ = false;            // the registry keeps the engine until the writes are committed
+    bool refused_ = false;           // the last commit was held off
+    bool kept_ = false;              // the registry keeps the engine until the writes are committed
     std::exception_ptr lostWrites_;  // writes the engine gave up, not yet reported
     int writes_ = 0;
     std::chrono::steady_clock::time_point since_;
