@@ -48,7 +48,9 @@ done
 
 out=$("$prefix/bin/riapri" --version) || fail "the installed program does not start"
 [ "$out" = "riapri $version" ] || fail "riapri --version says '$out'"
-QT_QPA_PLATFORM=offscreen "$prefix/bin/riapri" --help | grep -q -- --unattended || fail "riapri --help says nothing of --unattended"
+# The whole help text first: a reader that stops at the first match would cut the program's output.
+help=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/riapri" --help) || fail "riapri --help fails"
+grep -q -- --unattended <<<"$help" || fail "riapri --help says nothing of --unattended"
 
 if ((failures)); then exit 1; fi
 echo "installed and checked in $prefix"
