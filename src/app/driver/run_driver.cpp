@@ -69,9 +69,9 @@ void openLog(RunContext& ctx) {
     concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
 }
 
-// The closing-year part of one company on the run connection: its name, and the stock
-// recomputation inside a transaction. Failures reach the caller.
-void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+// The closing-year part of one company on the run connection: its name, shown and returned, and
+// the stock recomputation inside a transaction. Failures reach the caller.
+std::string recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
     Operator& ui = ctx.ui;
     const std::string folder = layout::companyFolderName(n);
     if (run.State() == db::ObjectState::Open) run.Close();
@@ -81,13 +81,15 @@ void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std
     db::Recordset company;
     company.Open("select * from AZIENDE where ID_Azienda='" + folder + "'", run, db::CursorType::Keyset,
                  db::LockType::ReadOnly, db::CommandType::Text);
-    ui.setText(Control::lblAzienda, company.Field("Ragione_Sociale1").toText());
+    const std::string name = company.Field("Ragione_Sociale1").toText();
+    ui.setText(Control::lblAzienda, name);
 
     run.BeginTrans();
     ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
     recomputeStock(ctx, run, folder);
     run.CommitTrans();
     run.Close();
+    return name;
 }
 
 // One active company: returns true when every step of it succeeded. `failedStep` receives the
@@ -103,10 +105,11 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     ui.setText(Control::lblAziendaLavorata, std::to_string(n));
 
     const CompanyAtWork company(ctx, n);
+    std::string name;
     try {
         concerning(lookedFor("closing-year archive", archivePath) + ", " +
                        lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting(),
-                   [&] { recomputeClosingYear(ctx, run, n, archivePath); });
+                   [&] { name = recomputeClosingYear(ctx, run, n, archivePath); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
@@ -127,7 +130,6 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
     }
     over();
-    const std::string name = ui.text(Control::lblAzienda);
     if (done) {
         ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
                       "Terval");
