@@ -14,6 +14,7 @@
 #include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
+#include "support/file_bytes.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
@@ -24,11 +25,6 @@ namespace stdfs = std::filesystem;
 
 // The Windows form of the installation root every archive test uses.
 inline const std::string Root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
-
-inline std::string readBytes(const stdfs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void writeBytes(const stdfs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -42,7 +38,7 @@ inline Tree snapshot(const stdfs::path& folder) {
     Tree tree;
     for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
         const std::string name = stdfs::relative(entry.path(), folder).generic_string();
-        tree[name] = entry.is_directory() ? std::string("<folder>") : readBytes(entry.path());
+        tree[name] = entry.is_directory() ? std::string("<folder>") : riapri::test::fileBytes(entry.path());
     }
     return tree;
 }

@@ -123,7 +123,8 @@ TEST_P(InterruptedOpening, IsOverwrittenAndItsOtherFilesStay) {
     activate({1});
     leaveOpeningArchive(1, GetParam().sql);
     writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
-    ASSERT_NE(readBytes(openingArchive(1)), readBytes(yearFolder(1, ClosingYear) / "dati.mdb"));
+    ASSERT_NE(riapri::test::fileBytes(openingArchive(1)),
+              riapri::test::fileBytes(yearFolder(1, ClosingYear) / "dati.mdb"));
 
     EXPECT_TRUE(createOpeningYearArchives(ctx));
 
@@ -189,7 +190,7 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     stdfs::permissions(openingArchive(2),
                        stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write,
                        stdfs::perm_options::remove);
-    const std::string leftBehind = readBytes(openingArchive(2));
+    const std::string leftBehind = riapri::test::fileBytes(openingArchive(2));
 
     EXPECT_FALSE(createOpeningYearArchives(ctx));
 
@@ -197,7 +198,7 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     expectCopied(1);
     expectCopied(3);
-    EXPECT_EQ(readBytes(openingArchive(2)), leftBehind);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), leftBehind);
     EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "ATTIVA"));
     EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "NON COPIATA"));
     EXPECT_EQ(ctx.companyEntries[3], entryOf(3, "ATTIVA"));

@@ -74,7 +74,7 @@ TEST_F(ArchiveTest, AnArchiveThatIsNotADatabaseCannotBeChecked) {
     EXPECT_EQ(decision.state, archive::OpeningState::CannotCheck);
     EXPECT_EQ(decision.number, errc::UnrecognizedFormat);
     EXPECT_FALSE(decision.reason.empty());
-    EXPECT_EQ(readBytes(yearFolder(1, OpeningYear) / "dati.mdb"), "garbage");
+    EXPECT_EQ(riapri::test::fileBytes(yearFolder(1, OpeningYear) / "dati.mdb"), "garbage");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::string companiesState(const stdfs::path& dataFolder) {
                 << file;
             out += contentsOf(file);
         } else {
-            out += readFileBytes(file) + "\n";
+            out += riapri::test::fileBytes(file) + "\n";
         }
     }
     return out;
@@ -195,7 +195,7 @@ TEST_F(ProgramRun, AClosedStandardOutputDoesNotEndTheRun) {
     for (const int n : {1, 3}) {
         EXPECT_EQ(queryNumber(openingArchive(n), "SELECT count(*) FROM RIAPRI_APERTURA"), 1) << n;
     }
-    const std::string log = readFileBytes(logFile());
+    const std::string log = riapri::test::fileBytes(logFile());
     EXPECT_NE(log.find("\"riapertura archivi conclusa con successo!\""), std::string::npos);
 }
 

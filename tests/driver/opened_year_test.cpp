@@ -61,7 +61,7 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     install({1, 3}, 10, 20);
     ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     usersAtWork(openingArchive(3));
-    const std::string company3 = readFileBytes(openingArchive(3));
+    const std::string company3 = riapri::test::fileBytes(openingArchive(3));
     std::optional<sqlite::Database> otherUser;
     if (GetParam().kind == Unreadable::Garbage) {
         std::ofstream(openingArchive(1), std::ios::binary | std::ios::trunc) << "not a database, perhaps the only copy";
@@ -69,14 +69,14 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
         otherUser.emplace(openingArchive(1), sqlite::Database::Mode::ReadWrite);
         otherUser->exec("BEGIN EXCLUSIVE");
     }
-    const std::string company1 = readFileBytes(openingArchive(1));
+    const std::string company1 = riapri::test::fileBytes(openingArchive(1));
     ui.messages.clear();
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     otherUser.reset();
-    EXPECT_EQ(readFileBytes(openingArchive(1)), company1);
-    EXPECT_EQ(readFileBytes(openingArchive(3)), company3);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), company1);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(3)), company3);
     expectUsersWorkKept(openingArchive(3));
     const auto texts = messageTexts(ui);
     ASSERT_GE(texts.size(), 2U);
@@ -104,12 +104,12 @@ TEST_F(OpenedYear, ACompanyThatCarriedNothingIsRecognisedAsOpened) {
     EXPECT_EQ(queryRows(openingArchive(2), "SELECT Anno, Programma FROM RIAPRI_APERTURA"),
               (std::vector<std::vector<std::string>>{{Opening, "riapri"}}));
     usersAtWork(openingArchive(2));
-    const std::string company2 = readFileBytes(openingArchive(2));
+    const std::string company2 = riapri::test::fileBytes(openingArchive(2));
     ui.progressTexts.clear();
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(readFileBytes(openingArchive(2)), company2);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), company2);
     expectUsersWorkKept(openingArchive(2));
     EXPECT_THAT(ui.progressTexts, testing::Contains("AZIENDA N. 2 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO"));
 }
@@ -159,11 +159,11 @@ TEST_F(OpenedYear, ACompaniesFolderThatIsALinkIsCopiedAsItsTree) {
 TEST_F(OpenedYear, ANewYearFolderLinkedToAnotherYearIsNeverWrittenThrough) {
     install({1, 3}, 10, 20);
     stdfs::create_directory_symlink(closingArchive(1).parent_path(), openingArchive(1).parent_path());
-    const std::string closingBefore = readFileBytes(closingArchive(1));
+    const std::string closingBefore = riapri::test::fileBytes(closingArchive(1));
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
-    EXPECT_EQ(readFileBytes(closingArchive(1)), closingBefore);
+    EXPECT_EQ(riapri::test::fileBytes(closingArchive(1)), closingBefore);
     EXPECT_TRUE(stdfs::is_symlink(openingArchive(1).parent_path()));
     const auto texts = messageTexts(ui);
     ASSERT_GE(texts.size(), 2U);

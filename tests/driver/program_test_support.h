@@ -8,14 +8,10 @@
 #include <string>
 
 #include "driver/run_fixture.h"
+#include "support/file_bytes.h"
 #include "support/program_process.h"
 
 namespace riapri::test {
-
-inline std::string readFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 #ifdef RIAPRI_PROGRAM
 // Runs of the program itself on the fixture's installation, on the fixture's day.

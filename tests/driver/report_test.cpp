@@ -9,17 +9,11 @@
 #include "app/console/unattended.h"
 #include "driver/run_fixture.h"
 #include "report/run_record.h"
+#include "support/file_bytes.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
 namespace {
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A quantity as the report writes it: decimal comma, at most three decimals.
 std::string shown(double value) {
@@ -66,7 +60,7 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     EXPECT_EQ(run(), 1) << err.str();
 
     ASSERT_TRUE(std::filesystem::exists(reportFile())) << out.str();
-    const std::string page = readText(reportFile());
+    const std::string page = riapri::test::fileBytes(reportFile());
     // One self-contained page for A4.
     EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
     for (const char* outside : {"src=", "href=", "url(", "@import"})
@@ -159,10 +153,11 @@ TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
     const report::ReportSummary summary = report::writeReconciliationReport(record);
     ASSERT_EQ(summary.problem, "");
 
-    const std::string one = companySection(readText(made.dataFolder / "Tmp" /
-                                                    ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
-                                                     std::to_string(OpeningYear) + "_090000.html")),
-                                           1);
+    const std::string one =
+        companySection(riapri::test::fileBytes(made.dataFolder / "Tmp" /
+                                               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
+                                                std::to_string(OpeningYear) + "_090000.html")),
+                       1);
     EXPECT_NE(cellsOf(one, "1").find("riportato = chiuso"), std::string::npos) << one;
     EXPECT_NE(cellsOf(one, "2").find("RIPORTATO &ne; CHIUSO"), std::string::npos) << one;
 }

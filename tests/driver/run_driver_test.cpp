@@ -12,17 +12,13 @@
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "run/layout.h"
+#include "support/file_bytes.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
 namespace {
 
 const std::string Confirmation = "Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?";
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> messageTexts(const ScriptedOperator& ui) {
     std::vector<std::string> texts;
@@ -220,7 +216,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
             log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
     }
-    EXPECT_EQ(readFile(logFile()), text::toWindows1252(log));
+    EXPECT_EQ(riapri::test::fileBytes(logFile()), text::toWindows1252(log));
     EXPECT_EQ(ui.events[ui.events.size() - 2], "riapertura archivi conclusa con successo!");
     EXPECT_EQ(ui.events.back(),
               "riepilogo della riapertura: "
@@ -379,15 +375,15 @@ TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     install({1, 3});
     ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
     const std::string closing1 = dumpDatabase(closingArchive(1));
-    const std::string opening1 = readFile(openingArchive(1));
-    const std::string opening3 = readFile(openingArchive(3));
+    const std::string opening1 = riapri::test::fileBytes(openingArchive(1));
+    const std::string opening3 = riapri::test::fileBytes(openingArchive(3));
     ui.messages.clear();
     ui.progressTexts.clear();
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(readFile(openingArchive(1)), opening1);
-    EXPECT_EQ(readFile(openingArchive(3)), opening3);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), opening1);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(3)), opening3);
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");  // counted afresh, not 4
     EXPECT_EQ(messageTexts(ui),
@@ -401,7 +397,7 @@ TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
 TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     install({1});
     ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
-    const std::string opening1 = readFile(openingArchive(1));
+    const std::string opening1 = riapri::test::fileBytes(openingArchive(1));
     // Company 3 joins, and its opening-year folder was copied by a run that stopped there.
     options.companies = {3};
     made = installation::makeInstallation(options);
@@ -410,7 +406,7 @@ TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    EXPECT_EQ(readFile(openingArchive(1)), opening1);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), opening1);
     expectOpenedFrom(closingArchive(3), openingArchive(3));
 }
 
@@ -540,7 +536,7 @@ protected:
 TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
     breakCompanyOne();
-    const std::string closing1 = readFile(closingArchive(1));
+    const std::string closing1 = riapri::test::fileBytes(closingArchive(1));
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
@@ -559,8 +555,8 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
-    EXPECT_EQ(readFile(closingArchive(1)), closing1);
-    EXPECT_EQ(readFile(openingArchive(1)), closing1);
+    EXPECT_EQ(riapri::test::fileBytes(closingArchive(1)), closing1);
+    EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), closing1);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
@@ -689,7 +685,7 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
     // A log in the wrong shape is left as it was and nothing is written through it.
     if (GetParam().fault == EarlyFault::LogFileIsALink) {
-        EXPECT_EQ(readFile(logTarget), "");
+        EXPECT_EQ(riapri::test::fileBytes(logTarget), "");
     }
     if (GetParam().fault == EarlyFault::LogFileIsAFifo) {
         EXPECT_TRUE(std::filesystem::is_fifo(logFile()));

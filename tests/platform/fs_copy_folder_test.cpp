@@ -26,7 +26,7 @@ protected:
     void write(const std::string& relative, const std::string& content) const {
         test::writeHostFile(host(relative), content);
     }
-    std::string read(const std::string& relative) const { return test::readHostFile(host(relative)); }
+    std::string read(const std::string& relative) const { return test::fileBytes(host(relative)); }
     void copy(const char* source, const char* destination) const { fso.CopyFolder(source, destination); }
 
     // The whole tree under a folder as "relative path=content" lines ('/' for folders, '@' for links).
@@ -41,7 +41,7 @@ protected:
             } else if (it->is_directory()) {
                 lines.insert(name + "/");
             } else {
-                lines.insert(name + "=" + test::readHostFile(it->path()));
+                lines.insert(name + "=" + test::fileBytes(it->path()));
             }
         }
         for (const auto& line : lines) out += line + "\n";

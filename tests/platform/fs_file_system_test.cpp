@@ -88,7 +88,7 @@ TEST_F(Lookups, AppendFileAppendsAndNeverTruncates) {
         ASSERT_TRUE(file.isOpen());
         file.write("\"uno\"\r\n");
         // Each write is in the file as soon as it returns.
-        EXPECT_EQ(test::readHostFile(log), "\"uno\"\r\n");
+        EXPECT_EQ(test::fileBytes(log), "\"uno\"\r\n");
         file.write("\"d\xE8\"\r\n");
     }
     AppendFile again;
@@ -98,7 +98,7 @@ TEST_F(Lookups, AppendFileAppendsAndNeverTruncates) {
     EXPECT_FALSE(again.isOpen());
     moved.write("");
     moved.write("\"quattro\"\r\n");
-    EXPECT_EQ(test::readHostFile(log), "\"uno\"\r\n\"d\xE8\"\r\n\"tre\"\r\n\"quattro\"\r\n");
+    EXPECT_EQ(test::fileBytes(log), "\"uno\"\r\n\"d\xE8\"\r\n\"tre\"\r\n\"quattro\"\r\n");
     EXPECT_EQ(test::hostEntries(drive.host("Dati/Tmp")), (std::set<std::string>{"log.txt", "log_Riapertura_2024.txt"}));
 }
 

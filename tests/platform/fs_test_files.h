@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include "support/file_bytes.h"
 
 // Small helpers of the file-system tests: files written and read back on the host.
 namespace riapri::test {
@@ -13,11 +14,6 @@ inline void writeHostFile(const std::filesystem::path& file, const std::string& 
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
-}
-
-inline std::string readHostFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The names in a folder, in byte order.

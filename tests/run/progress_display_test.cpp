@@ -11,17 +11,13 @@
 #include "platform/error.h"
 #include "run/layout.h"
 #include "run/run_context.h"
+#include "support/file_bytes.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
 
 namespace riapri {
 namespace {
-
-std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ProgressDisplay : public testing::Test {
 protected:
@@ -48,7 +44,7 @@ TEST_F(ProgressDisplay, LabelKeepsCapitalsListAndLogAreLowered) {
     EXPECT_EQ(ui.events[1], "ripristino in corso articolo: art'1 - perché è così");
     EXPECT_EQ(ui.events[2], "");
     // Windows-1252: é is E9, è is E8, ì is EC; every line is on disk as soon as it is written.
-    EXPECT_EQ(fileBytes(hostLog),
+    EXPECT_EQ(riapri::test::fileBytes(hostLog),
               "\"riapertura archivi conclusa con successo!\"\r\n"
               "\"ripristino in corso articolo: art'1 - perch\xE9 \xE8 cos\xEC\"\r\n"
               "\"\"\r\n");
@@ -62,7 +58,7 @@ TEST_F(ProgressDisplay, LogLinesStopWhileTheOptionIsNotTicked) {
     ui.ticked[Control::chklog] = true;
     ctx.setProgressText("THREE");
     EXPECT_EQ(ui.events.size(), 3U);
-    EXPECT_EQ(fileBytes(hostLog), "\"one\"\r\n\"three\"\r\n");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), "\"one\"\r\n\"three\"\r\n");
 }
 
 TEST_F(ProgressDisplay, ReopeningAppendsToTheSameFile) {
@@ -74,7 +70,7 @@ TEST_F(ProgressDisplay, ReopeningAppendsToTheSameFile) {
     ctx.setProgressText("FIRST");
     ctx.log.open(logPath);  // a second run in the same window
     ctx.setProgressText("SECOND");
-    EXPECT_EQ(fileBytes(hostLog), "\"earlier run\"\r\n\"first\"\r\n\"second\"\r\n");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), "\"earlier run\"\r\n\"first\"\r\n\"second\"\r\n");
 }
 
 TEST_F(ProgressDisplay, WritingWithoutAnOpenLogFails) {
@@ -102,7 +98,7 @@ TEST_F(ProgressDisplay, ARunsPartOfTheLogBeginsWithItsStartAndHoldsEveryMessage)
     ctx.ui.messageBox("SECONDA", MsgStyle::YesNoExclamation, "Terval");
     ctx.openLog(logPath);
 
-    EXPECT_EQ(fileBytes(hostLog),
+    EXPECT_EQ(riapri::test::fileBytes(hostLog),
               "\"riapertura archivi avviata il 05/03/2024 alle ore 09:07:03\"\r\n"
               "\"Prima Continuare?\"\r\n"
               "\"articolo: a1 - vite lunga\"\r\n"
@@ -139,7 +135,7 @@ TEST_F(ProgressDisplay, ALogThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_FALSE(ctx.log.isOpen());
         EXPECT_FALSE(std::filesystem::exists(drive.host("nothing.txt")));
     }
-    EXPECT_EQ(fileBytes(elsewhere), "keep");
+    EXPECT_EQ(riapri::test::fileBytes(elsewhere), "keep");
 }
 
 TEST_F(ProgressDisplay, AFifoWithAReaderIsStillNoLog) {

@@ -10,6 +10,7 @@
 #include "platform/error_codes.h"
 #include "riapri/years.h"
 #include "sqlite_query.h"
+#include "support/file_bytes.h"
 #include "support/temp_drive.h"
 
 namespace riapri::installation {
@@ -18,11 +19,6 @@ namespace {
 using test::rows;
 using test::text;
 using test::wholeNumber;
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class CompanyArchiveTest : public ::testing::Test {
 protected:
@@ -42,7 +38,7 @@ TEST_F(CompanyArchiveTest, SameOptionsGiveTheSameBytes) {
     const CompanyOptions options{3, 40, 400, 42};
     const auto first = make(options, "a.mdb");
     const auto second = make(options, "b.mdb");
-    EXPECT_EQ(bytesOf(first), bytesOf(second));
+    EXPECT_EQ(riapri::test::fileBytes(first), riapri::test::fileBytes(second));
     EXPECT_GT(std::filesystem::file_size(first), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "riapri/years.h"
 #include "run/settings.h"
 #include "sqlite_query.h"
+#include "support/file_bytes.h"
 #include "support/temp_drive.h"
 
 namespace riapri::installation {
@@ -18,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string ClosingFolder = std::to_string(ClosingYear);
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> entriesOf(const fs::path& folder) {
     std::vector<std::string> names;
@@ -138,20 +134,20 @@ TEST_F(InstallationTest, SameOptionsGiveTheSameBytesAndARunAgainReplacesTheFiles
     options.companies = {2, 5};
     options.seed = 11;
     const Installation first = makeInstallation(options);
-    const std::string system = bytesOf(first.systemDatabase);
-    const std::string archive = bytesOf(first.archives[1]);
+    const std::string system = riapri::test::fileBytes(first.systemDatabase);
+    const std::string archive = riapri::test::fileBytes(first.archives[1]);
 
     test::TempDrive otherDrive;
     options.driveC = otherDrive.root();
     const Installation second = makeInstallation(options);
-    EXPECT_EQ(bytesOf(second.systemDatabase), system);
-    EXPECT_EQ(bytesOf(second.archives[1]), archive);
+    EXPECT_EQ(riapri::test::fileBytes(second.systemDatabase), system);
+    EXPECT_EQ(riapri::test::fileBytes(second.archives[1]), archive);
 
     // Again on the first drive, over the files already there.
     options.driveC = drive.root();
     const Installation again = makeInstallation(options);
-    EXPECT_EQ(bytesOf(again.archives[1]), archive);
-    EXPECT_NE(bytesOf(again.archives[0]), archive);
+    EXPECT_EQ(riapri::test::fileBytes(again.archives[1]), archive);
+    EXPECT_NE(riapri::test::fileBytes(again.archives[0]), archive);
 }
 
 // The benchmark's installation: documents and due dates to scale, and older years that only the
@@ -179,7 +175,7 @@ TEST_F(InstallationTest, DocumentsDueDatesAndOlderYearsToScale) {
     for (int older = 1; older <= 2; ++older) {
         const fs::path year = company / std::to_string(ClosingYear - older);
         EXPECT_EQ(entriesOf(year), entriesOf(made.archives[0].parent_path()));
-        EXPECT_EQ(bytesOf(year / "dati.mdb"), bytesOf(made.archives[0]));
+        EXPECT_EQ(riapri::test::fileBytes(year / "dati.mdb"), riapri::test::fileBytes(made.archives[0]));
     }
 }
 
