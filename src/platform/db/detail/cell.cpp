@@ -63,7 +63,11 @@ std::string textKey(std::string_view text) {
     return key;
 }
 
-std::string dateKey(const DateTime& value) { return "D" + value.toStorage(); }
+std::string dateKey(const DateTime& value) {
+    std::string key = "D";
+    key += value.toStorage();
+    return key;
+}
 
 }  // namespace
 
