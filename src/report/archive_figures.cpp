@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/sqlite/statement.h"
+#include "platform/text/vb_text.h"
 #include "purge/counter_reset.h"
 #include "purge/purge_steps.h"
 #include "report/archive_reader.h"
+#include "stock/article_key.h"
 
 namespace riapri::report {
 
@@ -25,13 +30,39 @@ std::string enclosed(const std::string& text, char mark) {
 std::string quoted(const std::string& name) { return enclosed(name, '"'); }
 std::string sqlText(const std::string& text) { return enclosed(text, '\''); }
 
-// Every article's stock in depots 1 and 2 by the run's rules.
-constexpr const char* ArticleStock =
-    "WITH m AS (SELECT fold(CodArt) AS k, Dep AS d, SUM(Qta) AS q FROM MOV_MAG "
-    "           WHERE Dep IN ('01', '02') GROUP BY fold(CodArt), Dep), "
-    "s AS (SELECT coalesce((SELECT q FROM m WHERE m.k = fold(trim(a.CodArt)) AND m.d = '01'), 0) AS g1, "
-    "             coalesce((SELECT q FROM m WHERE m.k = fold(trim(a.CodArt)) AND m.d = '02'), 0) AS g2 "
-    "      FROM ANAG_ART a) ";
+// A movement's depot as the engine compares `Dep` with the codes, as the run's own sums do:
+// 1 and 2 the carried depots, 3 the other three, 0 any other code or none.
+constexpr const char* DepotOf =
+    "CASE WHEN Dep = '01' THEN 1 WHEN Dep = '02' THEN 2 WHEN Dep IN ('03', '04', '05') THEN 3 ELSE 0 END";
+
+// Maps and sets keyed by text that are searched with a view of a row's text, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+template <class Value>
+using ByText = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+template <class Value>
+Value& entry(ByText<Value>& map, std::string_view key) {
+    const auto found = map.find(key);
+    return found != map.end() ? found->second : map.try_emplace(std::string(key)).first->second;
+}
+
+// The carried depots' quantities of the movements of one code, and how many movements it has.
+struct CodeSums {
+    CarriedDepots carried;
+    long long rows = 0;
+};
+
+void add(CarriedDepots& sums, int depot, double quantity) {
+    if (depot == 1) sums.depot1 += quantity;
+    if (depot == 2) sums.depot2 += quantity;
+}
+
+// An article code as the run matches it to movements' codes.
+std::string articleCode(std::string_view code) { return stock::articleKey(text::Trim(code)); }
 
 long long rows(ArchiveReader& archive, const std::string& table, const std::string& where = "") {
     return archive.count("SELECT count(*) FROM " + quoted(table) + (where.empty() ? "" : " WHERE " + where));
@@ -77,18 +108,6 @@ std::string plainQuantity(double value, int decimals, char decimalMark) {
     return result;
 }
 
-CarryFigures carryFigures(ArchiveReader& closing) {
-    CarryFigures figures;
-    if (!closing.hasTable("ANAG_ART") || !closing.hasTable("MOV_MAG")) return figures;
-    sqlite::Statement sums(closing.database(),
-                           std::string(ArticleStock) + "SELECT total(g1 <> 0 OR g2 <> 0), total(g1), total(g2) FROM s");
-    if (sums.step()) {
-        figures.articlesCarried = static_cast<long long>(sums.getDouble(0));
-        figures.total = {sums.getDouble(1), sums.getDouble(2)};
-    }
-    return figures;
-}
-
 CarriedDepots storedStock(ArchiveReader& archive) {
     if (!archive.hasTable("ANAG_ART")) return {};
     sqlite::Statement sums(archive.database(), "SELECT total(Giacenza1), total(Giacenza2) FROM ANAG_ART");
@@ -96,23 +115,23 @@ CarriedDepots storedStock(ArchiveReader& archive) {
     return {sums.getDouble(0), sums.getDouble(1)};
 }
 
-CarriedDepots openingMovements(ArchiveReader& archive) {
-    if (!archive.hasTable("MOV_MAG")) return {};
-    sqlite::Statement sums(archive.database(),
-                           "SELECT total(CASE WHEN Dep = '01' THEN Qta END), total(CASE WHEN Dep = '02' THEN Qta END) "
-                           "FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'");
-    sums.step();
-    return {sums.getDouble(0), sums.getDouble(1)};
-}
-
-long long openingMovementRows(ArchiveReader& archive) {
-    if (!archive.hasTable("MOV_MAG")) return 0;
-    return rows(archive, "MOV_MAG", "TipoMov = 'RIAPERTURA'");
-}
-
-long long articlesWithOpeningMovements(ArchiveReader& archive) {
-    if (!archive.hasTable("MOV_MAG")) return 0;
-    return archive.count("SELECT count(DISTINCT fold(trim(CodArt))) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'");
+OpeningMovements openingMovements(ArchiveReader& archive) {
+    OpeningMovements figures;
+    if (!archive.hasTable("MOV_MAG")) return figures;
+    sqlite::Statement movements(archive.database(), std::string("SELECT CodArt, ") + DepotOf +
+                                                        ", Qta FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'");
+    TextSet codes;
+    while (movements.step()) {
+        ++figures.rows;
+        if (!movements.isNull(2)) add(figures.total, static_cast<int>(movements.getInt(1)), movements.getDouble(2));
+        if (movements.isNull(0)) continue;
+        const std::string_view code = movements.textView(0);
+        if (codes.find(code) == codes.end()) codes.emplace(code);
+    }
+    std::set<std::string> articles;
+    for (const std::string& code : codes) articles.insert(articleCode(code));
+    figures.articles = static_cast<long long>(articles.size());
+    return figures;
 }
 
 std::vector<TableRows> purgeableRows(ArchiveReader& archive, int closingYear) {
@@ -146,42 +165,91 @@ std::vector<Counter> yearlyCounters(ArchiveReader& archive) {
     return counters;
 }
 
-std::vector<Warning> closingArchiveWarnings(ArchiveReader& closing, int closingYear) {
-    std::vector<Warning> warnings;
-    const auto add = [&warnings](const char* kind, long long count, const std::string& text) {
+ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
+    ClosingFigures figures;
+    std::vector<Warning>& warnings = figures.warnings;
+    const auto warn = [&warnings](const char* kind, long long count, const std::string& text) {
         if (count > 0) warnings.push_back({kind, count, text});
     };
-    const std::string opening = std::to_string(closingYear + 1);
-    if (closing.hasTable("MOV_MAG")) {
-        add("bad_depot", rows(closing, "MOV_MAG", "Dep IS NULL OR Dep NOT IN ('01', '02', '03', '04', '05')"),
-            "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
-        if (closing.hasTable("ANAG_ART")) {
-            add("no_article",
-                rows(closing, "MOV_MAG",
-                     "CodArt IS NULL OR fold(CodArt) NOT IN (SELECT fold(trim(CodArt)) FROM ANAG_ART "
-                     "WHERE CodArt IS NOT NULL)"),
-                "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
-            add("negative_stock",
-                closing.count(std::string(ArticleStock) + "SELECT count(*) FROM s WHERE g1 < 0 OR g2 < 0"),
-                "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
+    const std::string openingYearStart = sqlText(std::to_string(closingYear + 1) + "-01-01");
+    const bool hasMovements = closing.hasTable("MOV_MAG");
+    const bool hasArticles = closing.hasTable("ANAG_ART");
+
+    // One read of the movements: their sums per code as stored, and the rows to warn about.
+    ByText<CodeSums> byCode;
+    long long uncoded = 0, badDepot = 0, notFinite = 0, openingYearRows = 0;
+    if (hasMovements) {
+        const std::string dated = closing.hasColumn("MOV_MAG", "DataMov") ? "DataMov >= " + openingYearStart : "0";
+        sqlite::Statement movements(closing.database(),
+                                    std::string("SELECT CodArt, ") + DepotOf +
+                                        ", Qta, typeof(Qta) NOT IN ('integer', 'real', 'null') OR Qta IN (9e999, "
+                                        "-9e999), " +
+                                        dated + " FROM MOV_MAG");
+        while (movements.step()) {
+            const int depot = static_cast<int>(movements.getInt(1));
+            if (depot == 0) ++badDepot;
+            notFinite += movements.getInt(3);
+            openingYearRows += movements.getInt(4);
+            if (movements.isNull(0)) {
+                ++uncoded;
+                continue;
+            }
+            CodeSums& sums = entry(byCode, movements.textView(0));
+            ++sums.rows;
+            if (!movements.isNull(2)) add(sums.carried, depot, movements.getDouble(2));
         }
-        add("not_finite",
-            rows(closing, "MOV_MAG", "typeof(Qta) NOT IN ('integer', 'real', 'null') OR Qta IN (9e999, -9e999)"),
-            "movimenti di magazzino con una quantità che non è un numero finito");
     }
-    long long openingYearRows = 0;
-    for (const std::string table : {"MOV_MAG", "MOV_PROVV", "MOV_TRASP"}) {
+    // Codes the archive keeps apart but the run matches together are added up.
+    ByText<CodeSums> byArticle;
+    for (const auto& [code, sums] : byCode) {
+        CodeSums& article = entry(byArticle, stock::articleKey(code));
+        article.carried.depot1 += sums.carried.depot1;
+        article.carried.depot2 += sums.carried.depot2;
+        article.rows += sums.rows;
+    }
+
+    warn("bad_depot", badDepot, "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
+    if (hasArticles) {
+        long long negative = 0;
+        TextSet articleCodes;
+        sqlite::Statement articles(closing.database(), "SELECT CodArt FROM ANAG_ART");
+        while (articles.step()) {
+            if (articles.isNull(0)) continue;
+            const std::string code = articleCode(articles.textView(0));
+            if (const auto found = byArticle.find(code); found != byArticle.end()) {
+                const CarriedDepots& stock = found->second.carried;
+                if (stock.depot1 != 0 || stock.depot2 != 0) ++figures.carry.articlesCarried;
+                figures.carry.total.depot1 += stock.depot1;
+                figures.carry.total.depot2 += stock.depot2;
+                if (stock.depot1 < 0 || stock.depot2 < 0) ++negative;
+            }
+            articleCodes.insert(code);
+        }
+        if (hasMovements) {
+            long long orphans = uncoded;
+            for (const auto& [code, sums] : byArticle) {
+                if (articleCodes.find(code) == articleCodes.end()) orphans += sums.rows;
+            }
+            warn("no_article", orphans,
+                 "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
+            warn("negative_stock", negative, "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
+        }
+    }
+    warn("not_finite", notFinite, "movimenti di magazzino con una quantità che non è un numero finito");
+
+    for (const std::string table : {"MOV_PROVV", "MOV_TRASP"}) {
         if (closing.hasTable(table) && closing.hasColumn(table, "DataMov")) {
-            openingYearRows += rows(closing, table, "DataMov >= " + sqlText(opening + "-01-01"));
+            openingYearRows += rows(closing, table, "DataMov >= " + openingYearStart);
         }
     }
     for (const std::string& table : purgedDocumentTables(closing)) {
         if (closing.hasColumn(table, "DataDoc"))
-            openingYearRows += rows(closing, table, "DataDoc >= " + sqlText(opening + "-01-01"));
+            openingYearRows += rows(closing, table, "DataDoc >= " + openingYearStart);
     }
-    add("opening_year_rows", openingYearRows,
-        "movimenti o documenti già datati " + opening + " che la pulizia del nuovo archivio cancellerebbe");
-    return warnings;
+    warn("opening_year_rows", openingYearRows,
+         "movimenti o documenti già datati " + std::to_string(closingYear + 1) +
+             " che la pulizia del nuovo archivio cancellerebbe");
+    return figures;
 }
 
 }  // namespace riapri::report

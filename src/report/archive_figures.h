@@ -30,24 +30,32 @@ struct Warning {
     std::string text;  // what it means, in Italian as the program's other texts
 };
 
-// What the run's rules make of a closing-year archive, computed from its movements: every
-// article's stock in depots 1 and 2 is the plain sum of Qta over its movements with depot code
-// exactly "01" or "02", codes matched without regard to letter case, blanks around the article's
-// code ignored, null quantities left out.
 struct CarryFigures {
     long long articlesCarried = 0;  // articles with a stock other than zero in depot 1 or 2
     CarriedDepots total;
 };
-CarryFigures carryFigures(ArchiveReader& closing);
+
+// What the run's rules make of a closing-year archive, computed from its movements, and what a
+// run on it would carry or lose silently. Every article's stock in depots 1 and 2 is the plain
+// sum of Qta over its movements with depot code exactly "01" or "02", codes matched as the run
+// matches them (without regard to letter case, blanks around the article's code ignored), null
+// quantities left out. One read of the movements and one of the articles.
+struct ClosingFigures {
+    CarryFigures carry;
+    std::vector<Warning> warnings;
+};
+ClosingFigures closingFigures(ArchiveReader& closing, int closingYear);
 
 // The sum of the stock columns Giacenza1 and Giacenza2 as stored in an archive.
 CarriedDepots storedStock(ArchiveReader& archive);
 
-// The rows of the opening stock movements (type RIAPERTURA) of an archive, per depot.
-CarriedDepots openingMovements(ArchiveReader& archive);
-long long openingMovementRows(ArchiveReader& archive);
-// The articles that received an opening movement.
-long long articlesWithOpeningMovements(ArchiveReader& archive);
+// The opening stock movements (type RIAPERTURA) of an archive, read in one pass.
+struct OpeningMovements {
+    CarriedDepots total;     // their quantities per depot
+    long long rows = 0;      // how many there are
+    long long articles = 0;  // the articles that received one
+};
+OpeningMovements openingMovements(ArchiveReader& archive);
 
 // The tables the new year's purge empties or thins, each with the rows it would remove from an
 // archive holding the closing year's data: the three movement tables, the header and body
@@ -59,9 +67,6 @@ std::vector<TableRows> tableRows(ArchiveReader& archive, const std::vector<Table
 
 // The yearly counters the new year resets, with their values in the archive.
 std::vector<Counter> yearlyCounters(ArchiveReader& archive);
-
-// What a run on this closing-year archive would carry or lose silently.
-std::vector<Warning> closingArchiveWarnings(ArchiveReader& closing, int closingYear);
 
 // A quantity in plain decimal with at most `decimals` decimals, trailing zeros dropped, and
 // `decimalMark` before the decimals.

@@ -1,30 +1,10 @@
 #include "report/archive_reader.h"
 
-#include <sqlite3.h>
-
 #include "platform/sqlite/statement.h"
-#include "platform/text/vb_text.h"
 
 namespace riapri::report {
 
-namespace {
-
-void fold(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
-    const std::string folded =
-        text::foldName(std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]))));
-    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
-
 ArchiveReader::ArchiveReader(const std::filesystem::path& file) : db_(file, sqlite::Database::Mode::ReadOnly) {
-    sqlite3_create_function(db_.handle(), "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fold, nullptr,
-                            nullptr);
     db_.exec("SELECT count(*) FROM sqlite_master");
 }
 

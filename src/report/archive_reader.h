@@ -9,8 +9,6 @@
 namespace riapri::report {
 
 // One archive opened read-only for plain SQL: nothing is written, no journal or lock file made.
-// Article codes are compared as the run compares them, every letter without regard to case:
-// the SQL function fold(text) gives the text with every letter folded.
 class ArchiveReader {
 public:
     explicit ArchiveReader(const std::filesystem::path& file);

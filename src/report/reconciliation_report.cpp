@@ -122,10 +122,12 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
     }
 
     const CarriedDepots closed = storedStock(*closing);
-    const CarriedDepots fromMovements = carryFigures(*closing).total;
-    const CarriedDepots carried = opening ? openingMovements(*opening) : CarriedDepots{};
+    const ClosingFigures movementsClosed = closingFigures(*closing, ClosingYear);
+    const CarriedDepots& fromMovements = movementsClosed.carry.total;
+    const OpeningMovements movementsCarried = opening ? openingMovements(*opening) : OpeningMovements{};
+    const CarriedDepots& carried = movementsCarried.total;
     const CarriedDepots openingStock = opening ? storedStock(*opening) : CarriedDepots{};
-    if (opening) section.articlesCarried = articlesWithOpeningMovements(*opening);
+    section.articlesCarried = movementsCarried.articles;
     out << "<table><tr><th>Deposito</th><th>Giacenza " << ClosingYear << " (archivio)</th><th>Giacenza " << ClosingYear
         << " dai movimenti</th><th>Movimenti di riapertura</th><th>Giacenza " << OpeningYear
         << "</th><th>Verifica</th></tr>\n";
@@ -144,7 +146,7 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
     row(2, closed.depot2, fromMovements.depot2, carried.depot2, openingStock.depot2);
     out << "</table>\n";
     if (opening) {
-        out << "<p>Articoli riportati: " << section.articlesCarried << " (" << openingMovementRows(*opening)
+        out << "<p>Articoli riportati: " << section.articlesCarried << " (" << movementsCarried.rows
             << " movimenti di riapertura)</p>\n";
     }
 
@@ -157,7 +159,7 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         for (std::size_t i = 0; i < tables.size(); ++i) {
             long long left = after[i].rows;
             // The opening movements are the new year's own rows, not survivors of the purge.
-            if (tables[i].table == "MOV_MAG") left -= openingMovementRows(*opening);
+            if (tables[i].table == "MOV_MAG") left -= movementsCarried.rows;
             out << "<tr><td>" << html(tables[i].table) << "</td><td class=\"n\">" << before[i].rows
                 << "</td><td class=\"n\">" << left << "</td><td class=\"n\">" << before[i].rows - left
                 << "</td></tr>\n";
@@ -168,7 +170,7 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         out << "<p>Progressivi azzerati: ";
         // Every counter starts the year at 0; the movement counter then numbers the opening movements.
         const auto expected = [&](const Counter& counter) {
-            return counter.column == "Progr_Mov_Mag" ? openingMovementRows(*opening) : 0;
+            return counter.column == "Progr_Mov_Mag" ? movementsCarried.rows : 0;
         };
         int reset = 0;
         for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
@@ -186,10 +188,9 @@ CompanySection company(const RunRecord& record, const CompanyOutcome& outcome) {
         }
         out << "</p>\n";
     }
-    const std::vector<Warning> warnings = closingArchiveWarnings(*closing, ClosingYear);
-    if (!warnings.empty()) {
+    if (!movementsClosed.warnings.empty()) {
         out << "<p>Avvisi:</p><ul>\n";
-        for (const Warning& w : warnings) out << "<li>" << w.count << " " << html(w.text) << "</li>\n";
+        for (const Warning& w : movementsClosed.warnings) out << "<li>" << w.count << " " << html(w.text) << "</li>\n";
         out << "</ul>\n";
     }
     out << "</section>\n";

@@ -162,6 +162,33 @@ TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
     EXPECT_NE(cellsOf(one, "2").find("RIPORTATO &ne; CHIUSO"), std::string::npos) << one;
 }
 
+// The report sums the movements under the run's own matching of codes: any letter matches across
+// case, but "ß" is never "SS". Such a movement is reported as having no article, and the carried
+// stock still reconciles with the closed one.
+TEST_F(Report, MatchesCodesAsTheRunDoes) {
+    install({1});
+    execute(closingArchive(1),
+            "INSERT INTO ANAG_ART (CodArt, DescrArt) VALUES ('CAFFÈ01', 'caffè'), ('STRASSE', 'via');"
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta, TipoMov) VALUES "
+            "(900001, '01', 'caffè01', 4, 'CARICO'), (900002, '01', 'straße', 5, 'CARICO')");
+    const long long orphansBefore =
+        static_cast<long long>(queryNumber(closingArchive(1),
+                                           "SELECT count(*) FROM MOV_MAG WHERE upper(CodArt) NOT IN "
+                                           "(SELECT upper(CodArt) FROM ANAG_ART) AND CodArt NOT IN ('caffè01')"));
+    ASSERT_EQ(run(), 0) << err.str();
+    EXPECT_EQ(queryNumber(closingArchive(1), "SELECT Giacenza1 FROM ANAG_ART WHERE CodArt = 'CAFFÈ01'"), 4);
+    EXPECT_EQ(queryNumber(closingArchive(1), "SELECT Giacenza1 FROM ANAG_ART WHERE CodArt = 'STRASSE'"), 0);
+
+    const std::string one = companySection(riapri::test::fileBytes(reportFile()), 1);
+    ASSERT_FALSE(one.empty());
+    for (const char* depot : {"1", "2"})
+        EXPECT_NE(cellsOf(one, depot).find("riportato = chiuso"), std::string::npos) << one;
+    EXPECT_NE(one.find("<li>" + std::to_string(orphansBefore) +
+                       " movimenti di magazzino di codici senza articolo in anagrafica"),
+              std::string::npos)
+        << one;
+}
+
 TEST_F(Report, ARunStoppedBeforeItsSafetyCopyWritesNone) {
     install({1});
     // Without a system row the run stops before its safety copy.

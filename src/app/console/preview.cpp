@@ -62,12 +62,13 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host) 
         company.action = CompanyPreview::Action::Fail;
         company.why = "la tabella CAUSALI manca: la pulizia dei documenti non riuscirebbe";
     }
-    company.carry = report::carryFigures(closing);
+    report::ClosingFigures figures = report::closingFigures(closing, ClosingYear);
+    company.carry = figures.carry;
     company.purged = report::purgeableRows(closing, ClosingYear);
     for (const report::Counter& counter : report::yearlyCounters(closing)) {
         if (counter.value != 0) company.countersReset.push_back(counter);
     }
-    company.warnings = report::closingArchiveWarnings(closing, ClosingYear);
+    company.warnings = std::move(figures.warnings);
 }
 
 std::string number(double value) { return report::plainQuantity(value, 6, '.'); }

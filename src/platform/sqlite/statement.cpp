@@ -77,9 +77,10 @@ Statement::Type Statement::columnType(int column) const {
 }
 long long Statement::getInt(int column) const { return sqlite3_column_int64(stmt_, column); }
 double Statement::getDouble(int column) const { return sqlite3_column_double(stmt_, column); }
-std::string Statement::getText(int column) const {
+std::string Statement::getText(int column) const { return std::string(textView(column)); }
+std::string_view Statement::textView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
 bool Statement::readOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }

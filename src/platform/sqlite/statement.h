@@ -48,6 +48,8 @@ public:
     long long getInt(int column) const;
     double getDouble(int column) const;
     std::string getText(int column) const;
+    // The text of a column without a copy; valid until the next step, reset or read of the column.
+    std::string_view textView(int column) const;
 
     const std::string& tail() const noexcept { return tail_; }
     bool readOnly() const;
