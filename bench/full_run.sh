@@ -105,10 +105,13 @@ echo "  generated and copied in $(seconds "$start" "$(now)") s;" \
      "data folder $(du -sh "$work/generated" | cut -f1)"
 
 reference_root="$work/reference/Program Files (x86)/Terval/Struvia"
+# Each side starts with nothing left to flush from the copies above, so neither pays for them.
+sync
 start=$(now)
 bench/reference_run.sh "$reference_root" "$stamp" "$closing"
 reference_seconds=$(seconds "$start" "$(now)")
 
+sync
 time_run "$work/run"
 read -r run_seconds peak_kb <"$work/run-figures"
 
@@ -129,6 +132,7 @@ printf 'peak memory        %8.1f MB (goal: under 200 MB)\n' "$(divide "$peak_kb"
 if ((linearity)); then
   rm -rf "$work/reference" "$work/generated"
   generate "$work/four" $((movements * 4))
+  sync
   time_run "$work/four"
   read -r four_seconds four_peak_kb <"$work/run-figures"
   printf '4x the movements   %8.2f s, %.2f times as long (goal: at most 4.4), peak %.1f MB\n' \

@@ -21,6 +21,7 @@ public:
     }
     void showProgressText(const std::string& text) override { inner_.showProgressText(text); }
     void appendEvent(const std::string& entry) override { inner_.appendEvent(entry); }
+    void holdProgress(bool held) override { inner_.holdProgress(held); }
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override {
         inner_.showProgress(unit, done, total);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ enum class Pointer : int { Default = 0, Busy = 11 };
 // What a step's progress counts.
 enum class ProgressUnit { Articles, Bytes };
 
+// How long a progress text held back for a batch (Operator::holdProgress, LogFile::hold) may
+// wait before it is shown or written out.
+inline constexpr std::chrono::milliseconds ProgressHeldAtMost{100};
+
 // Thrown after Operator::endApplication(): the application ends at once, so nothing of the run
 // may go on. It is deliberately not a std::exception, so that no error trap of a step takes it.
 struct ApplicationEnded {};
@@ -40,6 +45,10 @@ public:
     virtual void showProgressText(const std::string& text) = 0;
     // Appends an entry at the end of the event list.
     virtual void appendEvent(const std::string& entry) = 0;
+    // While held, progress texts come many in a row, one per article: an operator may show them
+    // in batches, none later than ProgressHeldAtMost after the previous batch, and shows all it
+    // kept when released.
+    virtual void holdProgress(bool /*held*/) {}
 
     // How far the current step is: `done` of `total` articles of the company, or bytes of the
     // safety copy. Operators that show no such figures need not override these.

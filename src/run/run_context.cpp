@@ -51,10 +51,31 @@ void RunContext::logMessage(const std::string& text) {
     if (!log.isOpen() || !ui.isTicked(Control::chklog)) return;
     try {
         log.writeLine(text);
+        log.flush();
     } catch (const std::exception&) {
         // The operator still gets the message; a log that cannot take it must not turn a
         // report into a new failure.
     }
+}
+
+ProgressBurst::ProgressBurst(RunContext& ctx) : ctx_(ctx) {
+    ctx_.ui.holdProgress(true);
+    ctx_.log.hold(true);
+}
+
+ProgressBurst::~ProgressBurst() {
+    if (finished_) return;
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // The failure that ended the burst is the one to report.
+    }
+}
+
+void ProgressBurst::finish() {
+    finished_ = true;
+    ctx_.ui.holdProgress(false);
+    ctx_.log.hold(false);
 }
 
 }  // namespace riapri

@@ -22,7 +22,8 @@ public:
     RunContext& operator=(const RunContext&) = delete;
 
     // Sets the progress text: the label shows it as set, the event list and (while the log
-    // option is ticked) the log file receive it in lower case, before this returns.
+    // option is ticked) the log file receive it in lower case, before this returns unless a
+    // ProgressBurst holds them back.
     void setProgressText(const std::string& text);
 
     // A run begins: its part of the log will open with the date and time of this moment, and the
@@ -59,6 +60,24 @@ private:
     DateTime runStarted_;
     bool runLogBegun_ = false;
     std::vector<std::string> messagesBeforeLog_;
+};
+
+// Many progress texts in a row, one per article: while a burst lives, the operator and the log
+// keep them back and show them in batches, none later than ProgressHeldAtMost after the
+// previous batch. finish() shows what they kept; a burst ended by an exception shows it as far
+// as it can without raising. A message box still reaches the log at once.
+class ProgressBurst {
+public:
+    explicit ProgressBurst(RunContext& ctx);
+    ~ProgressBurst();
+    ProgressBurst(const ProgressBurst&) = delete;
+    ProgressBurst& operator=(const ProgressBurst&) = delete;
+
+    void finish();
+
+private:
+    RunContext& ctx_;
+    bool finished_ = false;
 };
 
 }  // namespace riapri

@@ -41,6 +41,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std
     articles.MoveFirst();
     const auto total = static_cast<std::uint64_t>(articleCount);
     ctx.ui.showProgress(ProgressUnit::Articles, 0, total);
+    ProgressBurst burst(ctx);
     for (long i = 0; i < articleCount; ++i) {
         const stock::ArticleStock& article = plan[static_cast<std::size_t>(i)];
         ctx.ui.yield();
@@ -49,6 +50,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std
         articles.MoveNext();
         ctx.ui.showProgress(ProgressUnit::Articles, static_cast<std::uint64_t>(i) + 1, total);
     }
+    burst.finish();
 
     ctx.ui.setTicked(Control::chkRipristinoMagazzino, true);
     ctx.ui.setEnabled(Control::cmd, true);

@@ -43,6 +43,50 @@ TEST(ConsoleOperator, TheCopysFiguresComeAtMostOnceASecond) {
                                 }));
 }
 
+// What a reader of the console sees: the bytes written up to the last flush.
+class FlushedBuffer : public std::stringbuf {
+public:
+    std::string flushed;
+
+protected:
+    int sync() override {
+        flushed = str();
+        return 0;
+    }
+};
+
+TEST(ConsoleOperator, HeldProgressIsFlushedInBatchesAndAllOfItOnRelease) {
+    FlushedBuffer buffer;
+    std::ostream out(&buffer);
+    std::chrono::steady_clock::time_point now{};
+    ConsoleOperator console(out, 0, false, [&now] { return now; });
+    std::vector<std::string> expected;
+    const auto show = [&](const std::string& text) {
+        console.showProgressText(text);
+        expected.push_back("progress: " + text);
+    };
+
+    show("BEFORE");
+    EXPECT_EQ(lines(buffer.flushed), expected) << "a text outside a burst is flushed at once";
+    console.holdProgress(true);
+    show("A1");
+    now += 99ms;
+    show("A2");
+    EXPECT_EQ(lines(buffer.flushed).size(), 1U) << "held texts wait for a tenth of a second";
+    now += 1ms;
+    show("A3");
+    EXPECT_EQ(lines(buffer.flushed), expected);
+    show("A4");
+    console.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, "");
+    expected.push_back("message: Nessun Movimento trovato!");
+    EXPECT_EQ(lines(buffer.flushed), expected) << "a message box is never held";
+    show("A5");
+    console.holdProgress(false);
+    EXPECT_EQ(lines(buffer.flushed), expected) << "the release shows every text kept";
+    show("AFTER");
+    EXPECT_EQ(lines(buffer.flushed), expected);
+}
+
 TEST(ConsoleOperator, EveryTextIsOneLine) {
     std::ostringstream out;
     ConsoleOperator console(out, 0, false);

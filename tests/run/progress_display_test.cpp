@@ -50,6 +50,63 @@ TEST_F(ProgressDisplay, LabelKeepsCapitalsListAndLogAreLowered) {
               "\"\"\r\n");
 }
 
+TEST_F(ProgressDisplay, AHeldLogWritesOutWithinATenthOfASecondAndOnRelease) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    LogFile log([&now] { return now; });
+    log.open(logPath);
+    std::string written;
+    const auto line = [](const char* text) { return "\"" + std::string(text) + "\"\r\n"; };
+
+    log.writeLine("before");
+    written += line("before");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written) << "a line of a log not held is written at once";
+    log.hold(true);
+    log.writeLine("a1");
+    now += 60ms;
+    log.writeLine("a2");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written) << "held lines wait";
+    now += 40ms;
+    log.writeLine("a3");
+    written += line("a1") + line("a2") + line("a3");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written) << "none waits longer than a tenth of a second";
+    log.writeLine("a4");
+    log.flush();
+    written += line("a4");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written);
+    log.writeLine("a5");
+    log.hold(false);
+    written += line("a5");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written) << "the release writes out every line kept";
+    log.writeLine("after");
+    written += line("after");
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), written);
+}
+
+// Whatever the timing, a burst loses and reorders nothing: a message box shown in its middle
+// reaches the log at once, after the texts before it, and an exception ending the burst still
+// leaves every text in the log.
+TEST_F(ProgressDisplay, ABurstKeepsTheOrderOfTextsAndMessages) {
+    ctx.beginRun();
+    ctx.openLog(logPath);
+    const std::string start = riapri::test::fileBytes(hostLog);
+    {
+        ProgressBurst burst(ctx);
+        ctx.setProgressText("ONE");
+        ctx.ui.messageBox("MESSAGGIO", MsgStyle::OkExclamation, "");
+        EXPECT_EQ(riapri::test::fileBytes(hostLog), start + "\"one\"\r\n\"MESSAGGIO\"\r\n");
+        ctx.setProgressText("TWO");
+        burst.finish();
+    }
+    try {
+        ProgressBurst burst(ctx);
+        ctx.setProgressText("THREE");
+        throw std::runtime_error("stopped");
+    } catch (const std::runtime_error&) {}
+    EXPECT_EQ(riapri::test::fileBytes(hostLog), start + "\"one\"\r\n\"MESSAGGIO\"\r\n\"two\"\r\n\"three\"\r\n");
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"one", "two", "three"}));
+}
+
 TEST_F(ProgressDisplay, LogLinesStopWhileTheOptionIsNotTicked) {
     ctx.log.open(logPath);
     ctx.setProgressText("ONE");

@@ -15,7 +15,23 @@ MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, c
     return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
-void ConsoleOperator::showProgressText(const std::string& text) { out_ << "progress: " << oneLine(text) << std::endl; }
+void ConsoleOperator::showProgressText(const std::string& text) {
+    out_ << "progress: " << oneLine(text) << '\n';
+    if (!held_) {
+        out_.flush();
+        return;
+    }
+    const auto now = now_();
+    if (now - lastFlush_ < ProgressHeldAtMost) return;
+    out_.flush();
+    lastFlush_ = now;
+}
+
+void ConsoleOperator::holdProgress(bool held) {
+    out_.flush();
+    held_ = held;
+    lastFlush_ = now_();
+}
 
 void ConsoleOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
     // The articles are listed one by one already; only the copy's bytes need figures.

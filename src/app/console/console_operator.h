@@ -15,7 +15,8 @@ namespace riapri {
 // message box, and writes one line per progress text ("progress: " + text) and per message box
 // ("message: " + text) to `out`, in the order they happen, line breaks inside a text written as
 // spaces. The safety copy's bytes copied are written as "progress: " lines too, at most once a
-// second.
+// second. Every line is flushed at once, except while progress is held: then the lines are
+// flushed together, none later than ProgressHeldAtMost after the previous flush.
 class ConsoleOperator : public Operator {
 public:
     using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -27,6 +28,7 @@ public:
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string&) override {}
+    void holdProgress(bool held) override;
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
     void setTicked(Control checkBox, bool ticked) override { ticked_[checkBox] = ticked; }
     bool isTicked(Control checkBox) const override;
@@ -47,6 +49,8 @@ private:
     int sourceIndex_;
     MonotonicClock now_;
     std::optional<std::chrono::steady_clock::time_point> lastFigures_;
+    bool held_ = false;
+    std::chrono::steady_clock::time_point lastFlush_{};
     std::map<Control, bool> ticked_;
     std::map<Control, std::string> texts_;
     bool closeRequested_ = false;
