@@ -38,6 +38,10 @@ Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
         // Another process holds the file in its own mode; the default stays for this handle.
     }
     db_.exec("PRAGMA synchronous=FULL");
+    // Deleted rows are zeroed in the pages that are written anyway, but freed pages are not
+    // overwritten: emptying a year's movements would otherwise journal and rewrite most of the
+    // file. What such pages still hold is in the closing year's archive and the safety copy.
+    db_.exec("PRAGMA secure_delete=FAST");
     // Keep changed pages in memory until commit where possible, so that the file itself holds
     // only committed data while a transaction is open.
     db_.exec("PRAGMA cache_spill=25600");
