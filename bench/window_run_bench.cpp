@@ -6,8 +6,9 @@
 //
 // Prints the time and peak resident memory of each run and the ratio of the times. Goals: the
 // window's run at most 1.2 times the unattended one, under 300 MB; the unattended run under
-// 200 MB. Default: 2 companies x 2,000 articles x 20,000 movements; the large installation
-// is --companies 10 --articles 20000 --movements 200000.
+// 200 MB. Default: 2 companies x 2,000 articles x 20,000 movements; the full-run benchmark's large
+// installation is --companies 10 --articles 20000 --movements 200000. Documents and due dates
+// follow the movements, with two older years per company, as in bench/full_run.sh.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,9 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/console/unattended.h"
@@ -47,6 +48,9 @@ struct Measure {
 
 // Runs `work` in a child process with drive C: at `driveC`; its time and peak memory.
 Measure inChild(const std::filesystem::path& driveC, const std::function<int()>& work) {
+    // Nothing left to flush from the copies made before: a run's own flushes wait for every dirty
+    // page of the file system, and would time those copies rather than the run.
+    sync();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -80,6 +84,9 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= companies; ++n) options.companies.push_back(n);
     options.articles = argument(argc, argv, "--articles", 2000);
     options.movements = argument(argc, argv, "--movements", 20000);
+    options.documents = options.movements / 200 + 3;
+    options.dueDates = options.movements / 100 + 8;
+    options.olderYears = 2;
 
     const test::ScratchFolder work("riapri-window-bench");
     const std::filesystem::path unattendedDrive = work.path() / "unattended";
@@ -94,8 +101,9 @@ int main(int argc, char** argv) {
     const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
 
     const Measure unattended = inChild(unattendedDrive, [&] {
-        std::ostringstream out;
-        std::ostringstream err;
+        // Written out as a terminal or a file would take it, not kept in memory.
+        std::ofstream out("/dev/null");
+        std::ofstream err("/dev/null");
         return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err);
     });
 

@@ -49,6 +49,41 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("STO RESETTANDO I PROGRESSIVI..."));
 }
 
+// Within a burst of per-article texts the label takes the text in force when the window looks,
+// and the last one when the burst ends.
+TEST_F(WindowOperatorTest, AHeldLabelShowsTheLatestTextAtEachLookAndAtTheRelease) {
+    auto& label = control<QLabel>(window, "lblArt");
+    ui.showProgressText("PRIMA");
+    ui.holdProgress(true);
+    ui.showProgressText("Ripristino in corso articolo: A1");
+    ui.showProgressText("Ripristino in corso articolo: A2");
+    EXPECT_EQ(ui.text(Control::lblArt), "Ripristino in corso articolo: A2");
+    ui.yield();
+    EXPECT_EQ(label.text(), QStringLiteral("Ripristino in corso articolo: A2"));
+    ui.showProgressText("Ripristino in corso articolo: A3");
+    ui.holdProgress(false);
+    EXPECT_EQ(label.text(), QStringLiteral("Ripristino in corso articolo: A3"));
+    ui.showProgressText("DOPO");
+    EXPECT_EQ(label.text(), QStringLiteral("DOPO"));
+}
+
+// The list shows new entries no sooner than its last showing allows; entries held back that way
+// still appear on their own, with no later entry or run step to bring them.
+TEST_F(WindowOperatorTest, EntriesHeldBackByALongListStillAppear) {
+    window.show();
+    auto& list = control<QListView>(window, "lstEventi");
+    for (int i = 0; i < 20000; ++i) ui.appendEvent("riga " + std::to_string(i));
+    QApplication::processEvents();
+    ASSERT_EQ(list.model()->rowCount(), 20000);
+    for (int i = 0; i < 3; ++i) {
+        ui.appendEvent("ultima " + std::to_string(i));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 20003; }, 5000))
+        << list.model()->rowCount();
+    EXPECT_EQ(list.model()->index(20002, 0).data().toString(), QStringLiteral("ultima 2"));
+}
+
 TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) {
     window.show();
     auto& list = control<QListView>(window, "lstEventi");

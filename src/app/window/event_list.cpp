@@ -36,6 +36,8 @@ EventList::EventList(QWidget* parent) : QListView(parent) {
     // Rows of one height: the list lays out and scrolls in constant time, whatever its length.
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    later_.setSingleShot(true);
+    connect(&later_, &QTimer::timeout, this, &EventList::showAppended);
 }
 
 void EventList::append(std::string_view entry) {
@@ -53,12 +55,23 @@ void EventList::append(std::string_view entry) {
 }
 
 void EventList::showAppended() {
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    if (start < notBefore_) {
+        if (!later_.isActive()) later_.start(ceil<milliseconds>(notBefore_ - start));
+        return;
+    }
     const QScrollBar& bar = *verticalScrollBar();
     const bool atEnd = bar.value() >= bar.maximum();
-    if (model_.publish() && atEnd) scrollToBottom();
+    if (!model_.publish()) return;
+    // Laid out here rather than at the next paint, so that the time it takes is known.
+    executeDelayedItemsLayout();
+    if (atEnd) scrollToBottom();
+    notBefore_ = start + (steady_clock::now() - start) * 20;
 }
 
 void EventList::showNewest() {
+    later_.stop();
     model_.publish();
     scrollToBottom();
 }

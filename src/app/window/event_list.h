@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QTimer>
 
 namespace riapri::window {
 
@@ -38,7 +40,10 @@ private:
 
 // The event list `lstEventi`: entries are only appended. While the operator has left it at its
 // end it follows the newest entry; scrolled elsewhere it stays where it was put, and it follows
-// again once scrolled back to the end.
+// again once scrolled back to the end. The view lays out every row again whenever rows are
+// added, which grows with the list: new entries are shown no sooner than twenty times the last
+// showing took, so that a list of hundreds of thousands of entries costs the run no more than a
+// twentieth of its time, while a short one still shows every entry at once.
 class EventList final : public QListView {
     Q_OBJECT
 
@@ -56,6 +61,8 @@ public:
 private:
     EventListModel model_;
     bool showPosted_ = false;
+    std::chrono::steady_clock::time_point notBefore_{};
+    QTimer later_;
 };
 
 }  // namespace riapri::window

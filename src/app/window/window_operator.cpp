@@ -32,7 +32,11 @@ Widget& WindowOperator::named(std::string_view plain) const {
 
 template <class Widget>
 Widget& WindowOperator::control(Control which) const {
-    return named<Widget>(objectName(which));
+    QPointer<QWidget>& known = found_[which];
+    if (auto* widget = qobject_cast<Widget*>(known.data())) return *widget;
+    Widget& widget = named<Widget>(objectName(which));
+    known = &widget;
+    return widget;
 }
 
 MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
@@ -44,7 +48,16 @@ MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, co
 }
 
 void WindowOperator::showProgressText(const std::string& text) {
+    if (progressHeld_) {
+        progressText_ = text;
+        return;
+    }
     control<QLabel>(Control::lblArt).setText(QString::fromStdString(text));
+}
+
+void WindowOperator::holdProgress(bool held) {
+    progressHeld_ = held;
+    if (!held) showPending();
 }
 
 void WindowOperator::appendEvent(const std::string& entry) {
@@ -61,6 +74,10 @@ void WindowOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::ui
 void WindowOperator::showCompanies(int treated, int toTreat) { companies_ = Companies{treated, toTreat}; }
 
 void WindowOperator::showPending() {
+    if (progressText_) {
+        control<QLabel>(Control::lblArt).setText(QString::fromStdString(*progressText_));
+        progressText_.reset();
+    }
     control<EventList>(Control::lstEventi).showAppended();
     if (progress_) {
         auto& bar = named<QProgressBar>(ProgressBarName);
@@ -102,7 +119,10 @@ void WindowOperator::setText(Control label, const std::string& text) {
     control<QLabel>(label).setText(QString::fromStdString(text));
 }
 
-std::string WindowOperator::text(Control label) const { return control<QLabel>(label).text().toStdString(); }
+std::string WindowOperator::text(Control label) const {
+    if (label == Control::lblArt && progressText_) return *progressText_;
+    return control<QLabel>(label).text().toStdString();
+}
 
 void WindowOperator::setEnabled(Control button, bool enabled) { control<QWidget>(button).setEnabled(enabled); }
 

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <QPointer>
 
 #include "app/window/application_pointer.h"
 #include "app/window/message_box.h"
@@ -24,6 +27,9 @@ public:
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
+    // While held, the progress label takes only the text in force when the window next processes
+    // its events: the texts in between would never be painted.
+    void holdProgress(bool held) override;
     // The bar and the company count appear with the first figures of a run.
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
     void showCompanies(int treated, int toTreat) override;
@@ -64,10 +70,15 @@ private:
     };
     std::optional<Progress> progress_;
     std::optional<Companies> companies_;
+    bool progressHeld_ = false;
+    std::optional<std::string> progressText_;
     template <class Widget>
     Widget& control(Control which) const;
 
     QWidget& window_;
+    // The controls found so far: a run reaches some of them several times per article, and a
+    // search of the window's children by name at each time would cost more than the run's work.
+    mutable std::map<Control, QPointer<QWidget>> found_;
     MessageAnswerer answerer_;
     ApplicationPointer pointer_;
     // When the window last processed its events at a yield: far in the past at first.
