@@ -40,7 +40,6 @@ std::string freeSafetyCopyName(std::string_view rootPath, const DateTime& today)
 
 bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* madeFolder) {
     try {
-        const fs::FileSystemObject fso;
         const std::string copyName = freeSafetyCopyName(ctx.rootPath, ctx.clock.now());
         if (madeFolder) *madeFolder = ctx.rootPath + copyName;
         std::string text = "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...";
@@ -61,8 +60,9 @@ bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* made
             ctx.ui.showProgress(ProgressUnit::Bytes, copied, total);
             ctx.ui.yield();
         };
+        // A folder named as a safety copy is always a whole one: the only kind a restore offers.
         concerning("copy of folder " + folderToCopy + " into " + destination,
-                   [&] { fso.CopyFolder(folderToCopy, destination, progress); });
+                   [&] { fs::copyFolderWhole(folderToCopy, destination, progress); });
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);

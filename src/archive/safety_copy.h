@@ -11,9 +11,10 @@ class RunContext;
 
 // Copies the data folder into rootPath + "Copia_dati_" + today as ddmmyyyy, or, when a copy
 // of that name exists already, into the first free "Copia_dati_ddmmyyyy_2", "_3"...: no copy is
-// ever overwritten. Leftovers of an interrupted copy are removed from the data folder first, and
-// the copy does not start without room for it (61, with the bytes needed and free). Returns false
-// when it reported a failure.
+// ever overwritten. The copy takes its name only once complete and on disk; a failed one leaves
+// nothing behind. Leftovers of an interrupted copy are removed from the data folder and beside it
+// first, and the copy does not start without room for it (61, with the bytes needed and free).
+// Returns false when it reported a failure.
 // `madeFolder`, when given, receives the copy's folder (rootPath + its name) once it is chosen.
 bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* madeFolder = nullptr);
 

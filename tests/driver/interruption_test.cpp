@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -159,6 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptionCase{"InterruptedDuringTheCopies", "new-year-copied@1", "INT"},
                     InterruptionCase{"HungUpAfterTheSafetyCopy", "safety-copy-made", "HUP"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A safety copy killed halfway never stands under a safety copy's name, so no restore can offer
+// it as a whole one; the next run clears it and takes the day's first name.
+TEST_F(ProgramRun, AKilledSafetyCopyIsNeverTakenForAWholeOne) {
+    install({1, 3}, 10, 20);
+    const std::string copy = "Copia_dati_0503" + std::to_string(OpeningYear);
+    ProgramProcess killed(RIAPRI_PROGRAM, {"--unattended"},
+                          settings({{"RIAPRI_TEST_STOP_AT", "file-copy-written"},
+                                    {"RIAPRI_TEST_STOP_SIGNAL", "KILL"},
+                                    {"RIAPRI_TEST_STOP_AFTER", "3"}}));
+    killed.wait();
+    ASSERT_EQ(killed.killedBy(), SIGKILL) << killed.output();
+    std::vector<std::string> beside;
+    for (const auto& entry : stdfs::directory_iterator(made.root)) beside.push_back(entry.path().filename().string());
+    EXPECT_TRUE(std::find(beside.begin(), beside.end(), copy) == beside.end()) << copy;
+    EXPECT_TRUE(std::find(beside.begin(), beside.end(), ".riapri-copy-" + copy) != beside.end())
+        << "the kill came before the copy was complete";
+
+    ProgramProcess listing(RIAPRI_PROGRAM, {"--restore"}, settings());
+    listing.wait();
+    EXPECT_NE(listing.output().find("No safety copy"), std::string::npos) << listing.output();
+
+    const auto healing = runToEnd();
+    EXPECT_EQ(healing->exitStatus(), 0) << healing->output();
+    EXPECT_TRUE(stdfs::is_directory(made.root / copy));
+    EXPECT_FALSE(stdfs::exists(made.root / (copy + "_2")));
+    EXPECT_FALSE(stdfs::exists(made.root / (".riapri-copy-" + copy)));
+}
 
 // A signal that asks the run to stop during a company lets that company end whole: it is opened
 // (marked), the next one is untouched.

@@ -161,6 +161,47 @@ TEST_F(CopyFolder, LeftoversOfAnInterruptedCopyAreRemovedAndNothingElse) {
     EXPECT_EQ(read("fuori/.riapri-copy-1111111111111111"), "non è dell'installazione");
 }
 
+// A whole copy stands under its name only when complete: a failure leaves nothing, an earlier
+// interrupted one is cleared, and nothing already there is ever replaced.
+TEST_F(CopyFolder, AWholeCopyTakesItsNameOnlyWhenComplete) {
+    write("Root/Dati/Esercizi/Azienda_1/2023/dati.mdb", "archivio");
+    write("Root/Dati/system/zeta.mdb", "sistema");
+    write("Root/.riapri-copy-Copia_dati_05032024/Esercizi/mezza.mdb", "copia interrotta");
+    write("Root/.riapri-copy-nota.txt", "un file, non una copia");
+
+    // Failing after the first file: nothing of it stays, and no folder takes the name.
+    const CopyProgress failing = [](std::uint64_t copied, std::uint64_t) {
+        if (copied > 0) throw Error(errc::DiskFull, "Disk full");
+    };
+    EXPECT_THROW(copyFolderWhole("C:\\Root\\Dati", "C:\\Root\\Copia_dati_05032024", failing), Error);
+    EXPECT_FALSE(stdfs::exists(host("Root/Copia_dati_05032024")));
+    EXPECT_FALSE(stdfs::exists(host("Root/.riapri-copy-Copia_dati_05032024")));
+    EXPECT_EQ(read("Root/.riapri-copy-nota.txt"), "un file, non una copia");
+
+    write("Root/.riapri-copy-Copia_dati_05032024/Esercizi/mezza.mdb", "copia interrotta");
+    copyFolderWhole("C:\\Root\\Dati", "C:\\Root\\Copia_dati_05032024");
+    EXPECT_EQ(tree("Root/Copia_dati_05032024"), tree("Root/Dati"));
+    EXPECT_FALSE(stdfs::exists(host("Root/.riapri-copy-Copia_dati_05032024")));
+
+    // A folder of the name stays as it is (58); a file in its place is an access error (75).
+    write("Root/Dati/system/zeta.mdb", "cambiato");
+    try {
+        copyFolderWhole("C:\\Root\\Dati", "C:\\Root\\Copia_dati_05032024");
+        ADD_FAILURE() << "copied over an existing copy";
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.number(), errc::FileAlreadyExists);
+    }
+    EXPECT_EQ(read("Root/Copia_dati_05032024/system/zeta.mdb"), "sistema");
+    write("Root/Copia_dati_06032024", "un file");
+    try {
+        copyFolderWhole("C:\\Root\\Dati", "C:\\Root\\Copia_dati_06032024");
+        ADD_FAILURE() << "copied over a file";
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.number(), errc::PathFileAccessError);
+    }
+    EXPECT_EQ(read("Root/Copia_dati_06032024"), "un file");
+}
+
 TEST_F(CopyFolder, KeepsModificationTimesAndPermissions) {
     write("src/dati.mdb", "dati");
     write("src/Sotto/f.txt", "f");

@@ -229,10 +229,8 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     const fs::FileSystemObject fso;
     try {
         out << "Saving the data folder in " << safety << "...\n";
-        fso.CopyFolder(place.root + std::string(layout::DataFolder), place.root + safety);
+        fs::copyFolderWhole(place.root + std::string(layout::DataFolder), place.root + safety);
     } catch (const Error& failure) {
-        std::error_code ignored;
-        std::filesystem::remove_all(place.besideData / safety, ignored);
         err << "riapri: the safety copy of the data folder failed (" << failure.description()
             << "); nothing was restored\n";
         return Failed;

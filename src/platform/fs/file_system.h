@@ -34,6 +34,13 @@ std::uint64_t availableBytes(std::string_view windowsPath);
 // its subfolders; links are not followed. Returns how many were removed.
 int removeCopyLeftovers(std::string_view windowsFolder);
 
+// Copies the folder `source` into the new folder `destination` (see FileSystemObject::CopyFolder)
+// so that a folder of that name is always a whole copy: the copy is made under a temporary name
+// beside it (".riapri-copy-" + its name), flushed to disk, and only then renamed, never over an
+// entry of that name (58 for a folder, 75 for an entry of another kind, also at the start). A failed copy removes what it
+// made; temporary folders that an interrupted copy left beside the destination are removed first.
+void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {});
+
 // The folder services of the scripting runtime's file-system object.
 class FileSystemObject {
 public:
