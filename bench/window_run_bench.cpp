@@ -2,9 +2,10 @@
 // unattended run, on two copies of one generated installation: the window's own cost on top of
 // the run's. Each run goes in a process of its own, so that its peak memory is its own.
 //
-//   window_run_bench [--companies N] [--articles N] [--movements N]
+//   window_run_bench [--companies N] [--articles N] [--movements N] [--rounds N]
 //
-// Prints the time and peak resident memory of each run and the ratio of the times. Goals: the
+// Prints the time and peak resident memory of each run and the ratio of the fastest of each kind;
+// with several rounds the order of the two runs alternates. Goals: the
 // window's run at most 1.2 times the unattended one, under 300 MB; the unattended run under
 // 200 MB. Default: 2 companies x 2,000 articles x 20,000 movements; the full-run benchmark's large
 // installation is --companies 10 --articles 20000 --movements 200000. Documents and due dates
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/console/unattended.h"
@@ -75,42 +78,21 @@ int argument(int argc, char** argv, const std::string& name, int fallback) {
     return fallback;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    installation::Options options;
-    const int companies = argument(argc, argv, "--companies", 2);
-    options.companies.clear();
-    for (int n = 1; n <= companies; ++n) options.companies.push_back(n);
-    options.articles = argument(argc, argv, "--articles", 2000);
-    options.movements = argument(argc, argv, "--movements", 20000);
-    options.documents = options.movements / 200 + 3;
-    options.dueDates = options.movements / 100 + 8;
-    options.olderYears = 2;
-
-    const test::ScratchFolder work("riapri-window-bench");
-    const std::filesystem::path unattendedDrive = work.path() / "unattended";
-    const std::filesystem::path windowDrive = work.path() / "window";
-    options.driveC = unattendedDrive;
-    std::filesystem::create_directories(unattendedDrive);
-    installation::makeInstallation(options);
-    std::filesystem::copy(unattendedDrive, windowDrive, std::filesystem::copy_options::recursive);
-    std::cout << "installation: " << companies << " companies x " << options.articles << " articles x "
-              << options.movements << " movements" << std::endl;
-
-    const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
-
-    const Measure unattended = inChild(unattendedDrive, [&] {
+// The unattended run on a copy of the installation.
+Measure unattendedRun(const std::filesystem::path& driveC, const Clock& clock) {
+    return inChild(driveC, [&] {
         // Written out as a terminal or a file would take it, not kept in memory.
         std::ofstream out("/dev/null");
         std::ofstream err("/dev/null");
         return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err);
     });
+}
 
-    long entries = 0;
+// The run through the window on a copy of the installation; `entries` gets the event list's size.
+Measure windowRun(const std::filesystem::path& driveC, const Clock& clock, long& entries) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return 1;
-    const Measure window = inChild(windowDrive, [&] {
+    if (pipe(pipeEnds) != 0) return {0, 0, -1};
+    const Measure window = inChild(driveC, [&] {
         close(pipeEnds[0]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         int qtArgc = 1;
@@ -129,14 +111,63 @@ int main(int argc, char** argv) {
     close(pipeEnds[1]);
     if (read(pipeEnds[0], &entries, sizeof entries) != sizeof entries) entries = -1;
     close(pipeEnds[0]);
+    return window;
+}
 
-    std::printf("unattended run: %8.2f s  peak %7.1f MB  exit %d\n", unattended.seconds, unattended.peakMegabytes,
-                unattended.status);
-    std::printf("window run:     %8.2f s  peak %7.1f MB  exit %d  (%ld event list entries)\n", window.seconds,
-                window.peakMegabytes, window.status, entries);
+void print(const char* what, const Measure& measure) {
+    std::printf("%-15s %8.2f s  peak %7.1f MB  exit %d\n", what, measure.seconds, measure.peakMegabytes,
+                measure.status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    installation::Options options;
+    const int companies = argument(argc, argv, "--companies", 2);
+    options.companies.clear();
+    for (int n = 1; n <= companies; ++n) options.companies.push_back(n);
+    options.articles = argument(argc, argv, "--articles", 2000);
+    options.movements = argument(argc, argv, "--movements", 20000);
+    options.documents = options.movements / 200 + 3;
+    options.dueDates = options.movements / 100 + 8;
+    options.olderYears = 2;
+    const int rounds = std::max(1, argument(argc, argv, "--rounds", 1));
+
+    const test::ScratchFolder work("riapri-window-bench");
+    const std::filesystem::path original = work.path() / "original";
+    options.driveC = original;
+    std::filesystem::create_directories(original);
+    installation::makeInstallation(options);
+    std::cout << "installation: " << companies << " companies x " << options.articles << " articles x "
+              << options.movements << " movements, " << rounds << " round(s)" << std::endl;
+
+    const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
+    const auto freshCopy = [&] {
+        const std::filesystem::path drive = work.path() / "run";
+        std::filesystem::remove_all(drive);
+        std::filesystem::copy(original, drive, std::filesystem::copy_options::recursive);
+        return drive;
+    };
+
+    // Rounds alternate which run goes first, so that neither always meets the machine as the
+    // other left it; the fastest of each kind is compared.
+    std::optional<Measure> bestUnattended, bestWindow;
+    long entries = 0;
+    bool failed = false;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool windowTurn : {round % 2 == 1, round % 2 == 0}) {
+            const Measure measure =
+                windowTurn ? windowRun(freshCopy(), clock, entries) : unattendedRun(freshCopy(), clock);
+            print(windowTurn ? "window run:" : "unattended run:", measure);
+            failed = failed || measure.status != 0;
+            std::optional<Measure>& best = windowTurn ? bestWindow : bestUnattended;
+            if (!best || measure.seconds < best->seconds) best = measure;
+        }
+    }
+    std::printf("event list entries: %ld\n", entries);
     std::printf(
-        "window / unattended: %.2f (goal: at most 1.20); window peak goal under 300 MB, unattended under "
-        "200 MB\n",
-        window.seconds / unattended.seconds);
-    return unattended.status == 0 && window.status == 0 ? 0 : 1;
+        "window / unattended: %.2f (goal: at most 1.20); peak memory window %.1f MB (goal: under 300 MB), "
+        "unattended %.1f MB (goal: under 200 MB)\n",
+        bestWindow->seconds / bestUnattended->seconds, bestWindow->peakMegabytes, bestUnattended->peakMegabytes);
+    return failed ? 1 : 0;
 }
