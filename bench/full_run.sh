@@ -9,10 +9,11 @@
 # times the movements (goal: at most 4.4 times as long).
 #
 #   bench/full_run.sh [--full] [--companies N] [--articles N] [--movements N] [--no-linearity]
-#                     [--build DIR] [--work DIR]
+#                     [--rounds N] [--build DIR] [--work DIR]
 #
 #   default       10 companies x 2,000 articles x 20,000 movements (about a minute in all)
 #   --full        10 companies x 20,000 articles x 200,000 movements (about 1.1 GB of data folder)
+#   --rounds N    time each side N times, alternating which goes first; the fastest are compared
 #   --build DIR   the build folder holding riapri and make-installation (default: build)
 #   --work DIR    where the installations go (default: a new folder under /tmp, removed at the end)
 set -euo pipefail
@@ -22,6 +23,7 @@ companies=10
 articles=2000
 movements=20000
 linearity=1
+rounds=1
 build=build
 work=""
 while (($#)); do
@@ -31,6 +33,7 @@ while (($#)); do
     --articles) articles=$2; shift ;;
     --movements) movements=$2; shift ;;
     --no-linearity) linearity=0 ;;
+    --rounds) rounds=$2; shift ;;
     --build) build=$2; shift ;;
     --work) work=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -96,41 +99,68 @@ figures() {  # DRIVE
 }
 
 echo "Installation: $companies companies x $articles articles x $movements movements" \
-     "($documents documents per reason, $due_dates due dates, 2 older years each)"
+     "($documents documents per reason, $due_dates due dates, 2 older years each), $rounds round(s)"
 start=$(now)
 generate "$work/generated" "$movements"
-cp -r "$work/generated" "$work/reference"
-cp -r "$work/generated" "$work/run"
-echo "  generated and copied in $(seconds "$start" "$(now)") s;" \
-     "data folder $(du -sh "$work/generated" | cut -f1)"
+echo "  generated in $(seconds "$start" "$(now)") s; data folder $(du -sh "$work/generated" | cut -f1)"
 
-reference_root="$work/reference/Program Files (x86)/Terval/Struvia"
-# Each side starts with nothing left to flush from the copies above, so neither pays for them.
-sync
-start=$(now)
-bench/reference_run.sh "$reference_root" "$stamp" "$closing"
-reference_seconds=$(seconds "$start" "$(now)")
+# A fresh copy of the generated installation for one side, with nothing left to flush from the
+# copying: neither side pays for it.
+fresh_copy() {  # NAME
+  rm -rf "${work:?}/$1"
+  cp -r "$work/generated" "$work/$1"
+  sync
+}
 
-sync
-time_run "$work/run"
-read -r run_seconds peak_kb <"$work/run-figures"
+time_reference() {
+  fresh_copy reference
+  local start
+  start=$(now)
+  bench/reference_run.sh "$work/reference/Program Files (x86)/Terval/Struvia" "$stamp" "$closing"
+  reference_seconds=$(seconds "$start" "$(now)")
+  printf '  reference script     %8.2f s\n' "$reference_seconds"
+}
 
-figures "$work/reference" >"$work/reference-figures"
-figures "$work/run" >"$work/run-figures-db"
-if ! cmp -s "$work/reference-figures" "$work/run-figures-db"; then
-  echo "The run and the reference left different figures:" >&2
-  diff "$work/reference-figures" "$work/run-figures-db" | head -n 20 >&2
-  exit 1
-fi
+time_riapri() {
+  fresh_copy run
+  time_run "$work/run"
+  read -r run_seconds peak_kb <"$work/run-figures"
+  printf '  riapri --unattended  %8.2f s, peak %.1f MB\n' "$run_seconds" "$(divide "$peak_kb" 1024)"
+}
+
+# Rounds alternate which side goes first, so that neither always meets the machine as the other
+# left it; the fastest time of each side is compared.
+best_reference=""
+best_run=""
+best_peak=0
+for ((round = 1; round <= rounds; round++)); do
+  if ((round % 2)); then time_reference; time_riapri; else time_riapri; time_reference; fi
+  if [ -z "$best_reference" ] || awk -v a="$reference_seconds" -v b="$best_reference" 'BEGIN { exit !(a < b) }'; then
+    best_reference=$reference_seconds
+  fi
+  if [ -z "$best_run" ] || awk -v a="$run_seconds" -v b="$best_run" 'BEGIN { exit !(a < b) }'; then
+    best_run=$run_seconds
+  fi
+  ((peak_kb > best_peak)) && best_peak=$peak_kb
+  # Both sides of the round must leave the same figures.
+  figures "$work/reference" >"$work/reference-figures"
+  figures "$work/run" >"$work/run-figures-db"
+  if ! cmp -s "$work/reference-figures" "$work/run-figures-db"; then
+    echo "The run and the reference left different figures:" >&2
+    diff "$work/reference-figures" "$work/run-figures-db" | head -n 20 >&2
+    exit 1
+  fi
+done
 
 echo "Same stock figures, opening movements and counters: $(grep -c . "$work/run-figures-db") lines compared"
-printf 'reference script   %8.2f s\n' "$reference_seconds"
-printf 'riapri --unattended %7.2f s\n' "$run_seconds"
-printf 'ratio              %8.2f   (goal: at most 1.0)\n' "$(divide "$run_seconds" "$reference_seconds")"
-printf 'peak memory        %8.1f MB (goal: under 200 MB)\n' "$(divide "$peak_kb" 1024)"
+printf 'reference script   %8.2f s\n' "$best_reference"
+printf 'riapri --unattended %7.2f s\n' "$best_run"
+printf 'ratio              %8.2f   (goal: at most 1.0)\n' "$(divide "$best_run" "$best_reference")"
+printf 'peak memory        %8.1f MB (goal: under 200 MB)\n' "$(divide "$best_peak" 1024)"
+run_seconds=$best_run
 
 if ((linearity)); then
-  rm -rf "$work/reference" "$work/generated"
+  rm -rf "$work/reference" "$work/run" "$work/generated"
   generate "$work/four" $((movements * 4))
   sync
   time_run "$work/four"

@@ -45,10 +45,10 @@ Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
     // Keep changed pages in memory until commit where possible, so that the file itself holds
     // only committed data while a transaction is open.
     db_.exec("PRAGMA cache_spill=25600");
-    // Archives are read at random by article: a page cache of 32 MiB and reads through a memory
-    // map spare most reads from the file.
+    // Archives are read at random by article: a page cache of 32 MiB spares most reads from the
+    // file. No memory map: it saved no time on a whole run, and its pages would count in the
+    // program's memory as the archives grow.
     db_.exec("PRAGMA cache_size=-32768");
-    db_.exec("PRAGMA mmap_size=268435456");
 }
 
 // Reached when the last connection has gone and nothing is left to commit, or at the end of the
