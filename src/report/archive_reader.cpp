@@ -5,6 +5,8 @@
 namespace riapri::report {
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& file) : db_(file, sqlite::Database::Mode::ReadOnly) {
+    // A run's commit on the file holds readers off for a moment; they wait for it.
+    db_.exec("PRAGMA busy_timeout=5000");
     db_.exec("SELECT count(*) FROM sqlite_master");
 }
 

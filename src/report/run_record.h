@@ -37,10 +37,15 @@ struct ReportSummary {
     std::string problem;     // why it could not
 };
 
+class ReportSections;
+
 // Writes the reconciliation report beside the log file: root + "dati\tmp\riepilogo_Riapertura_"
 // + opening year + "_" + end as ddmmyyyy_hhmmss + ".html", one self-contained page in Italian
 // that prints on A4. Its figures are read from the archives as the run left them, by plain SQL
 // on read-only connections. Never raises: a report that cannot be written is told in the summary.
+// `sections` holds the companies' sections, added in the order of record.companies; without it
+// they are read here.
+ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections& sections);
 ReportSummary writeReconciliationReport(const RunRecord& record);
 
 }  // namespace riapri::report

@@ -57,6 +57,7 @@ protected:
 TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     install({1, 3});
     execute(closingArchive(3), "DROP TABLE CONTATORI");
+    const double storedBefore3 = queryNumber(closingArchive(3), "SELECT total(Giacenza1) FROM ANAG_ART");
     EXPECT_EQ(run(), 1) << err.str();
 
     ASSERT_TRUE(std::filesystem::exists(reportFile())) << out.str();
@@ -117,8 +118,13 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     // The preview's warnings: the generated movements in depots "1" and " 1".
     EXPECT_NE(one.find("<li>2 movimenti di magazzino con un codice deposito diverso"), std::string::npos) << one;
 
-    // Company 3 failed in the initialisation, with the error the operator saw.
+    // Company 3 failed in the initialisation, with the error the operator saw, after its closing
+    // year's stock was recomputed: the report has the recomputed figures, read once written.
     const std::string three = companySection(page, 3);
+    const double recomputed3 = queryNumber(closingArchive(3), "SELECT total(Giacenza1) FROM ANAG_ART");
+    ASSERT_NE(recomputed3, storedBefore3) << "the generated stock is the recomputed one already";
+    EXPECT_EQ(cellsOf(three, "1").rfind("<tr><td>1</td><td class=\"n\">" + shown(recomputed3) + "</td>", 0), 0U)
+        << three;
     EXPECT_NE(three.find("NON riuscita</span> nel passo INIZIALIZZAZIONE_FILE: Error "), std::string::npos) << three;
     EXPECT_NE(three.find("in procedure INIZIALIZZAZIONE_FILE"), std::string::npos) << three;
 

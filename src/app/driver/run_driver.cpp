@@ -10,10 +10,12 @@
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "platform/db/connection.h"
+#include "platform/db/pending_writes.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
 #include "purge/archive_initialization.h"
+#include "report/company_section.h"
 #include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/installation_lock.h"
@@ -219,6 +221,7 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     }
     int treated = 0;
     ui.showCompanies(treated, toTreat);
+    report::ReportSections sections;
     for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
         if (stopRequested()) return stopHere(ctx);
         if (ctx.companyEntries[n].empty()) continue;
@@ -243,12 +246,16 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
             }
         }
         record.companies.push_back(std::move(outcome));
+        // The run is done with the company: its report section is read meanwhile, from files that
+        // hold every write made to them.
+        db::commitPendingWrites();
+        sections.add(ctx.rootPath, record.companies.back());
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
     const auto writeReport = [&] {
         record.end = ctx.clock.now();
-        const report::ReportSummary written = report::writeReconciliationReport(record);
+        const report::ReportSummary written = report::writeReconciliationReport(record, sections);
         ui.appendEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
                                                   : "riepilogo della riapertura: " + written.reportPath);
         if (summary) *summary = written;

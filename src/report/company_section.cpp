@@ -1,0 +1,180 @@
+#include "report/company_section.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "platform/fs/windows_path.h"
+#include "platform/sqlite/statement.h"
+#include "report/archive_figures.h"
+#include "report/archive_reader.h"
+#include "report/html_text.h"
+#include "riapri/years.h"
+
+namespace riapri::report {
+
+namespace {
+
+// Quantities as an Italian accountant reads them: comma for decimals, up to three of them.
+std::string quantity(double value) { return std::isfinite(value) ? plainQuantity(value, 3, ',') : "non numerico"; }
+
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a)); }
+
+std::string archivePath(const std::string& root, int n, int year) {
+    return root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year) + "\\dati.mdb";
+}
+
+std::optional<ArchiveReader> openArchive(const std::string& windowsPath) {
+    const auto host = fs::resolve(windowsPath);
+    if (!host || !std::filesystem::is_regular_file(*host)) return std::nullopt;
+    try {
+        return std::optional<ArchiveReader>(std::in_place, *host);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome) {
+    std::ostringstream out;
+    CompanySection section;
+    const std::string closingPath = archivePath(root, outcome.number, ClosingYear);
+    const std::string openingPath = archivePath(root, outcome.number, OpeningYear);
+    auto closing = openArchive(closingPath);
+    // An opening-year archive this run did not open is not this run's result.
+    auto opening = outcome.kind == CompanyOutcome::Kind::PassedOver ? std::nullopt : openArchive(openingPath);
+
+    std::string name;
+    if (closing && closing->hasTable("AZIENDE")) {
+        sqlite::Statement row(closing->database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ?");
+        row.bind(1, "Azienda_" + std::to_string(outcome.number));
+        if (row.step() && !row.isNull(0)) name = row.getText(0);
+    }
+    out << "<section><h2>Azienda " << outcome.number << (name.empty() ? "" : " &ndash; " + html(name))
+        << "</h2>\n<p>Esito: ";
+    switch (outcome.kind) {
+        case CompanyOutcome::Kind::Opened:
+            out << "<span class=\"ok\">aperta</span>";
+            break;
+        case CompanyOutcome::Kind::PassedOver:
+            out << "passata oltre: l'archivio " << OpeningYear << " era già aperto";
+            break;
+        case CompanyOutcome::Kind::Failed:
+            out << "<span class=\"fail\">NON riuscita</span> nel passo " << html(outcome.step);
+            if (!outcome.error.empty()) out << ": " << html(outcome.error);
+            break;
+    }
+    out << "<br>Archivio " << ClosingYear << ": " << html(closingPath) << (closing ? "" : " (non leggibile)");
+    if (outcome.kind != CompanyOutcome::Kind::PassedOver) {
+        out << "<br>Archivio " << OpeningYear << ": " << html(openingPath)
+            << (opening ? "" : " (assente o non leggibile)");
+    }
+    out << "</p>\n";
+    if (!closing) {
+        out << "</section>\n";
+        section.html = out.str();
+        return section;
+    }
+
+    const CarriedDepots closed = storedStock(*closing);
+    const ClosingFigures movementsClosed = closingFigures(*closing, ClosingYear);
+    const CarriedDepots& fromMovements = movementsClosed.carry.total;
+    const OpeningMovements movementsCarried = opening ? openingMovements(*opening) : OpeningMovements{};
+    const CarriedDepots& carried = movementsCarried.total;
+    const CarriedDepots openingStock = opening ? storedStock(*opening) : CarriedDepots{};
+    section.articlesCarried = movementsCarried.articles;
+    out << "<table><tr><th>Deposito</th><th>Giacenza " << ClosingYear << " (archivio)</th><th>Giacenza " << ClosingYear
+        << " dai movimenti</th><th>Movimenti di riapertura</th><th>Giacenza " << OpeningYear
+        << "</th><th>Verifica</th></tr>\n";
+    const auto row = [&](int depot, double c, double m, double r, double o) {
+        out << "<tr><td>" << depot << "</td><td class=\"n\">" << quantity(c) << "</td><td class=\"n\">" << quantity(m)
+            << "</td>";
+        if (!opening) {
+            out << "<td class=\"n\">&ndash;</td><td class=\"n\">&ndash;</td><td>non riportata</td></tr>\n";
+            return;
+        }
+        const bool good = same(c, m) && same(c, r) && same(r, o);
+        out << "<td class=\"n\">" << quantity(r) << "</td><td class=\"n\">" << quantity(o) << "</td><td class=\""
+            << (good ? "ok\">riportato = chiuso" : "diff\">&#9888; RIPORTATO &ne; CHIUSO") << "</td></tr>\n";
+    };
+    row(1, closed.depot1, fromMovements.depot1, carried.depot1, openingStock.depot1);
+    row(2, closed.depot2, fromMovements.depot2, carried.depot2, openingStock.depot2);
+    out << "</table>\n";
+    if (opening) {
+        out << "<p>Articoli riportati: " << section.articlesCarried << " (" << movementsCarried.rows
+            << " movimenti di riapertura)</p>\n";
+    }
+
+    if (opening && outcome.kind == CompanyOutcome::Kind::Opened) {
+        const std::vector<TableRows> tables = purgeableRows(*closing, ClosingYear);
+        const std::vector<TableRows> before = tableRows(*closing, tables);
+        const std::vector<TableRows> after = tableRows(*opening, tables);
+        out << "<table><tr><th>Tabella</th><th>Righe " << ClosingYear << "</th><th>Righe " << OpeningYear
+            << "</th><th>Righe cancellate</th></tr>\n";
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            long long left = after[i].rows;
+            // The opening movements are the new year's own rows, not survivors of the purge.
+            if (tables[i].table == "MOV_MAG") left -= movementsCarried.rows;
+            out << "<tr><td>" << html(tables[i].table) << "</td><td class=\"n\">" << before[i].rows
+                << "</td><td class=\"n\">" << left << "</td><td class=\"n\">" << before[i].rows - left
+                << "</td></tr>\n";
+        }
+        out << "</table>\n";
+        const std::vector<Counter> was = yearlyCounters(*closing);
+        const std::vector<Counter> now = yearlyCounters(*opening);
+        out << "<p>Progressivi azzerati: ";
+        // Every counter starts the year at 0; the movement counter then numbers the opening movements.
+        const auto expected = [&](const Counter& counter) {
+            return counter.column == "Progr_Mov_Mag" ? movementsCarried.rows : 0;
+        };
+        int reset = 0;
+        for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
+            if (now[i].value == expected(now[i]) && was[i].value != now[i].value) {
+                out << (reset++ ? ", " : "") << html(was[i].column) << " (" << was[i].value << " &rarr; "
+                    << now[i].value << ")";
+            }
+        }
+        if (reset == 0) out << "nessuno";
+        for (const Counter& counter : now) {
+            if (counter.value != expected(counter)) {
+                out << "<br><span class=\"diff\">&#9888; " << html(counter.column) << " vale " << counter.value
+                    << "</span>";
+            }
+        }
+        out << "</p>\n";
+    }
+    if (!movementsClosed.warnings.empty()) {
+        out << "<p>Avvisi:</p><ul>\n";
+        for (const Warning& w : movementsClosed.warnings) out << "<li>" << w.count << " " << html(w.text) << "</li>\n";
+        out << "</ul>\n";
+    }
+    out << "</section>\n";
+    section.html = out.str();
+    return section;
+}
+
+}  // namespace
+
+CompanySection readCompanySection(const std::string& root, const CompanyOutcome& outcome) {
+    try {
+        return sectionOf(root, outcome);
+    } catch (const std::exception& failure) {
+        CompanySection section;
+        section.html = "<section><h2>Azienda " + std::to_string(outcome.number) +
+                       "</h2><p class=\"fail\">Cifre non leggibili: " + html(failure.what()) + "</p></section>\n";
+        return section;
+    }
+}
+
+void ReportSections::add(const std::string& root, const CompanyOutcome& outcome) {
+    sections_.push_back(std::async(std::launch::async, [root, outcome] { return readCompanySection(root, outcome); }));
+}
+
+std::vector<CompanySection> ReportSections::take() {
+    std::vector<CompanySection> sections;
+    for (auto& section : sections_) sections.push_back(section.get());
+    sections_.clear();
+    return sections;
+}
+
+}  // namespace riapri::report

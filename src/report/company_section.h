@@ -1,0 +1,36 @@
+#pragma once
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "report/run_record.h"
+
+namespace riapri::report {
+
+// One company's part of the reconciliation report: its outcome, its figures read back from its
+// archives by plain SQL on read-only connections, and the silent losses to warn about.
+struct CompanySection {
+    std::string html;
+    long long articlesCarried = 0;
+};
+
+// Reads the section of a company of the installation at `root` (a Windows path ending with a
+// backslash). Never raises: a section that cannot be read says so in its place.
+CompanySection readCompanySection(const std::string& root, const CompanyOutcome& outcome);
+
+// The sections of a run's companies, each read on a thread of its own as soon as the run is done
+// with the company, so that the reading goes on beside the run's work on the next ones.
+class ReportSections {
+public:
+    // Starts reading the section of a company whose archives the run will not touch again: every
+    // write to them must be in the files already.
+    void add(const std::string& root, const CompanyOutcome& outcome);
+    // The sections in the order they were added, once all are read; the list is then empty.
+    std::vector<CompanySection> take();
+
+private:
+    std::vector<std::future<CompanySection>> sections_;
+};
+
+}  // namespace riapri::report
