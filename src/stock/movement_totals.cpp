@@ -13,19 +13,21 @@ namespace riapri::stock {
 
 namespace {
 
-// One row per code, as the archive's text comparison groups it, and depot: the depot number
-// comes from the engine's own comparison of `Dep` with each code, the same comparison a query of
-// one article's depot makes. Codes the archive keeps apart but that differ only in the case of
-// letters beyond ASCII are added together afterwards. One sequential read of the table and a sort
-// cost less than walking the code index, which visits the rows in no order of the file.
+// One row per code, byte for byte, and depot: the depot number comes from the engine's own
+// comparison of `Dep` with each code, the same comparison a query of one article's depot makes.
+// Codes that differ only in the case of letters are added together afterwards, by the article
+// key; grouping by the bytes spares the sort the archive's case-blind comparison. One sequential
+// read of the table and a sort cost less than walking the code index, which visits the rows in no
+// order of the file.
 std::string groupedSums() {
     std::string depotOf = "case";
     for (int depot = 1; depot <= DepotCount; ++depot) {
         depotOf += " when Dep = '" + std::string(depotCode(depot)) + "' then " + std::to_string(depot);
     }
     depotOf += " end";
-    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed from (select CodArt, " + depotOf +
-           " as Depot, Qta from MOV_MAG not indexed) where Depot is not null group by CodArt, Depot";
+    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed from (select CodArt collate binary as "
+           "CodArt, " +
+           depotOf + " as Depot, Qta from MOV_MAG not indexed) where Depot is not null group by CodArt, Depot";
 }
 
 }  // namespace
