@@ -1,6 +1,8 @@
 #include "report/archive_figures.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -30,10 +32,11 @@ std::string enclosed(const std::string& text, char mark) {
 std::string quoted(const std::string& name) { return enclosed(name, '"'); }
 std::string sqlText(const std::string& text) { return enclosed(text, '\''); }
 
-// A movement's depot as the engine compares `Dep` with the codes, as the run's own sums do:
-// 1 and 2 the carried depots, 3 the other three, 0 any other code or none.
+// A movement's depot, 1 to 5, as the engine compares `Dep` with the codes "01" to "05", as the
+// run's own sums do; 0 for any other code or none.
 constexpr const char* DepotOf =
-    "CASE WHEN Dep = '01' THEN 1 WHEN Dep = '02' THEN 2 WHEN Dep IN ('03', '04', '05') THEN 3 ELSE 0 END";
+    "CASE WHEN Dep = '01' THEN 1 WHEN Dep = '02' THEN 2 WHEN Dep = '03' THEN 3 WHEN Dep = '04' THEN 4 "
+    "WHEN Dep = '05' THEN 5 ELSE 0 END";
 
 // Maps and sets keyed by text that are searched with a view of a row's text, without a copy.
 struct TextHash {
@@ -50,15 +53,19 @@ Value& entry(ByText<Value>& map, std::string_view key) {
     return found != map.end() ? found->second : map.try_emplace(std::string(key)).first->second;
 }
 
-// The carried depots' quantities of the movements of one code, and how many movements it has.
+// The quantities of the movements of one code in depots 1 to 5, and how many movements it has.
 struct CodeSums {
-    CarriedDepots carried;
+    std::array<double, 5> depots{};
     long long rows = 0;
 };
 
 void add(CarriedDepots& sums, int depot, double quantity) {
     if (depot == 1) sums.depot1 += quantity;
     if (depot == 2) sums.depot2 += quantity;
+}
+
+void add(CodeSums& sums, int depot, double quantity) {
+    if (depot >= 1 && depot <= 5) sums.depots[static_cast<std::size_t>(depot - 1)] += quantity;
 }
 
 // An article code as the run matches it to movements' codes.
@@ -196,15 +203,14 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
             }
             CodeSums& sums = entry(byCode, movements.textView(0));
             ++sums.rows;
-            if (!movements.isNull(2)) add(sums.carried, depot, movements.getDouble(2));
+            if (!movements.isNull(2)) add(sums, depot, movements.getDouble(2));
         }
     }
     // Codes the archive keeps apart but the run matches together are added up.
     ByText<CodeSums> byArticle;
     for (const auto& [code, sums] : byCode) {
         CodeSums& article = entry(byArticle, stock::articleKey(code));
-        article.carried.depot1 += sums.carried.depot1;
-        article.carried.depot2 += sums.carried.depot2;
+        for (std::size_t depot = 0; depot < sums.depots.size(); ++depot) article.depots[depot] += sums.depots[depot];
         article.rows += sums.rows;
     }
 
@@ -217,11 +223,13 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
             if (articles.isNull(0)) continue;
             const std::string code = articleCode(articles.textView(0));
             if (const auto found = byArticle.find(code); found != byArticle.end()) {
-                const CarriedDepots& stock = found->second.carried;
-                if (stock.depot1 != 0 || stock.depot2 != 0) ++figures.carry.articlesCarried;
-                figures.carry.total.depot1 += stock.depot1;
-                figures.carry.total.depot2 += stock.depot2;
-                if (stock.depot1 < 0 || stock.depot2 < 0) ++negative;
+                const std::array<double, 5>& stock = found->second.depots;
+                if (stock[0] != 0 || stock[1] != 0) ++figures.carry.articlesCarried;
+                figures.carry.total.depot1 += stock[0];
+                figures.carry.total.depot2 += stock[1];
+                if (stock[0] < 0 || stock[1] < 0) ++negative;
+                const bool finite = std::all_of(stock.begin(), stock.end(), [](double q) { return std::isfinite(q); });
+                if (!finite && figures.unsummableArticle.empty()) figures.unsummableArticle = articles.getText(0);
             }
             articleCodes.insert(code);
         }

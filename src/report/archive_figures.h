@@ -43,6 +43,9 @@ struct CarryFigures {
 struct ClosingFigures {
     CarryFigures carry;
     std::vector<Warning> warnings;
+    // The code of an article whose movements add up to no finite quantity in one of depots 1 to
+    // 5: the run's stock step stops on it. Empty when there is none.
+    std::string unsummableArticle;
 };
 ClosingFigures closingFigures(ArchiveReader& closing, int closingYear);
 

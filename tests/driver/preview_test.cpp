@@ -141,6 +141,31 @@ TEST_F(Preview, CompaniesARunWouldPassOverOrFail) {
     EXPECT_EQ(warning(companies[3], "not_finite")->count, 1);
 }
 
+// A movement whose quantity is no finite number stops the stock step of the run on its
+// article, whatever the depot from 01 to 05: the preview says so, naming the article, and a run
+// fails that company as foreseen. In a depot outside 01 to 05 it is only a warning.
+TEST_F(Preview, ForeseesTheStockStepStoppingOnATotalThatIsNoNumber) {
+    install({1, 3});
+    const std::string code = queryRows(closingArchive(1), "SELECT CodArt FROM ANAG_ART ORDER BY rowid LIMIT 1")[0][0];
+    execute(closingArchive(1),
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta) VALUES (9003, '04', lower('" + code + "'), 9e999)");
+    execute(closingArchive(3),
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta) VALUES (9003, '09', '" + code + "', 9e999)");
+
+    const std::vector<CompanyPreview> companies = preview();
+    ASSERT_EQ(companies.size(), 2U);
+    EXPECT_EQ(companies[0].action, Action::Fail);
+    EXPECT_NE(companies[0].why.find("dell'articolo " + code + " non danno una giacenza finita"), std::string::npos)
+        << companies[0].why;
+    EXPECT_EQ(companies[1].action, Action::Open) << companies[1].why;
+    ASSERT_NE(warning(companies[1], "not_finite"), nullptr);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err), 1) << out.str();
+    EXPECT_NE(out.str().find("summary: companies opened 1, passed over 0, failed 1"), std::string::npos) << out.str();
+    EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM RIAPRI_APERTURA"), 1);
+}
+
 #ifdef RIAPRI_PROGRAM
 TEST_F(Preview, TheProgramChangesNoFileAndTellsByItsExitStatus) {
     install({1, 3});

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/event_list.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 #include "support/fixed_clock.h"
@@ -71,7 +72,9 @@ TEST_F(WindowOperatorTest, AHeldLabelShowsTheLatestTextAtEachLookAndAtTheRelease
 // still appear on their own, with no later entry or run step to bring them.
 TEST_F(WindowOperatorTest, EntriesHeldBackByALongListStillAppear) {
     window.show();
-    auto& list = control<QListView>(window, "lstEventi");
+    auto& list = control<window::EventList>(window, "lstEventi");
+    // Every showing holds the next one back, as the showings of a very long list do.
+    list.setHoldingFrom(std::chrono::microseconds(0));
     for (int i = 0; i < 20000; ++i) ui.appendEvent("riga " + std::to_string(i));
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 20000);
@@ -79,8 +82,7 @@ TEST_F(WindowOperatorTest, EntriesHeldBackByALongListStillAppear) {
         ui.appendEvent("ultima " + std::to_string(i));
         QApplication::processEvents();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 20003; }, 5000))
-        << list.model()->rowCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 20003; }, 5000)) << list.model()->rowCount();
     EXPECT_EQ(list.model()->index(20002, 0).data().toString(), QStringLiteral("ultima 2"));
 }
 

@@ -64,6 +64,11 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host) 
     }
     report::ClosingFigures figures = report::closingFigures(closing, ClosingYear);
     company.carry = figures.carry;
+    if (!figures.unsummableArticle.empty() && company.action != CompanyPreview::Action::Fail) {
+        company.action = CompanyPreview::Action::Fail;
+        company.why = "i movimenti dell'articolo " + figures.unsummableArticle +
+                      " non danno una giacenza finita: il ripristino del magazzino si fermerebbe";
+    }
     company.purged = report::purgeableRows(closing, ClosingYear);
     for (const report::Counter& counter : report::yearlyCounters(closing)) {
         if (counter.value != 0) company.countersReset.push_back(counter);

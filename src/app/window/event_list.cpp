@@ -67,7 +67,8 @@ void EventList::showAppended() {
     // Laid out here rather than at the next paint, so that the time it takes is known.
     executeDelayedItemsLayout();
     if (atEnd) scrollToBottom();
-    notBefore_ = start + (steady_clock::now() - start) * 20;
+    const auto cost = steady_clock::now() - start;
+    if (cost >= holdingFrom_) notBefore_ = start + cost * 20;
 }
 
 void EventList::showNewest() {

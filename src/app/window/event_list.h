@@ -41,9 +41,10 @@ private:
 // The event list `lstEventi`: entries are only appended. While the operator has left it at its
 // end it follows the newest entry; scrolled elsewhere it stays where it was put, and it follows
 // again once scrolled back to the end. The view lays out every row again whenever rows are
-// added, which grows with the list: new entries are shown no sooner than twenty times the last
-// showing took, so that a list of hundreds of thousands of entries costs the run no more than a
-// twentieth of its time, while a short one still shows every entry at once.
+// added, which grows with the list: once a showing takes a millisecond or more (well over a
+// hundred thousand entries), new entries are shown no sooner than twenty times the last showing
+// took, so that a long list costs the run no more than a twentieth of its time. A shorter list
+// shows its entries at every chance.
 class EventList final : public QListView {
     Q_OBJECT
 
@@ -57,11 +58,14 @@ public:
     // Shows the entries appended so far and the newest of them, wherever the list was.
     void showNewest();
     const EventListModel& entries() const { return model_; }
+    // From how long a showing holds the next one back; tests lower it to see it happen.
+    void setHoldingFrom(std::chrono::microseconds cost) { holdingFrom_ = cost; }
 
 private:
     EventListModel model_;
     bool showPosted_ = false;
     std::chrono::steady_clock::time_point notBefore_{};
+    std::chrono::microseconds holdingFrom_{1000};
     QTimer later_;
 };
 
