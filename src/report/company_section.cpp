@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/statement.h"
@@ -167,7 +168,13 @@ CompanySection readCompanySection(const std::string& root, const CompanyOutcome&
 }
 
 void ReportSections::add(const std::string& root, const CompanyOutcome& outcome) {
-    sections_.push_back(std::async(std::launch::async, [root, outcome] { return readCompanySection(root, outcome); }));
+    const auto read = [root, outcome] { return readCompanySection(root, outcome); };
+    try {
+        sections_.push_back(std::async(std::launch::async, read));
+    } catch (const std::system_error&) {
+        // No thread to be had: the section is read when it is taken.
+        sections_.push_back(std::async(std::launch::deferred, read));
+    }
 }
 
 std::vector<CompanySection> ReportSections::take() {
