@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 #include "riapri/version.h"
+#include "riapri/years.h"
 #include "run/configured_clock.h"
 #include "run/settings.h"
 #include "run/startup_settings.h"
@@ -45,6 +47,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const std::vector<std::string> problems = riapri::applyInstalledSettings();
+    // The fiscal years are fixed before main, from the environment. A year given only by a
+    // settings file is put there and the program starts again, so that every part of it sees the
+    // same year.
+    if (const char* year = std::getenv(riapri::ClosingYearSetting); !year || !*year) {
+        const std::string fromFiles = riapri::setting(riapri::ClosingYearSetting, "");
+        if (!fromFiles.empty()) {
+            ::setenv(riapri::ClosingYearSetting, fromFiles.c_str(), 1);
+            ::execv("/proc/self/exe", argv);
+            std::cerr << "riapri: cannot start again with the closing year of the settings files\n";
+            return CannotStart;
+        }
+    }
     for (const std::string& warning : riapri::installedSettings().warnings()) {
         std::cerr << "riapri: warning: " << warning << "\n";
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "riapri/years.h"
@@ -69,6 +70,32 @@ TEST_F(ClosingYearSetting, ARunOpensTheYearAfterTheSettingsYear) {
     }
     // Nothing of the build's default years was made.
     EXPECT_FALSE(std::filesystem::exists(archive(2, std::to_string(DefaultClosingYear + 1)).parent_path()));
+}
+
+// The year may come from a settings file like every other setting; the environment wins over it.
+TEST_F(ClosingYearSetting, ASettingsFileChoosesTheYearToo) {
+    install();
+    const std::filesystem::path config = drive.path() / "config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "riapri.conf") << "RIAPRI_CLOSING_YEAR=" << ClosingText << "\n";
+    const std::string fromFile = "XDG_CONFIG_HOME='" + config.string() + "' ";
+
+    const Finished preview =
+        runProcess(fromFile + environment("", OpeningText + "-03-05"), RIAPRI_PROGRAM, "--preview");
+    EXPECT_NE(preview.out.find("ANTEPRIMA DELLA RIAPERTURA " + OpeningText), std::string::npos) << preview.out;
+    const Finished run = runProcess(fromFile + environment("", OpeningText + "-03-05"), RIAPRI_PROGRAM, "--unattended");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const int n : {2, 5}) EXPECT_TRUE(std::filesystem::exists(archive(n, OpeningText))) << n;
+
+    // The environment's year wins; a malformed one in the file stops the start.
+    const Finished other = runProcess(fromFile + environment(std::to_string(Closing + 1), OpeningText + "-03-05"),
+                                      RIAPRI_PROGRAM, "--unattended");
+    EXPECT_EQ(other.status, 2) << other.out;  // today is outside that year's opening year
+    std::ofstream(config / "riapri.conf") << "RIAPRI_CLOSING_YEAR=20x3\n";
+    const Finished malformed =
+        runProcess(fromFile + environment("", OpeningText + "-03-05"), RIAPRI_PROGRAM, "--unattended");
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_NE(malformed.out.find("RIAPRI_CLOSING_YEAR"), std::string::npos) << malformed.out;
 }
 
 TEST_F(ClosingYearSetting, TheRunIsPossibleOnlyWithinTheChosenOpeningYear) {
