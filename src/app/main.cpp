@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
         if (!fromFiles.empty()) {
             ::setenv(riapri::ClosingYearSetting, fromFiles.c_str(), 1);
             ::execv("/proc/self/exe", argv);
+            ::execvp(argv[0], argv);  // without /proc
             std::cerr << "riapri: cannot start again with the closing year of the settings files\n";
             return CannotStart;
         }
