@@ -172,6 +172,52 @@ std::vector<Counter> yearlyCounters(ArchiveReader& archive) {
     return counters;
 }
 
+namespace {
+
+// What one read of a closing-year archive's movements gives: their sums per article as the run
+// matches codes, and the rows to warn about.
+struct MovementPass {
+    ByText<CodeSums> byArticle;
+    long long uncoded = 0;
+    long long badDepot = 0;
+    long long notFinite = 0;
+    long long openingYearRows = 0;
+};
+
+MovementPass readMovements(ArchiveReader& closing, const std::string& openingYearStart) {
+    MovementPass pass;
+    const std::string dated = closing.hasColumn("MOV_MAG", "DataMov") ? "DataMov >= " + openingYearStart : "0";
+    sqlite::Statement movements(closing.database(),
+                                std::string("SELECT CodArt, ") + DepotOf +
+                                    ", Qta, typeof(Qta) NOT IN ('integer', 'real', 'null') OR Qta IN (9e999, "
+                                    "-9e999), " +
+                                    dated + " FROM MOV_MAG");
+    // Summed per code as stored first: the article key is made once per code, not once per row.
+    ByText<CodeSums> byCode;
+    while (movements.step()) {
+        const int depot = static_cast<int>(movements.getInt(1));
+        if (depot == 0) ++pass.badDepot;
+        pass.notFinite += movements.getInt(3);
+        pass.openingYearRows += movements.getInt(4);
+        if (movements.isNull(0)) {
+            ++pass.uncoded;
+            continue;
+        }
+        CodeSums& sums = entry(byCode, movements.textView(0));
+        ++sums.rows;
+        if (!movements.isNull(2)) add(sums, depot, movements.getDouble(2));
+    }
+    // Codes the archive keeps apart but the run matches together are added up.
+    for (const auto& [code, sums] : byCode) {
+        CodeSums& article = entry(pass.byArticle, stock::articleKey(code));
+        for (std::size_t depot = 0; depot < sums.depots.size(); ++depot) article.depots[depot] += sums.depots[depot];
+        article.rows += sums.rows;
+    }
+    return pass;
+}
+
+}  // namespace
+
 ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
     ClosingFigures figures;
     std::vector<Warning>& warnings = figures.warnings;
@@ -181,40 +227,12 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
     const std::string openingYearStart = sqlText(std::to_string(closingYear + 1) + "-01-01");
     const bool hasMovements = closing.hasTable("MOV_MAG");
     const bool hasArticles = closing.hasTable("ANAG_ART");
+    const MovementPass pass = hasMovements ? readMovements(closing, openingYearStart) : MovementPass{};
+    const ByText<CodeSums>& byArticle = pass.byArticle;
+    long long openingYearRows = pass.openingYearRows;
 
-    // One read of the movements: their sums per code as stored, and the rows to warn about.
-    ByText<CodeSums> byCode;
-    long long uncoded = 0, badDepot = 0, notFinite = 0, openingYearRows = 0;
-    if (hasMovements) {
-        const std::string dated = closing.hasColumn("MOV_MAG", "DataMov") ? "DataMov >= " + openingYearStart : "0";
-        sqlite::Statement movements(closing.database(),
-                                    std::string("SELECT CodArt, ") + DepotOf +
-                                        ", Qta, typeof(Qta) NOT IN ('integer', 'real', 'null') OR Qta IN (9e999, "
-                                        "-9e999), " +
-                                        dated + " FROM MOV_MAG");
-        while (movements.step()) {
-            const int depot = static_cast<int>(movements.getInt(1));
-            if (depot == 0) ++badDepot;
-            notFinite += movements.getInt(3);
-            openingYearRows += movements.getInt(4);
-            if (movements.isNull(0)) {
-                ++uncoded;
-                continue;
-            }
-            CodeSums& sums = entry(byCode, movements.textView(0));
-            ++sums.rows;
-            if (!movements.isNull(2)) add(sums, depot, movements.getDouble(2));
-        }
-    }
-    // Codes the archive keeps apart but the run matches together are added up.
-    ByText<CodeSums> byArticle;
-    for (const auto& [code, sums] : byCode) {
-        CodeSums& article = entry(byArticle, stock::articleKey(code));
-        for (std::size_t depot = 0; depot < sums.depots.size(); ++depot) article.depots[depot] += sums.depots[depot];
-        article.rows += sums.rows;
-    }
-
-    warn("bad_depot", badDepot, "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
+    warn("bad_depot", pass.badDepot,
+         "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
     if (hasArticles) {
         long long negative = 0;
         TextSet articleCodes;
@@ -234,7 +252,7 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
             articleCodes.insert(code);
         }
         if (hasMovements) {
-            long long orphans = uncoded;
+            long long orphans = pass.uncoded;
             for (const auto& [code, sums] : byArticle) {
                 if (articleCodes.find(code) == articleCodes.end()) orphans += sums.rows;
             }
@@ -243,7 +261,7 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
             warn("negative_stock", negative, "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
         }
     }
-    warn("not_finite", notFinite, "movimenti di magazzino con una quantità che non è un numero finito");
+    warn("not_finite", pass.notFinite, "movimenti di magazzino con una quantità che non è un numero finito");
 
     for (const std::string table : {"MOV_PROVV", "MOV_TRASP"}) {
         if (closing.hasTable(table) && closing.hasColumn(table, "DataMov")) {

@@ -14,12 +14,15 @@ namespace {
 
 using Mode = CommandLine::Mode;
 
-TEST(CommandLineReading, ModesAndRunOptions) {
+TEST(CommandLineReading, ModesAndTheirOptions) {
     const struct {
         std::vector<std::string> arguments;
         Mode mode;
         int sourceIndex;
         bool zeta;
+        bool json = false;
+        std::string copy = "";
+        bool yes = false;
     } cases[] = {
         {{}, Mode::Window, 0, false},
         {{"--unattended"}, Mode::Unattended, 0, false},
@@ -33,30 +36,10 @@ TEST(CommandLineReading, ModesAndRunOptions) {
         {{"--version"}, Mode::Version, 0, false},
         {{"--unattended", "--version"}, Mode::Version, 0, false},
         {{"--version", "--help"}, Mode::Help, 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments));
-        const CommandLine read = readCommandLine(c.arguments);
-        EXPECT_EQ(read.mode, c.mode);
-        EXPECT_EQ(read.sourceIndex, c.sourceIndex);
-        EXPECT_EQ(read.zeta, c.zeta);
-    }
-}
-
-TEST(CommandLineReading, PreviewAndRestore) {
-    const struct {
-        std::vector<std::string> arguments;
-        Mode mode;
-        int sourceIndex;
-        bool zeta;
-        bool json;
-        std::string copy;
-        bool yes;
-    } cases[] = {
-        {{"--preview"}, Mode::Preview, 0, false, false, "", false},
-        {{"--preview", "--format", "json", "--source", "server", "--zeta"}, Mode::Preview, 1, true, true, "", false},
-        {{"--format", "text", "--preview"}, Mode::Preview, 0, false, false, "", false},
-        {{"--restore"}, Mode::Restore, 0, false, false, "", false},
+        {{"--preview"}, Mode::Preview, 0, false},
+        {{"--preview", "--format", "json", "--source", "server", "--zeta"}, Mode::Preview, 1, true, true},
+        {{"--format", "text", "--preview"}, Mode::Preview, 0, false},
+        {{"--restore"}, Mode::Restore, 0, false},
         {{"--restore", "--yes"}, Mode::Restore, 0, false, false, "", true},
         {{"--restore", "Copia_dati_05032024_2", "--yes", "--source", "SERVER"},
          Mode::Restore,

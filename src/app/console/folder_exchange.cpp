@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
 
 namespace riapri {
@@ -31,13 +32,6 @@ bool identify(const std::filesystem::path& folder, Identity& identity) {
 
 [[noreturn]] void fail(const std::string& what, int error) {
     throw Error(errc::PathFileAccessError, what + ": " + std::strerror(error));
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 void removeTree(const std::filesystem::path& folder) {
@@ -76,7 +70,7 @@ FolderExchange::Settled FolderExchange::settle() const {
     // swap, an unfinished or unused new one before it.
     if (leftover) removeTree(staging());
     std::filesystem::remove(journal());
-    syncFolder(place_.parent_path());
+    fs::syncFolder(place_.parent_path());
     return swapped ? Settled::Finished : Settled::Undone;
 }
 
@@ -95,7 +89,7 @@ void FolderExchange::commit() const {
             ::close(fd);
         }
         if (std::rename(written.c_str(), journal().c_str()) != 0) fail("cannot write " + journal().string(), errno);
-        syncFolder(place_.parent_path());
+        fs::syncFolder(place_.parent_path());
     }
     testStopPoint("journal-written");
     if (::renameat2(AT_FDCWD, staging().c_str(), AT_FDCWD, place_.c_str(), RENAME_EXCHANGE) != 0) {
@@ -103,7 +97,7 @@ void FolderExchange::commit() const {
         settle();
         fail("cannot put " + staging().string() + " in the place of " + place_.string(), error);
     }
-    syncFolder(place_.parent_path());
+    fs::syncFolder(place_.parent_path());
     testStopPoint("exchanged");
     // The place holds the new folder now: a failure to clear the old one is mended by settle().
     std::error_code leftover;
@@ -111,7 +105,7 @@ void FolderExchange::commit() const {
     if (leftover) return;
     testStopPoint("old-removed");
     std::filesystem::remove(journal());
-    syncFolder(place_.parent_path());
+    fs::syncFolder(place_.parent_path());
 }
 
 }  // namespace riapri

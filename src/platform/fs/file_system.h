@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -34,11 +35,15 @@ std::uint64_t availableBytes(std::string_view windowsPath);
 // its subfolders; links are not followed. Returns how many were removed.
 int removeCopyLeftovers(std::string_view windowsFolder);
 
+// Makes the entries of a folder of the host (created, renamed, removed) durable: fsync of the
+// folder itself. False when it could not be done (errno tells why).
+bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
+
 // Copies the folder `source` into the new folder `destination` (see FileSystemObject::CopyFolder)
 // so that a folder of that name is always a whole copy: the copy is made under a temporary name
 // beside it (".riapri-copy-" + its name), flushed to disk, and only then renamed, never over an
-// entry of that name (58 for a folder, 75 for an entry of another kind, also at the start). A failed copy removes what it
-// made; temporary folders that an interrupted copy left beside the destination are removed first.
+// entry of that name (58 for a folder, 75 for an entry of another kind, also at the start). A failed copy removes what
+// it made; temporary folders that an interrupted copy left beside the destination are removed first.
 void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {});
 
 // The folder services of the scripting runtime's file-system object.

@@ -38,12 +38,12 @@ void removeUnfinished(const std::filesystem::path& folder) {
     }
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!handle || ::fsync(handle.get()) != 0) raiseErrno(errno);
-}
-
 }  // namespace
+
+bool syncFolder(const std::filesystem::path& hostFolder) noexcept {
+    UniqueFd handle(::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return handle && ::fsync(handle.get()) == 0;
+}
 
 void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress) {
     const auto host = resolve(destination);
@@ -70,7 +70,7 @@ void copyFolderWhole(std::string_view source, std::string_view destination, cons
         std::filesystem::remove_all(parent / temporary, ignored);
         throw;
     }
-    syncFolder(parent);
+    if (!syncFolder(parent)) raiseErrno(errno);
 }
 
 }  // namespace riapri::fs
