@@ -28,6 +28,17 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/riapri.1.gz
 add_custom_target(riapri_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/riapri.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/man/riapri.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/archive-format.md
-              ${PROJECT_SOURCE_DIR}/docs/database-layer.md ${PROJECT_SOURCE_DIR}/docs/settings.md
+# The README links its pages as docs/...: they keep that folder beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/data/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/archive-format.md ${PROJECT_SOURCE_DIR}/docs/database-layer.md
+              ${PROJECT_SOURCE_DIR}/docs/settings.md ${PROJECT_SOURCE_DIR}/docs/legacy-names.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+# The changelog of a Debian native package: changelog.gz, compressed as Debian wants.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(riapri_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,6 +1,10 @@
 # The Debian package, made by `cpack -G DEB` in a build folder (scripts/package does it all).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME riapri)
+if(RIAPRI_TEST_HOOKS)
+  # A build with the test-only stop hooks is never to be mistaken for the release package.
+  set(CPACK_PACKAGE_NAME riapri-test-hooks)
+endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "riapri")
 set(CPACK_PACKAGE_CONTACT "riapri maintainers <riapri@example.org>")

@@ -48,17 +48,22 @@ int main(int argc, char* argv[]) {
     }
     const std::vector<std::string> problems = riapri::applyInstalledSettings();
     // The fiscal years are fixed before main, from the environment. A year given only by a
-    // settings file is put there and the program starts again, so that every part of it sees the
-    // same year.
-    if (const char* year = std::getenv(riapri::ClosingYearSetting); !year || !*year) {
-        const std::string fromFiles = riapri::setting(riapri::ClosingYearSetting, "");
-        if (!fromFiles.empty()) {
-            ::setenv(riapri::ClosingYearSetting, fromFiles.c_str(), 1);
-            ::execv("/proc/self/exe", argv);
-            ::execvp(argv[0], argv);  // without /proc
-            std::cerr << "riapri: cannot start again with the closing year of the settings files\n";
-            return CannotStart;
-        }
+    // settings file (or, where the default year follows the calendar, a date to take as today)
+    // is put there and the program starts again, so that every part of it sees the same year.
+    bool again = false;
+    for (const char* name : {riapri::ClosingYearSetting, riapri::TodaySetting}) {
+        if (name == riapri::TodaySetting && !riapri::DefaultClosingYearFollowsToday) continue;
+        if (const char* given = std::getenv(name); given && *given) continue;
+        const std::string fromFiles = riapri::setting(name, "");
+        if (fromFiles.empty()) continue;
+        ::setenv(name, fromFiles.c_str(), 1);
+        again = true;
+    }
+    if (again) {
+        ::execv("/proc/self/exe", argv);
+        ::execvp(argv[0], argv);  // without /proc
+        std::cerr << "riapri: cannot start again with the closing year of the settings files\n";
+        return CannotStart;
     }
     for (const std::string& warning : riapri::installedSettings().warnings()) {
         std::cerr << "riapri: warning: " << warning << "\n";

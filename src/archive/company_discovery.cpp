@@ -3,6 +3,8 @@
 #include <string>
 
 #include "archive/company_entry.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "run/error_report.h"
 #include "run/layout.h"
@@ -23,6 +25,9 @@ bool discoverCompanies(RunContext& ctx) {
             ++ctx.companiesFound;
         }
         ctx.ui.setText(Control::lblNumAzienda, std::to_string(ctx.companiesFound));
+        // An installation where no company has the closing year's archive is most often one run
+        // with the wrong year: the operator is told which year was looked for and how to choose.
+        if (ctx.companiesFound == 0) throw Error(errc::FileNotFound, noClosingArchive(ctx.rootPath));
         return true;
     } catch (const std::exception& failure) {
         reportError(ctx, "CONTROLLO_AZIENDE", failure);

@@ -221,8 +221,9 @@ MovementPass readMovements(ArchiveReader& closing, const std::string& openingYea
 ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
     ClosingFigures figures;
     std::vector<Warning>& warnings = figures.warnings;
-    const auto warn = [&warnings](const char* kind, long long count, const std::string& text) {
-        if (count > 0) warnings.push_back({kind, count, text});
+    // The text agrees with the count: "1 articolo ...", "2 articoli ...".
+    const auto warn = [&warnings](const char* kind, long long count, const std::string& one, const std::string& many) {
+        if (count > 0) warnings.push_back({kind, count, count == 1 ? one : many});
     };
     const std::string openingYearStart = sqlText(std::to_string(closingYear + 1) + "-01-01");
     const bool hasMovements = closing.hasTable("MOV_MAG");
@@ -232,6 +233,7 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
     long long openingYearRows = pass.openingYearRows;
 
     warn("bad_depot", pass.badDepot,
+         "movimento di magazzino con un codice deposito diverso da 01...05: escluso dai totali",
          "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
     if (hasArticles) {
         long long negative = 0;
@@ -257,11 +259,14 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
                 if (articleCodes.find(code) == articleCodes.end()) orphans += sums.rows;
             }
             warn("no_article", orphans,
+                 "movimento di magazzino di un codice senza articolo in anagrafica: la sua giacenza non viene riportata",
                  "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
-            warn("negative_stock", negative, "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
+            warn("negative_stock", negative, "articolo con giacenza negativa nel deposito 1 o 2, riportata come tale",
+                 "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
         }
     }
-    warn("not_finite", pass.notFinite, "movimenti di magazzino con una quantità che non è un numero finito");
+    warn("not_finite", pass.notFinite, "movimento di magazzino con una quantità che non è un numero finito",
+         "movimenti di magazzino con una quantità che non è un numero finito");
 
     for (const std::string table : {"MOV_PROVV", "MOV_TRASP"}) {
         if (closing.hasTable(table) && closing.hasColumn(table, "DataMov")) {
@@ -272,9 +277,10 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
         if (closing.hasColumn(table, "DataDoc"))
             openingYearRows += rows(closing, table, "DataDoc >= " + openingYearStart);
     }
+    const std::string openingYear = std::to_string(closingYear + 1);
     warn("opening_year_rows", openingYearRows,
-         "movimenti o documenti già datati " + std::to_string(closingYear + 1) +
-             " che la pulizia del nuovo archivio cancellerebbe");
+         "movimento o documento già datato " + openingYear + " che la pulizia del nuovo archivio cancellerebbe",
+         "movimenti o documenti già datati " + openingYear + " che la pulizia del nuovo archivio cancellerebbe");
     return figures;
 }
 

@@ -103,7 +103,7 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
     out << "</table>\n";
     if (opening) {
         out << "<p>Articoli riportati: " << section.articlesCarried << " (" << movementsCarried.rows
-            << " movimenti di riapertura)</p>\n";
+            << (movementsCarried.rows == 1 ? " movimento di riapertura" : " movimenti di riapertura") << ")</p>\n";
     }
 
     if (opening && outcome.kind == CompanyOutcome::Kind::Opened) {

@@ -5,12 +5,13 @@
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "riapri/years.h"
 #include "run/settings.h"
 
 namespace riapri {
 
 std::optional<DateTime> todaySetting() {
-    const std::string text = setting("RIAPRI_TODAY", "");
+    const std::string text = setting(TodaySetting, "");
     if (text.empty()) return std::nullopt;
     // Exactly YYYY-MM-DD: a time of day after the date would be a different setting than the one
     // the operator meant to give.

@@ -4,6 +4,8 @@
 
 #include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
+#include "riapri/years.h"
+#include "run/layout.h"
 #include "run/run_context.h"
 
 namespace riapri {
@@ -48,13 +50,29 @@ std::string driveCSetting() {
            (driveC == drives.end() ? std::string("none") : driveC->second.string());
 }
 
-void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
-    const Error error = concerning(failure, {});
+std::string systemDatabaseSubject() {
+    return lookedFor("system database", layout::SystemDatabase) + ", " +
+           lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting();
+}
+
+std::string explainedDescription(const Error& error) {
     std::string description = error.description();
-    if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
     if (error.number() == errc::LoginFailed) {
         add(description, "the password of the suite's database user is the setting RIAPRI_DB_PASSWORD");
     }
+    return description;
+}
+
+std::string noClosingArchive(std::string_view rootPath) {
+    return "no company has an archive of the closing year " + std::to_string(ClosingYear) + " (" +
+           lookedFor("archive", layout::closingArchivePath(rootPath, 1)) +
+           ", and so for Azienda_2 to Azienda_10); the setting RIAPRI_CLOSING_YEAR chooses the year to close";
+}
+
+void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
+    const Error error = concerning(failure, {});
+    std::string description = explainedDescription(error);
+    if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
     const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
     ctx.reportedErrors.push_back(text);

@@ -37,6 +37,16 @@ decltype(auto) concerning(std::string_view subject, Work&& work) {
 std::string lookedFor(std::string_view what, std::string_view windowsPath);
 // Added to subjects on drive C:: the setting that chooses the folder standing for drive C:.
 std::string driveCSetting();
+// The subject of the system database and the workgroup file beside it, as every mode names them.
+std::string systemDatabaseSubject();
+
+// The description of a failure as every mode shows it: a refused login also names the setting
+// that gives the password.
+std::string explainedDescription(const Error& error);
+
+// When no company has an archive of the closing year: the archives looked for and the setting
+// that chooses the year, for an installation whose root is `rootPath`.
+std::string noClosingArchive(std::string_view rootPath);
 
 // While it lives, every failure reported names the company whose work is going on.
 class CompanyAtWork {

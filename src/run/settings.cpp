@@ -1,11 +1,16 @@
 #include "run/settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <sstream>
+
+#include "platform/fs/unique_fd.h"
 
 namespace riapri {
 
@@ -42,13 +47,46 @@ Settings::Settings(const std::vector<std::filesystem::path>& files, Environment 
 }
 
 void Settings::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::error_code error;
-        if (std::filesystem::exists(file, error)) problems_.push_back("cannot read the settings file " + file.string());
+    // Never through a link, and never blocked by a FIFO or a device put at the file's place.
+    const fs::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        const int error = errno;
+        if (error == ENOENT) return;
+        if (error == EACCES) {
+            // An operator outside the file's group: the run may still have everything it needs
+            // from the environment or the user's file, and says what is missing if not.
+            warnings_.push_back("cannot read the settings file " + file.string() +
+                                " (permission denied): its settings are not used; to use them, make it readable "
+                                "by the operators' group (chgrp GROUP " +
+                                file.string() + "; chmod 640 " + file.string() + ")");
+            return;
+        }
+        problems_.push_back(error == ELOOP ? file.string() + " is a symbolic link: riapri reads its settings only "
+                                                             "from a regular file; write them into the file itself"
+                                           : "cannot read the settings file " + file.string() + " (" +
+                                                 std::strerror(error) + ")");
         return;
     }
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problems_.push_back(file.string() + " is not a regular file: riapri reads its settings only from one");
+        return;
+    }
+    std::string content;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            problems_.push_back("cannot read the settings file " + file.string() + " (" + std::strerror(errno) + ")");
+            return;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    // Editors of other systems begin a UTF-8 file with a byte order mark.
+    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+
     std::vector<Line> lines;
+    std::istringstream in(content);
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         const std::string line = trimmed(text);
@@ -63,8 +101,7 @@ void Settings::readFile(const std::filesystem::path& file) {
     }
     for (const Line& line : lines) {
         if (line.name != PasswordSetting || line.value.empty()) continue;
-        struct stat info;
-        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & S_IROTH)) {
+        if (info.st_mode & S_IROTH) {
             warnings_.push_back(file.string() +
                                 " holds the database password and every user of this machine can read it (chmod o-r " +
                                 file.string() + ")");

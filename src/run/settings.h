@@ -29,10 +29,12 @@ public:
     // highest precedence to the lowest: the environment's, then each file's in its line order.
     std::vector<std::string> values(const std::string& name) const;
 
-    // What stops the program: a file that cannot be read, a line that is not `KEY=value`.
+    // What stops the program: a file that is a link, a folder, a FIFO or a device, a file that
+    // cannot be read for another reason than its permissions, a line that is not `KEY=value`.
     const std::vector<std::string>& problems() const { return problems_; }
     // What the operator should know but does not stop it: a file holding the database password
-    // that every user of the machine can read.
+    // that every user of the machine can read; a file the user may not read (its settings are
+    // not used).
     const std::vector<std::string>& warnings() const { return warnings_; }
 
 private:

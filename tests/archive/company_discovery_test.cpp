@@ -35,12 +35,16 @@ TEST_P(CompanySets, ListsExactlyTheCompaniesWithAClosingYearArchive) {
     install(installed.empty() ? std::vector<int>{1} : installed);
     if (installed.empty()) stdfs::remove_all(companyFolder(1));
 
-    EXPECT_TRUE(discoverCompanies(ctx));
+    // Without any company the operator is told which archives were looked for.
+    EXPECT_EQ(discoverCompanies(ctx), !installed.empty());
 
     const std::set<int> companies(installed.begin(), installed.end());
     expectCompanies(ctx, companies);
-    // Only the count label changes: no progress text, no pointer, no yield, no message.
-    EXPECT_EQ(ui.calls, std::vector<std::string>{"text: lblNumAzienda " + std::to_string(companies.size())});
+    // The count label changes: no progress text, no pointer, no yield, and a message only when
+    // no company was found.
+    ASSERT_FALSE(ui.calls.empty());
+    EXPECT_EQ(ui.calls.front(), "text: lblNumAzienda " + std::to_string(companies.size()));
+    EXPECT_EQ(ui.calls.size(), installed.empty() ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, CompanySets,

@@ -299,18 +299,27 @@ TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     EXPECT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
 }
 
-TEST_F(RunDriver, NoCompanyFoundEndsWithSuccessAndTheRunButtonDisabled) {
+// Most often a run with the wrong closing year: the operator is told which archives were looked
+// for and which setting chooses the year, and nothing is copied or changed.
+TEST_F(RunDriver, NoCompanyFoundEndsWithErrorsNamingTheYearAndMakesNoCopy) {
     install({1});
     std::filesystem::remove(closingArchive(1));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
-    EXPECT_EQ(messageTexts(ui),
-              (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
+    const std::vector<std::string> messages = messageTexts(ui);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], Confirmation);
+    EXPECT_NE(messages[1].find("in procedure CONTROLLO_AZIENDE"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[1].find("closing year " + std::to_string(ClosingYear)), std::string::npos) << messages[1];
+    EXPECT_NE(messages[1].find("Azienda_1\\" + std::to_string(ClosingYear) + "\\dati.mdb"), std::string::npos)
+        << messages[1];
+    EXPECT_NE(messages[1].find("RIAPRI_CLOSING_YEAR"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[2], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
     EXPECT_EQ(ui.text(Control::lblNumAzienda), "0");
-    EXPECT_FALSE(ui.enabled[Control::cmd]);
     EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
-    EXPECT_TRUE(std::filesystem::is_directory(safetyCopy()));
+    EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
     EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
 }
 

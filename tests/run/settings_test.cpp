@@ -1,10 +1,14 @@
 #include "run/settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -126,6 +130,75 @@ TEST_F(SettingsFiles, WarnsWhenOthersCanReadAFileHoldingThePassword) {
             EXPECT_EQ(settings.warnings()[0].find("segreto"), std::string::npos);
         }
     }
+}
+
+// Only a regular file is read: a link, a folder or a FIFO (which must not hang the start) at a
+// settings file's place stops the program with a message naming it.
+TEST_F(SettingsFiles, OnlyARegularFileIsRead) {
+    const std::filesystem::path target = folder.path() / "elsewhere.conf";
+    std::ofstream(target) << "RIAPRI_TEST_SETTING=through-a-link\n";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* said;
+    } cases[] = {
+        {"link", [&](const auto& at) { std::filesystem::create_symlink(target, at); }, "symbolic link"},
+        {"folder", [](const auto& at) { std::filesystem::create_directory(at); }, "not a regular file"},
+        {"fifo", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const auto files = write(nullptr, nullptr);
+        c.make(files[1]);
+        const Settings settings(files);
+        ASSERT_EQ(settings.problems().size(), 1U) << c.what;
+        EXPECT_NE(settings.problems()[0].find(files[1].string()), std::string::npos) << c.what;
+        EXPECT_NE(settings.problems()[0].find(c.said), std::string::npos) << settings.problems()[0];
+        EXPECT_EQ(settings.value(Name, "default"), "default") << c.what;
+        std::filesystem::remove_all(files[1]);
+    }
+}
+
+TEST_F(SettingsFiles, AByteOrderMarkIsNoPartOfTheFirstName) {
+    unsetenv(Name);
+    const Settings settings(write("\xEF\xBB\xBFRIAPRI_TEST_SETTING=marked\r\nOTHER=1\r\n", nullptr));
+    EXPECT_TRUE(settings.problems().empty());
+    EXPECT_EQ(settings.value(Name, "default"), "marked");
+}
+
+// An operator outside the group of a file that only root and that group may read: the file's
+// settings are not used and the program is told so, but it is not stopped (the environment may
+// give everything). Checked in a child process under an account without privileges.
+TEST_F(SettingsFiles, AFileTheUserMayNotReadIsAWarning) {
+    const auto files = write("RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=user\n");
+    ::chmod(files[0].c_str(), 0640);
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(files[1].c_str(), 0644);
+    if (::geteuid() == 0) {
+        ::chown(files[0].c_str(), 0, 0);
+    } else if (::access(files[0].c_str(), R_OK) == 0) {
+        ::chmod(files[0].c_str(), 0);
+    }
+    unsetenv(Name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(10);
+        }
+        const Settings settings(files);
+        if (!settings.problems().empty()) ::_exit(11);
+        if (settings.warnings().size() != 1) ::_exit(12);
+        const std::string& warning = settings.warnings()[0];
+        if (warning.find(files[0].string()) == std::string::npos || warning.find("chgrp") == std::string::npos) {
+            ::_exit(13);
+        }
+        ::_exit(settings.value(Name, "default") == "user" ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 10: no account to drop to; 11: stopped; 12, 13: no or wrong warning; 14: wrong value.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SettingsFiles, DrivesAndSharesMapOntoHostFolders) {

@@ -9,6 +9,7 @@
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "run/layout.h"
+#include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/settings.h"
 #include "run/window_load.h"
@@ -42,23 +43,35 @@ db::Value serverRoot() {
 
 InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
     // The run opens the system database whatever the source: it must be there and accept us.
-    const db::Value percorso = serverRoot();
+    // Its failures name the same files, host paths and settings as a run's.
+    const db::Value percorso = concerning(systemDatabaseSubject(), [] { return serverRoot(); });
     const std::string programs = programFilesFolder(windowsVersionName());
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
 
     InstallationPlace place;
-    place.root =
-        layout::installationRoot(sourceIndex, zeta, programFilesX86, programs, [&percorso] { return percorso; });
+    place.root = concerning("column Percorso of table system", [&] {
+        return layout::installationRoot(sourceIndex, zeta, programFilesX86, programs, [&percorso] { return percorso; });
+    });
     place.workgroup = layout::workgroupFile(programFilesX86, programs);
     const std::string data = place.root + std::string(layout::DataFolder);
-    place.dataFolder = hostPath(data);
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
-        throw Error(errc::PathNotFound, "Path not found: " + data);
-    }
+    const bool onDriveC = data.size() >= 2 && (data[0] == 'C' || data[0] == 'c') && data[1] == ':';
+    concerning(lookedFor("data folder", data) + " in the installation folder " + place.root +
+                   (onDriveC ? driveCSetting() : std::string()),
+               [&] {
+                   place.dataFolder = hostPath(data);
+                   if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
+                       throw Error(errc::PathNotFound, "Path not found: " + data);
+                   }
+               });
     place.besideData = place.dataFolder.parent_path();
     const std::string copies = place.root + "Copia_dati_";
     place.copyPrefix = copies.substr(copies.find_last_of('\\') + 1);
     return place;
+}
+
+std::string cannotFindInstallation(const Error& failure) {
+    return "riapri: cannot find the installation: Error " + std::to_string(failure.number()) + " (" +
+           explainedDescription(failure) + ")";
 }
 
 }  // namespace riapri

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/error.h"
+
 namespace riapri {
 
 // Where an installation lies, found as a run finds it but reading only: the system database is
@@ -21,5 +23,9 @@ struct InstallationPlace {
 // Raises riapri::Error when the system database cannot be read, its account is refused, it has
 // no system row, or the data folder does not exist.
 InstallationPlace locateInstallation(int sourceIndex, bool zeta);
+
+// What a console mode prints when locateInstallation fails: the error's number and the same
+// description a run gives for it (the files and host paths looked at, the settings to change).
+std::string cannotFindInstallation(const Error& failure);
 
 }  // namespace riapri

@@ -14,6 +14,7 @@
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "riapri/years.h"
+#include "run/error_report.h"
 #include "run/layout.h"
 #include "run/settings.h"
 #include "run/window_load.h"
@@ -114,7 +115,6 @@ void printText(const InstallationPlace& place, const std::vector<CompanyPreview>
     out << "ANTEPRIMA DELLA RIAPERTURA " << OpeningYear << " (nessun file viene modificato)\n"
         << "Installazione: " << place.root << "\n";
     if (!note.empty()) out << note << "\n";
-    if (companies.empty()) out << "Nessuna azienda con l'archivio " << ClosingYear << ".\n";
     std::vector<std::string> warnings;
     for (const CompanyPreview& c : companies) {
         out << "\nAzienda " << c.number << (c.name.empty() ? "" : " - " + c.name) << "\n"
@@ -227,7 +227,7 @@ int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::o
     try {
         place = locateInstallation(sourceIndex, zeta);
     } catch (const Error& failure) {
-        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        err << cannotFindInstallation(failure) << "\n";
         return CannotStart;
     }
     const std::vector<CompanyPreview> companies = previewCompanies(place);
@@ -240,8 +240,15 @@ int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::o
             status = WouldSucceedWithWarnings;
         }
     }
+    if (companies.empty()) {
+        // A run would change nothing and end with errors; most often the year is the wrong one.
+        note = "Nessuna azienda con l'archivio " + std::to_string(ClosingYear) + " (" + noClosingArchive(place.root) +
+               ").";
+        status = WouldFail;
+    }
     if (!withinOpeningYear(clock.now())) {
-        note = "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
+        if (!note.empty()) note += "\n";
+        note += "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
                std::to_string(OpeningYear) + ".";
         status = CannotStart;
     }

@@ -165,7 +165,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     try {
         place = locateInstallation(request.sourceIndex, request.zeta);
     } catch (const Error& failure) {
-        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        err << cannotFindInstallation(failure) << "\n";
         return CannotStart;
     }
     // No run or other restore may work on the data folder while this one clears or replaces it;

@@ -99,7 +99,9 @@ std::string usageText() {
            "                          of the data (default: the system date)\n"
            "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
            "                          (default: " +
-           std::to_string(DefaultClosingYear) + ")\n";
+           (DefaultClosingYearFollowsToday ? "the year before today's, now " + std::to_string(DefaultClosingYear)
+                                           : std::to_string(DefaultClosingYear)) +
+           ")\n";
 }
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err) {

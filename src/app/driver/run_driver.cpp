@@ -193,6 +193,15 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     bool failed = !discoverCompanies(ctx);
     // Every company's opening-year archive is judged before anything is copied or overwritten.
     failed = !decideOpenings(ctx) || failed;
+    if (ctx.companiesFound == 0) {
+        // Nothing to open (discovery said why): a run that changes nothing makes no safety copy.
+        ui.setEnabled(Control::cmdChiudi, true);
+        ui.setPointer(Pointer::Default);
+        ctx.setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+        ui.messageBox("APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI",
+                      MsgStyle::OkExclamation, "Terval 2005");
+        return RunOutcome::CompletedWithErrors;
+    }
     if (stopRequested()) return stopHere(ctx);
 
     ui.setTicked(Control::chkCopia, true);
