@@ -12,7 +12,8 @@ namespace riapri::report {
 
 namespace {
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// Appended, not prefixed: GCC 12 takes the insertion of a prefix for an overlapping copy.
+std::string twoDigits(int n) { return std::string(n < 10 ? "0" : "").append(std::to_string(n)); }
 
 std::string when(const DateTime& t) {
     return twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year) + " " + twoDigits(t.hour) + ":" +

@@ -17,8 +17,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/riapri share/applications/riapri.desktop share/man/man1/riapri.1.gz \
-            share/doc/riapri/README.md share/doc/riapri/archive-format.md \
-            share/doc/riapri/database-layer.md share/doc/riapri/settings.md; do
+            share/doc/riapri/README.md share/doc/riapri/copyright share/doc/riapri/changelog.gz \
+            share/doc/riapri/docs/archive-format.md share/doc/riapri/docs/database-layer.md \
+            share/doc/riapri/docs/settings.md share/doc/riapri/docs/legacy-names.md; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -27,7 +27,7 @@ constexpr const char* VatCodes[] = {"22", "22", "22", "10", "4"};
 std::string code(int number) {
     if (number == 3) return "ART'0003";
     if (number == 4) return "art00004";
-    return "ART" + padded(number, 5);
+    return sample::code("ART", number, 5);
 }
 
 }  // namespace

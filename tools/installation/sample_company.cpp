@@ -52,7 +52,7 @@ std::vector<DueDateRow> dueDates(RandomStream& random, int count) {
         row.ID = static_cast<long long>(rows.size()) + 1;
         row.scadenza = scadenza;
         row.Importo = amount(random, 5000, 500000);
-        row.CodCliFor = "C" + padded(random.between(1, 50), 4);
+        row.CodCliFor = code("C", random.between(1, 50), 4);
         rows.push_back(std::move(row));
     };
     for (const auto& scadenza : due) add(scadenza);

@@ -54,7 +54,7 @@ std::vector<DocumentTables> documents(RandomStream& random, const std::vector<Ar
             DocumentHeaderRow header;
             header.Numero = folder;
             header.DataDoc = dateIn(random, ClosingYear);
-            header.CodCliFor = "C" + padded(random.between(1, 50), 4);
+            header.CodCliFor = code("C", random.between(1, 50), 4);
             for (int riga = 1; riga <= LinesPerHeader; ++riga) {
                 DocumentLineRow line;
                 line.Numero = folder;
@@ -78,7 +78,7 @@ std::vector<CommissionRow> commissions(RandomStream& random) {
         CommissionRow row;
         row.Progr_Mov_Provv = n;
         row.DataMov = dateIn(random, ClosingYear);
-        row.CodAgente = "AG" + padded(random.between(1, 4), 3);
+        row.CodAgente = code("AG", random.between(1, 4), 3);
         row.NumDoc = std::to_string(random.between(1, 2500));
         const int taxableCents = random.between(10000, 2000000);
         row.Imponibile = taxableCents / 100.0;

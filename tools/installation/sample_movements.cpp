@@ -25,26 +25,26 @@ MovementRow movement(RandomStream& random, const ArticleRow& article, Kind kind,
     row.DataMov = dateIn(random, ClosingYear);
     row.OraMov = workingTime(random);
     row.Dep = std::move(depot);
-    row.Carico_Scarico = qta >= 0 ? "C" : "S";
+    row.Carico_Scarico = std::string(1, qta >= 0 ? 'C' : 'S');
     switch (kind) {
         case Kind::Purchase:
             row.TipoMov = "ACQUISTO";
             row.DescrMov = "Carico da fornitore";
-            row.CodCliFor = "F" + padded(random.between(1, 30), 4);
+            row.CodCliFor = code("F", random.between(1, 30), 4);
             row.TipoCliFor = "F";
             row.TipoDoc = random.pick(InvoiceOrNote);
             break;
         case Kind::Sale:
             row.TipoMov = "VENDITA";
             row.DescrMov = "Scarico per vendita";
-            row.CodCliFor = "C" + padded(random.between(1, 50), 4);
+            row.CodCliFor = code("C", random.between(1, 50), 4);
             row.TipoCliFor = "C";
             row.TipoDoc = random.pick(InvoiceOrNote);
             break;
         case Kind::Return:
             row.TipoMov = "RESO";
             row.DescrMov = "Reso da cliente";
-            row.CodCliFor = "C" + padded(random.between(1, 50), 4);
+            row.CodCliFor = code("C", random.between(1, 50), 4);
             row.TipoCliFor = "C";
             row.TipoDoc = "NOTA_CREDITO";
             break;

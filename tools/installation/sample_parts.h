@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "company_data.h"
@@ -19,6 +20,8 @@ double amount(RandomStream& random, int lowCents, int highCents);
 double quantity(RandomStream& random, int lowQuarters, int highQuarters);
 // value in decimal, with leading zeros up to width digits.
 std::string padded(long long value, int width);
+// A code of the sample data: the prefix, then the value padded to width digits ("C0012").
+std::string code(std::string_view prefix, long long value, int width);
 
 CompanyRow company(RandomStream& random, int number);
 std::vector<ArticleRow> articles(RandomStream& random, int count);

@@ -30,4 +30,9 @@ std::string padded(long long value, int width) {
     return digits;
 }
 
+std::string code(std::string_view prefix, long long value, int width) {
+    // Appended, not prefixed: GCC 12 takes the insertion of a prefix for an overlapping copy.
+    return std::string(prefix).append(padded(value, width));
+}
+
 }  // namespace riapri::installation::sample
