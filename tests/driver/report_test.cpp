@@ -189,8 +189,10 @@ TEST_F(Report, MatchesCodesAsTheRunDoes) {
     ASSERT_FALSE(one.empty());
     for (const char* depot : {"1", "2"})
         EXPECT_NE(cellsOf(one, depot).find("riportato = chiuso"), std::string::npos) << one;
+    // The text agrees with the count.
     EXPECT_NE(one.find("<li>" + std::to_string(orphansBefore) +
-                       " movimenti di magazzino di codici senza articolo in anagrafica"),
+                       (orphansBefore == 1 ? " movimento di magazzino di un codice senza articolo in anagrafica"
+                                           : " movimenti di magazzino di codici senza articolo in anagrafica")),
               std::string::npos)
         << one;
 }
