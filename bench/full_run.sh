@@ -44,8 +44,9 @@ done
 riapri="$build/src/app/riapri"
 generator="$build/tools/make-installation"
 [ -x "$riapri" ] && [ -x "$generator" ] || { echo "build riapri and make-installation in $build first" >&2; exit 2; }
-# The years are constants of the build.
-closing=$(sed -n 's/.*ClosingYear *= *\([0-9]*\).*/\1/p' "$build/generated/riapri/years.h")
+# The build's default closing year (a build whose year follows the calendar has 0 there).
+closing=$(sed -n 's/.*BuiltClosingYear = \([0-9][0-9]*\);.*/\1/p' "$build/generated/riapri/years.h")
+[ -n "$closing" ] && [ "$closing" != 0 ] || { echo "$build has no fixed closing year: configure it with one" >&2; exit 2; }
 opening=$((closing + 1))
 today="$opening-03-05"
 stamp="0503$opening"
