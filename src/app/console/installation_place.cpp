@@ -40,7 +40,13 @@ db::Value serverRoot() {
 
 }  // namespace
 
-InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
+void requireDataFolder(const InstallationPlace& place) {
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
+        throw Error(errc::PathNotFound, "Path not found: " + place.root + std::string(layout::DataFolder));
+    }
+}
+
+InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolderMayBeMissing) {
     // The run opens the system database whatever the source: it must be there and accept us.
     const db::Value percorso = serverRoot();
     const std::string programs = programFilesFolder(windowsVersionName());
@@ -52,9 +58,7 @@ InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
     place.workgroup = layout::workgroupFile(programFilesX86, programs);
     const std::string data = place.root + std::string(layout::DataFolder);
     place.dataFolder = hostPath(data);
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
-        throw Error(errc::PathNotFound, "Path not found: " + data);
-    }
+    if (!dataFolderMayBeMissing) requireDataFolder(place);
     place.besideData = place.dataFolder.parent_path();
     const std::string copies = place.root + "Copia_dati_";
     place.copyPrefix = copies.substr(copies.find_last_of('\\') + 1);

@@ -1,10 +1,14 @@
 #include "app/console/restore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <istream>
 #include <optional>
@@ -18,6 +22,7 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "riapri/years.h"
@@ -50,7 +55,53 @@ struct CopyFacts {
     std::time_t made = 0;
     std::uintmax_t bytes = 0;
     std::vector<int> openedCompanies;  // companies whose opening-year archive the copy holds
+    std::string notWhole;              // why the folder is not a whole copy; empty when it is
 };
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// An SQLite database that can be read: a file that opens and begins with the format's header.
+bool readableDatabase(const std::string& windowsPath) {
+    static constexpr char Header[] = "SQLite format 3";  // and its terminating zero byte
+    const auto host = fs::resolve(windowsPath);
+    if (!host) return false;
+    const fs::UniqueFd file(::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    char read[sizeof Header] = {};
+    return ::pread(file.get(), read, sizeof read, 0) == static_cast<ssize_t>(sizeof read) &&
+           std::equal(read, read + sizeof read, Header);
+}
+
+// Why the copy `name` is not a whole copy of the data folder; empty when it is. A whole copy
+// holds what of the system database and the workgroup file lies in the data folder, and at
+// least one company's closing-year archive, each readable.
+std::string notWholeCopy(const InstallationPlace& place, const std::string& name) {
+    const std::string data = place.root + std::string(layout::DataFolder) + "\\";
+    const std::string copy = place.root + name + "\\";
+    const struct {
+        std::string_view path;
+        const char* what;
+    } required[] = {{layout::SystemDatabase, "system database"}, {place.workgroup, "workgroup file"}};
+    for (const auto& file : required) {
+        if (file.path.size() <= data.size() || !equalIgnoringCase(file.path.substr(0, data.size()), data)) continue;
+        const std::string_view inside = file.path.substr(data.size());
+        if (!readableDatabase(copy + std::string(inside))) {
+            return "no readable " + std::string(file.what) + " (" + std::string(inside) + ")";
+        }
+    }
+    for (int n = 1; n <= 10; ++n) {
+        if (readableDatabase(copy + "esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
+                             "\\dati.mdb")) {
+            return {};
+        }
+    }
+    return "no readable " + std::to_string(ClosingYear) + " archive of any company";
+}
 
 std::uintmax_t treeBytes(const std::filesystem::path& folder) {
     std::uintmax_t bytes = 0;
@@ -79,6 +130,7 @@ std::vector<CopyFacts> listCopies(const InstallationPlace& place) {
                                         std::to_string(OpeningYear) + "\\dati.mdb";
             if (fs::fileExists(archive)) facts.openedCompanies.push_back(n);
         }
+        facts.notWhole = notWholeCopy(place, name);
         copies.push_back(std::move(facts));
     }
     std::sort(copies.begin(), copies.end(), [](const CopyFacts& a, const CopyFacts& b) {
@@ -110,7 +162,9 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
     out << "Safety copies in " << place.besideData.string() << " (oldest first):\n";
     for (const CopyFacts& copy : copies) {
         out << "  " << copy.name << "  made " << when(copy.made) << "  " << size(copy.bytes) << "  ";
-        if (copy.openedCompanies.empty()) {
+        if (!copy.notWhole.empty()) {
+            out << "not offered, not a whole copy: " << copy.notWhole << "\n";
+        } else if (copy.openedCompanies.empty()) {
             out << "no " << OpeningYear << " archive (made before any opening)\n";
         } else {
             out << OpeningYear << " archives of companies";
@@ -122,16 +176,32 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
 }
 
 // A link in the copy that leads outside the installation, or an empty path when there is none.
+// The copy is walked as the restore copies it, links to folders followed (each folder once), so a
+// link reached only through another link is looked at too.
 std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {
-    const auto inside = std::filesystem::weakly_canonical(installation);
-    for (auto it = std::filesystem::recursive_directory_iterator(copy);
-         it != std::filesystem::recursive_directory_iterator(); ++it) {
-        if (!it->is_symlink()) continue;
-        const auto target = std::filesystem::read_symlink(it->path());
-        const auto reached =
-            std::filesystem::weakly_canonical(target.is_absolute() ? target : it->path().parent_path() / target);
+    const auto inside = std::filesystem::canonical(installation);
+    const auto leadsOut = [&](const std::filesystem::path& link) {
+        std::error_code broken;
+        auto reached = std::filesystem::canonical(link, broken);
+        if (broken) reached = std::filesystem::weakly_canonical(link);
         const auto relative = reached.lexically_relative(inside);
-        if (relative.empty() || *relative.begin() == "..") return it->path();
+        return relative.empty() || *relative.begin() == "..";
+    };
+    std::vector<std::pair<unsigned long long, unsigned long long>> seen;
+    std::vector<std::filesystem::path> folders{copy};
+    while (!folders.empty()) {
+        const std::filesystem::path folder = folders.back();
+        folders.pop_back();
+        struct stat status {};
+        if (::stat(folder.c_str(), &status) != 0) continue;
+        const std::pair<unsigned long long, unsigned long long> id{status.st_dev, status.st_ino};
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_symlink() && leadsOut(entry.path())) return entry.path();
+            std::error_code ignored;
+            if (entry.is_directory(ignored)) folders.push_back(entry.path());
+        }
     }
     return {};
 }
@@ -157,38 +227,66 @@ void settlePending(const FolderExchange& exchange, std::ostream& out) {
     }
 }
 
+// A restore stopped between the two renames that stand in for an exchange leaves the data folder
+// set aside, and with it the system database by which the installation is found: it is put back
+// first, under the installation's lock, as the next start of any restore would.
+void putBackSetAsideDataFolder(std::ostream& out) {
+    try {
+        // ...\Dati\system\zeta.mdb: the data folder is two levels up.
+        const std::string system(layout::SystemDatabase);
+        const std::string data = system.substr(0, system.rfind('\\', system.rfind('\\') - 1));
+        const auto aside = fs::resolve(data + FolderExchange::SetAsideSuffix);
+        if (!aside || !std::filesystem::is_directory(std::filesystem::symlink_status(*aside))) return;
+        const std::string asideName = aside->filename().string();
+        const std::filesystem::path place =
+            aside->parent_path() / asideName.substr(0, asideName.size() - std::strlen(FolderExchange::SetAsideSuffix));
+        if (std::filesystem::exists(std::filesystem::symlink_status(place))) return;
+        const InstallationLock lock(layout::lockFilePath(data.substr(0, data.rfind('\\') + 1)));
+        if (lock.held()) settlePending(FolderExchange(place), out);
+    } catch (const std::exception&) {
+        // The installation is then not found, and the operator is told so.
+    }
+}
+
 }  // namespace
 
 int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& in, bool terminal, std::ostream& out,
                std::ostream& err) {
+    putBackSetAsideDataFolder(out);
     InstallationPlace place;
     try {
-        place = locateInstallation(request.sourceIndex, request.zeta);
+        place = locateInstallation(request.sourceIndex, request.zeta, true);
     } catch (const Error& failure) {
         err << "riapri: cannot find the installation: " << failure.description() << "\n";
         return CannotStart;
     }
-    // No run or other restore may work on the data folder while this one clears or replaces it;
-    // the lock of an installation without a temporary folder cannot be held by any run.
+    // No run or other restore may work on the data folder while this one clears or replaces it.
+    // The lock lies beside the data folder, outside what a restore swaps, and is made when missing.
     std::optional<InstallationLock> lock;
-    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
-        try {
-            lock.emplace(layout::lockFilePath(place.root));
-        } catch (const Error& failure) {
-            err << "riapri: cannot take the installation's lock (" << failure.description()
-                << "); nothing was restored\n";
-            return Failed;
-        }
+    try {
+        lock.emplace(layout::lockFilePath(place.root));
+    } catch (const Error& failure) {
+        err << "riapri: cannot take the installation's lock (" << failure.description() << ")"
+            << (request.copy.empty() ? "" : "; nothing was restored") << "\n";
+        return Failed;
     }
-    const bool alone = !lock || lock->held();
+    const bool alone = lock->held();
     const FolderExchange exchange(place.dataFolder);
     if (alone) {
         try {
             settlePending(exchange, out);
+            // Safety copies that a killed restore or run never finished.
+            fs::removeUnfinishedCopies(place.besideData);
         } catch (const std::exception& failure) {
             err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
             return CannotStart;
         }
+    }
+    try {
+        requireDataFolder(place);
+    } catch (const Error& failure) {
+        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        return CannotStart;
     }
     if (request.copy.empty()) {
         printCopies(place, out);
@@ -209,6 +307,11 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     if (!request.yes && !terminal) {
         err << "riapri: a restore must be confirmed: run it from a terminal, or add --yes\n";
         return CannotStart;
+    }
+    if (const std::string why = notWholeCopy(place, request.copy); !why.empty()) {
+        err << "riapri: " << request.copy << " is not a whole copy of the data folder (" << why
+            << "); nothing was restored\n";
+        return Failed;
     }
     try {
         if (const auto link = linkLeadingOut(copy, place.besideData); !link.empty()) {
@@ -238,7 +341,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     testStopPoint("saved");
     try {
         out << "Copying " << request.copy << " beside the data folder...\n";
-        std::filesystem::create_directory(exchange.staging());
+        exchange.makeStaging();
         fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string());
         testStopPoint("staged");
         exchange.commit();

@@ -5,16 +5,23 @@
 #include <utility>
 
 #include "platform/sqlite/exception.h"
+#include "platform/sqlite/read_place.h"
 #include "platform/sqlite/statement.h"
 
 namespace riapri::sqlite {
 
 Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
     int flags = SQLITE_OPEN_NOMUTEX;
+    std::filesystem::path opened = file;
     switch (mode) {
-        case Mode::ReadOnly:
-            flags |= SQLITE_OPEN_READONLY;
+        case Mode::ReadOnly: {
+            // A read-only open must not roll back a hot journal nor make a write-ahead log's files:
+            // such a database is read from a private copy.
+            bool inPlace = true;
+            opened = readPlace(file, inPlace);
+            flags |= inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
             break;
+        }
         case Mode::ReadWrite:
             flags |= SQLITE_OPEN_READWRITE;
             break;
@@ -22,7 +29,7 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
     }
-    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(opened.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
