@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/pending_writes.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/own_entry.h"
 #include "platform/fs/windows_path.h"
@@ -62,10 +63,23 @@ void prepareRun(RunContext& ctx, db::Connection& run) {
     ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
 }
 
+std::string tempFolderSubject(const RunContext& ctx) {
+    return lookedFor("folder", ctx.rootPath + std::string(layout::TempFolder)) + " in the installation folder " +
+           ctx.rootPath + driveCSetting();
+}
+
+// Before the lock, which lies beside it: the data folder must be there (76 otherwise), told as the
+// temporary folder it should hold.
+void checkDataFolder(RunContext& ctx, const fs::FileSystemObject& fso) {
+    concerning(tempFolderSubject(ctx), [&] {
+        if (!fso.FolderExists(ctx.rootPath + std::string(layout::DataFolder))) fs::raisePathNotFound();
+    });
+}
+
 // Step 9, once the run holds the installation: the temporary folder that holds the log.
 void makeTempFolder(RunContext& ctx, const fs::FileSystemObject& fso) {
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
-    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(), [&] {
+    concerning(tempFolderSubject(ctx), [&] {
         // The log and the report are written there: never through a link planted in its place.
         const auto host = fs::resolve(tempFolder);
         if (host && std::filesystem::is_symlink(*host)) fs::raiseInTheWay(*host, "is a symbolic link");
@@ -182,6 +196,7 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
         // Two runs on one installation would carry the same stock twice, and a restore under a run
         // would take its archives away: the second one stops here, before it has changed anything
         // (the temporary folder and its log line included).
+        checkDataFolder(ctx, fso);
         const std::string lockPath = layout::lockFilePath(ctx.rootPath);
         concerning("lock file " + lockPath, [&] { lock.emplace(lockPath); });
         if (!lock->held()) {

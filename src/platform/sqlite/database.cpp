@@ -14,14 +14,15 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
     int flags = SQLITE_OPEN_NOMUTEX;
     std::filesystem::path opened = file;
     switch (mode) {
-        case Mode::ReadOnly: {
-            // A read-only open must not roll back a hot journal nor make a write-ahead log's files:
-            // such a database is read from a private copy.
-            bool inPlace = true;
-            opened = readPlace(file, inPlace);
-            flags |= inPlace ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        case Mode::ReadOnly:
+            // A read-only handle on a database in write-ahead-log mode would make the log's files.
+            if (writeAheadLogMode(file)) {
+                opened = privateCopy(file);
+                flags |= SQLITE_OPEN_READWRITE;
+            } else {
+                flags |= SQLITE_OPEN_READONLY;
+            }
             break;
-        }
         case Mode::ReadWrite:
             flags |= SQLITE_OPEN_READWRITE;
             break;
@@ -29,7 +30,12 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
     }
-    const int rc = sqlite3_open_v2(opened.c_str(), &db_, flags, nullptr);
+    openHandle(opened, flags);
+    if (mode == Mode::ReadOnly && opened == file) readPastHotJournal();
+}
+
+void Database::openHandle(const std::filesystem::path& file, int flags) {
+    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -38,6 +44,16 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
         throw Exception(rc, extended, message);
     }
     sqlite3_extended_result_codes(db_, 1);
+}
+
+// A hot journal (left by a writer that stopped in the middle of a change) needs rolling back,
+// which a read-only handle refuses: the database is then read from a private copy, recovered.
+void Database::readPastHotJournal() {
+    const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || sqlite3_extended_errcode(db_) != SQLITE_READONLY_ROLLBACK) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    openHandle(privateCopy(file_), SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE);
 }
 
 Database::~Database() {

@@ -39,6 +39,9 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    void openHandle(const std::filesystem::path& file, int flags);
+    void readPastHotJournal();
+
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
 };

@@ -53,7 +53,8 @@ bool presentBeside(const std::filesystem::path& file, const char* suffix) {
     return ::stat((file.string() + suffix).c_str(), &info) == 0 && info.st_size > 0;
 }
 
-// Bytes 18 and 19 of the header are 2 in write-ahead-log mode, 1 in rollback-journal mode.
+}  // namespace
+
 bool writeAheadLogMode(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -63,11 +64,7 @@ bool writeAheadLogMode(const std::filesystem::path& file) {
     return read && (versions[0] == 2 || versions[1] == 2);
 }
 
-}  // namespace
-
-std::filesystem::path readPlace(const std::filesystem::path& file, bool& inPlace) {
-    inPlace = !presentBeside(file, "-journal") && !presentBeside(file, "-wal") && !writeAheadLogMode(file);
-    if (inPlace) return file;
+std::filesystem::path privateCopy(const std::filesystem::path& file) {
     try {
         const std::filesystem::path copy = copies().next() / file.filename();
         std::filesystem::copy_file(file, copy);
