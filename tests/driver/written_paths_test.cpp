@@ -264,6 +264,27 @@ TEST_F(WrittenPaths, ThePreviewRecoversNothingAndReadsWhatTheRunWould) {
     EXPECT_EQ(header(closingArchive(3)), std::string("\2\2"));
 }
 
+TEST_F(WrittenPaths, ThePreviewReadsThroughADataFolderLinkAsTheRunDoes) {
+    install({1});
+    const auto real = made.root / "DatiAltrove";
+    stdfs::rename(made.dataFolder, real);
+    stdfs::create_directory_symlink(real, made.dataFolder);
+    leaveHotJournal(closingArchive(1), "MOV_MAG");
+    const auto before = filesWithTimes(real);
+
+    const Finished preview = riapri("--preview");
+    EXPECT_TRUE(preview.status == 0 || preview.status == 3) << preview.out;
+    EXPECT_NE(preview.out.find("esito: verrebbe aperta"), std::string::npos) << preview.out;
+    EXPECT_EQ(filesWithTimes(real), before);
+    const Finished run = riapri("--unattended");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_GT(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE TipoMov='RIAPERTURA'"), 0);
+    // A restore would replace the link, not the folder: it is refused.
+    const Finished restore = riapri("--restore " + copyName() + " --yes");
+    EXPECT_EQ(restore.status, 2) << restore.out;
+    EXPECT_TRUE(stdfs::is_symlink(made.dataFolder));
+}
+
 TEST_F(WrittenPaths, JsonOfANameInAnotherEncodingIsStillValidText) {
     install({1});
     // "Caffè" stored in Windows-1252: the byte E8 alone is no UTF-8.

@@ -41,7 +41,8 @@ db::Value serverRoot() {
 }  // namespace
 
 void requireDataFolder(const InstallationPlace& place) {
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
+    // A data folder reached through a link is read as the run reads it, through the link.
+    if (!std::filesystem::is_directory(place.dataFolder)) {
         throw Error(errc::PathNotFound, "Path not found: " + place.root + std::string(layout::DataFolder));
     }
 }

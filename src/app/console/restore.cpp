@@ -288,6 +288,12 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         err << "riapri: cannot find the installation: " << failure.description() << "\n";
         return CannotStart;
     }
+    if (!request.copy.empty() && std::filesystem::is_symlink(place.dataFolder)) {
+        // The swap would replace the link, not the folder it leads to.
+        err << "riapri: the data folder " << place.dataFolder.string()
+            << " is a symbolic link; a restore replaces only a folder. Nothing was restored\n";
+        return CannotStart;
+    }
     if (request.copy.empty()) {
         printCopies(place, out);
         return Restored;
