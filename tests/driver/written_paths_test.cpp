@@ -51,9 +51,9 @@ void leaveHotJournal(const stdfs::path& database, const std::string& table) {
 
 class WrittenPaths : public RunFixture {
 protected:
-    Finished riapri(const std::string& arguments) const {
+    Finished riapri(const std::string& arguments, const std::string& extra = "") const {
         return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
-                              "-03-05",
+                              "-03-05 " + extra,
                           RIAPRI_PROGRAM, arguments);
     }
     stdfs::path lockFile() const { return made.root / "riapri.lock"; }
@@ -126,6 +126,19 @@ TEST_F(WrittenPaths, ARunAndARestoreNeverOverlapWhateverFoldersAreMissing) {
     const Finished restore = riapri("--restore " + copyName() + " --yes");
     EXPECT_EQ(restore.status, 0) << restore.out;
     EXPECT_EQ(folderTree(made.dataFolder), folderTree(safetyCopy()));
+}
+
+TEST_F(WrittenPaths, AStopRightAfterTheLockChangesNothingAndSaysSo) {
+    install({1});
+    stdfs::remove_all(made.dataFolder / "Tmp");
+    const auto before = folderTree(made.dataFolder);
+    const Finished stopped = riapri("--unattended", "RIAPRI_TEST_STOP_AT=run-locked RIAPRI_TEST_STOP_SIGNAL=TERM");
+    EXPECT_EQ(stopped.status, 1) << stopped.out;
+    EXPECT_NE(stopped.out.find("progress: RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA"), std::string::npos)
+        << stopped.out;
+    EXPECT_EQ(folderTree(made.dataFolder), before);
+    EXPECT_FALSE(stdfs::exists(made.dataFolder / "Tmp"));
+    EXPECT_TRUE(stdfs::is_regular_file(lockFile()));
 }
 
 TEST_F(WrittenPaths, ARestoreTakesOnlyAWholeCopyOfTheInstallation) {
