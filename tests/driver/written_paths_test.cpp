@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/console/unattended.h"
 #include "driver/run_fixture.h"
@@ -212,17 +214,43 @@ TEST_F(WrittenPaths, ALinkOutReachedThroughAnotherLinkOfTheCopyIsRefused) {
     EXPECT_FALSE(stdfs::exists(made.dataFolder / "altro"));
 }
 
-TEST_F(WrittenPaths, ListingClearsWhatAKilledCopyLeft) {
+TEST_F(WrittenPaths, ListingClearsWhatARestoreKilledInItsOwnSafetyCopyLeft) {
     install({1});
     ASSERT_EQ(riapri("--unattended").status, 0);
-    const auto left = made.root / (".riapri-copy-" + copyName() + "_2");
-    stdfs::create_directories(left / "esercizi");
-    std::ofstream(left / "esercizi" / "half.mdb") << "half";
+    const auto before = folderTree(made.dataFolder);
+    const auto unfinished = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(made.root)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".riapri-copy-", 0) == 0) names.push_back(name);
+        }
+        return names;
+    };
+    const Finished killed = riapri("--restore " + copyName() + " --yes", "RIAPRI_TEST_STOP_AT=file-copy-written");
+    ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out;
+    ASSERT_EQ(unfinished(), std::vector<std::string>{".riapri-copy-" + copyName() + "_2"});
 
     const Finished list = riapri("--restore");
     EXPECT_EQ(list.status, 0) << list.out;
-    EXPECT_FALSE(stdfs::exists(left));
+    EXPECT_TRUE(unfinished().empty());
+    EXPECT_EQ(list.out.find(".riapri-copy-"), std::string::npos) << list.out;
+    EXPECT_EQ(folderTree(made.dataFolder), before);
     EXPECT_TRUE(stdfs::is_directory(safetyCopy()));
+}
+
+TEST_F(WrittenPaths, ATemporaryFolderThatIsALinkStopsTheRunBeforeAnyChange) {
+    install({1});
+    stdfs::remove_all(made.dataFolder / "Tmp");
+    stdfs::create_directory_symlink(outside.path(), made.dataFolder / "Tmp");
+    const auto before = folderTree(made.root);
+    const Finished run = riapri("--unattended");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find((made.dataFolder / "Tmp").string() + " is a symbolic link"), std::string::npos) << run.out;
+    EXPECT_TRUE(stdfs::is_empty(outside.path()));
+    // Only the lock, made before anything else, is new.
+    auto after = folderTree(made.root);
+    after.erase("riapri.lock");
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(WrittenPaths, TheReportIsNeitherWrittenThroughALinkNorIntoAFifo) {
