@@ -1,8 +1,6 @@
 #include "app/console/restore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +13,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/console/copy_check.h"
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
 #include "archive/safety_copy.h"
@@ -22,7 +21,6 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
-#include "platform/fs/unique_fd.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "riapri/years.h"
@@ -57,51 +55,6 @@ struct CopyFacts {
     std::vector<int> openedCompanies;  // companies whose opening-year archive the copy holds
     std::string notWhole;              // why the folder is not a whole copy; empty when it is
 };
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-// An SQLite database that can be read: a file that opens and begins with the format's header.
-bool readableDatabase(const std::string& windowsPath) {
-    static constexpr char Header[] = "SQLite format 3";  // and its terminating zero byte
-    const auto host = fs::resolve(windowsPath);
-    if (!host) return false;
-    const fs::UniqueFd file(::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    char read[sizeof Header] = {};
-    return ::pread(file.get(), read, sizeof read, 0) == static_cast<ssize_t>(sizeof read) &&
-           std::equal(read, read + sizeof read, Header);
-}
-
-// Why the copy `name` is not a whole copy of the data folder; empty when it is. A whole copy
-// holds what of the system database and the workgroup file lies in the data folder, and at
-// least one company's closing-year archive, each readable.
-std::string notWholeCopy(const InstallationPlace& place, const std::string& name) {
-    const std::string data = place.root + std::string(layout::DataFolder) + "\\";
-    const std::string copy = place.root + name + "\\";
-    const struct {
-        std::string_view path;
-        const char* what;
-    } required[] = {{layout::SystemDatabase, "system database"}, {place.workgroup, "workgroup file"}};
-    for (const auto& file : required) {
-        if (file.path.size() <= data.size() || !equalIgnoringCase(file.path.substr(0, data.size()), data)) continue;
-        const std::string_view inside = file.path.substr(data.size());
-        if (!readableDatabase(copy + std::string(inside))) {
-            return "no readable " + std::string(file.what) + " (" + std::string(inside) + ")";
-        }
-    }
-    for (int n = 1; n <= 10; ++n) {
-        if (readableDatabase(copy + "esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
-                             "\\dati.mdb")) {
-            return {};
-        }
-    }
-    return "no readable " + std::to_string(ClosingYear) + " archive of any company";
-}
 
 std::uintmax_t treeBytes(const std::filesystem::path& folder) {
     std::uintmax_t bytes = 0;
@@ -173,37 +126,6 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
         }
     }
     out << "Restore one with: riapri --restore <name>\n";
-}
-
-// A link in the copy that leads outside the installation, or an empty path when there is none.
-// The copy is walked as the restore copies it, links to folders followed (each folder once), so a
-// link reached only through another link is looked at too.
-std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {
-    const auto inside = std::filesystem::canonical(installation);
-    const auto leadsOut = [&](const std::filesystem::path& link) {
-        std::error_code broken;
-        auto reached = std::filesystem::canonical(link, broken);
-        if (broken) reached = std::filesystem::weakly_canonical(link);
-        const auto relative = reached.lexically_relative(inside);
-        return relative.empty() || *relative.begin() == "..";
-    };
-    std::vector<std::pair<unsigned long long, unsigned long long>> seen;
-    std::vector<std::filesystem::path> folders{copy};
-    while (!folders.empty()) {
-        const std::filesystem::path folder = folders.back();
-        folders.pop_back();
-        struct stat status {};
-        if (::stat(folder.c_str(), &status) != 0) continue;
-        const std::pair<unsigned long long, unsigned long long> id{status.st_dev, status.st_ino};
-        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-        seen.push_back(id);
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.is_symlink() && leadsOut(entry.path())) return entry.path();
-            std::error_code ignored;
-            if (entry.is_directory(ignored)) folders.push_back(entry.path());
-        }
-    }
-    return {};
 }
 
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
