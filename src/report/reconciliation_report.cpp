@@ -1,8 +1,9 @@
 #include "report/run_record.h"
 
-#include <fstream>
 #include <sstream>
 
+#include "platform/error.h"
+#include "platform/fs/own_entry.h"
 #include "platform/fs/windows_path.h"
 #include "report/company_section.h"
 #include "report/html_text.h"
@@ -86,11 +87,11 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
         summary.problem = "percorso non valido: " + path;
         return summary;
     }
-    std::ofstream file(*host, std::ios::binary | std::ios::trunc);
-    file << page.str();
-    file.close();
-    if (!file) {
-        summary.problem = "impossibile scrivere " + path;
+    // A new file, never written through a link or into a FIFO found at its name.
+    try {
+        fs::writeNewFile(*host, page.str());
+    } catch (const Error& failure) {
+        summary.problem = "impossibile scrivere " + path + " (" + failure.description() + ")";
         return summary;
     }
     summary.reportPath = path;

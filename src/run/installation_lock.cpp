@@ -2,19 +2,48 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 
 #include "platform/fs/errno_error.h"
+#include "platform/fs/own_entry.h"
 #include "platform/fs/windows_path.h"
 
 namespace riapri {
 
+namespace {
+
+bool readOnlyFileSystem(int folderFd) {
+    struct statvfs info;
+    return ::fstatvfs(folderFd, &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
 InstallationLock::InstallationLock(std::string_view windowsPath) {
     const auto host = fs::resolve(windowsPath);
     if (!host) fs::raisePathNotFound();
-    file_ = fs::UniqueFd(::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!file_) fs::raiseErrno(errno);
+    const std::filesystem::path folder = host->parent_path();
+    const std::string name = host->filename().string();
+    const fs::UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd) fs::raiseErrno(errno);
+    if (readOnlyFileSystem(folderFd.get())) {
+        // Nothing can change on a read-only file system, so nothing needs holding off; a lock file
+        // already there is still taken (flock needs no write permission), for whoever remounts it.
+        struct stat info;
+        if (::fstatat(folderFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            file_ = fs::UniqueFd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        }
+        if (!file_) {
+            held_ = true;
+            return;
+        }
+    } else {
+        // Never made through a link, never a FIFO waited on: the path is named when it cannot be used.
+        file_ = fs::openOwnFile(folderFd.get(), folder, name);
+    }
     for (;;) {
         if (::flock(file_.get(), LOCK_EX | LOCK_NB) == 0) {
             held_ = true;

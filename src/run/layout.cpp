@@ -57,7 +57,12 @@ std::string logFilePath(std::string_view rootPath) {
     return std::string(rootPath) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
 }
 
-std::string lockFilePath(std::string_view rootPath) { return std::string(rootPath) + "dati\\tmp\\riapri.lock"; }
+std::string lockFilePath(std::string_view rootPath) {
+    // In the folder that holds the data folder and its safety copies, whether or not the root
+    // ends with a backslash.
+    const std::string data = std::string(rootPath) + std::string(DataFolder);
+    return data.substr(0, data.find_last_of('\\') + 1) + "riapri.lock";
+}
 
 std::string closingArchivePath(std::string_view rootPath, int n) {
     return std::string(rootPath) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +

@@ -17,17 +17,6 @@ namespace {
 
 using Action = CompanyPreview::Action;
 
-// Every file below a folder with its bytes and its modification time.
-std::map<std::string, std::string> filesWithTimes(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files = folderTree(folder);
-    for (auto& [name, bytes] : files) {
-        std::error_code ignored;
-        bytes +=
-            "@" + std::to_string(std::filesystem::last_write_time(folder / name, ignored).time_since_epoch().count());
-    }
-    return files;
-}
-
 long long rowCount(const std::filesystem::path& archive, const std::string& table, const std::string& where = "") {
     return static_cast<long long>(
         queryNumber(archive, "SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));

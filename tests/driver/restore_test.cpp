@@ -31,7 +31,8 @@ protected:
         ASSERT_EQ(run.status, 0) << run.out;
         ASSERT_TRUE(std::filesystem::exists(openingArchive(1)));
     }
-    // Everything beside the data folder that a restore may leave: nothing but the copies.
+    // Everything beside the data folder that a restore may leave: nothing but the copies and the
+    // installation's lock.
     std::vector<std::string> besideData() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(made.root)) {
@@ -65,8 +66,8 @@ TEST_F(Restore, GivesBackEveryFileOfTheCopyByteForByte) {
     // What the data folder held before the restore is kept in a new copy of the day.
     const auto saved = made.root / (firstCopy() + "_2");
     EXPECT_EQ(folderTree(saved), afterRun);
-    EXPECT_EQ(besideData(),
-              (std::vector<std::string>{firstCopy(), firstCopy() + "_2", made.dataFolder.filename().string()}));
+    EXPECT_EQ(besideData(), (std::vector<std::string>{firstCopy(), firstCopy() + "_2",
+                                                      made.dataFolder.filename().string(), "riapri.lock"}));
 }
 
 TEST_F(Restore, ListsTheCopiesWithTheOpeningArchivesEachHolds) {
@@ -150,7 +151,8 @@ TEST_F(Restore, KilledAtAnyPointLeavesTheDataFolderAsBeforeOrAsTheCopy) {
         EXPECT_EQ(next.status, 0) << next.out;
         EXPECT_EQ(folderTree(made.dataFolder), p.replaced ? copy : before) << p.point;
         for (const auto& name : besideData()) {
-            EXPECT_TRUE(name.rfind("Copia_dati_", 0) == 0 || name == made.dataFolder.filename().string())
+            EXPECT_TRUE(name.rfind("Copia_dati_", 0) == 0 || name == made.dataFolder.filename().string() ||
+                        name == "riapri.lock")
                 << p.point << " left " << name;
         }
     }

@@ -198,7 +198,8 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     auto copy = folderTree(safetyCopy());
     auto expected = dataBefore;
     expected["Tmp/"] = "";
-    expected["Tmp/riapri.lock"] = "";  // the run's lock on the installation, empty
+    // The run's lock lies beside the data folder, not in it: no copy holds it.
+    EXPECT_TRUE(std::filesystem::is_regular_file(made.root / "riapri.lock"));
     const std::string logName = "Tmp/log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
     ASSERT_TRUE(copy.count(logName));
     copy.erase(logName);

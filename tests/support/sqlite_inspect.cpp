@@ -67,4 +67,14 @@ std::map<std::string, std::string> folderTree(const std::filesystem::path& folde
     return tree;
 }
 
+std::map<std::string, std::string> filesWithTimes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files = folderTree(folder);
+    for (auto& [name, bytes] : files) {
+        std::error_code ignored;
+        bytes +=
+            "@" + std::to_string(std::filesystem::last_write_time(folder / name, ignored).time_since_epoch().count());
+    }
+    return files;
+}
+
 }  // namespace riapri::test

@@ -23,4 +23,7 @@ std::string dumpDatabase(const std::filesystem::path& database);
 // Every file below a folder, by relative path, with its bytes (symbolic links as "-> target").
 std::map<std::string, std::string> folderTree(const std::filesystem::path& folder);
 
+// As folderTree, each file's bytes followed by its modification time.
+std::map<std::string, std::string> filesWithTimes(const std::filesystem::path& folder);
+
 }  // namespace riapri::test

@@ -1,16 +1,19 @@
 #include "app/console/folder_exchange.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/own_entry.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/test_stop.h"
 
 namespace riapri {
@@ -30,15 +33,38 @@ bool identify(const std::filesystem::path& folder, Identity& identity) {
     return true;
 }
 
+bool present(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
 [[noreturn]] void fail(const std::string& what, int error) {
     throw Error(errc::PathFileAccessError, what + ": " + std::strerror(error));
 }
 
-void removeTree(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    if (error) fail("cannot remove " + folder.string(), error.value());
+// The folder that holds the place, opened once: every name is handled relative to it.
+fs::UniqueFd openParent(const std::filesystem::path& place) {
+    fs::UniqueFd parent(::open(place.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) fail("cannot open " + place.parent_path().string(), errno);
+    return parent;
 }
+
+void removeEntry(int parentFd, const std::filesystem::path& path) {
+    try {
+        fs::removeOwnEntry(parentFd, path.filename().string());
+    } catch (const Error& failure) {
+        throw Error(failure.number(), "cannot remove " + path.string() + ": " + failure.description());
+    }
+}
+
+void renameIn(int parentFd, const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat(parentFd, from.filename().c_str(), parentFd, to.filename().c_str()) != 0) {
+        fail("cannot rename " + from.string() + " to " + to.filename().string(), errno);
+    }
+}
+
+// The errors of a file system that does not know the kernel's exchange of two names.
+bool exchangeRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -48,64 +74,94 @@ std::filesystem::path FolderExchange::staging() const {
     return place_.parent_path() / (place_.filename().string() + ".ripristino");
 }
 
+std::filesystem::path FolderExchange::setAside() const {
+    return place_.parent_path() / (place_.filename().string() + SetAsideSuffix);
+}
+
 std::filesystem::path FolderExchange::journal() const {
     return place_.parent_path() / (place_.filename().string() + ".ripristino.giornale");
 }
 
+void FolderExchange::makeStaging() const {
+    const fs::UniqueFd parent = openParent(place_);
+    fs::makeOwnFolder(parent.get(), place_.parent_path(), staging().filename().string(), S_IRWXU);
+}
+
 FolderExchange::Settled FolderExchange::settle() const {
-    std::ifstream in(journal());
+    const fs::UniqueFd parent = openParent(place_);
     Identity staged;
-    const bool journalled = in && (in >> staged.device >> staged.inode);
-    in.close();
-    const bool leftover = std::filesystem::exists(std::filesystem::symlink_status(staging()));
+    bool journalled = false;
+    {
+        std::ifstream in(journal());
+        journalled = in && (in >> staged.device >> staged.inode);
+    }
     // A journal being written when the process stopped never named a complete staging folder.
-    std::filesystem::remove(journal().string() + ".nuovo");
-    if (!journalled && !leftover) {
-        std::filesystem::remove(journal());
+    removeEntry(parent.get(), journal().string() + ".nuovo");
+    const bool leftover = present(staging());
+    const bool asideLeft = present(setAside());
+    if (!journalled && !leftover && !asideLeft) {
+        removeEntry(parent.get(), journal());
         return Settled::Nothing;
     }
     Identity current;
     const bool swapped = journalled && identify(place_, current) && current == staged;
+    // Stopped between the two renames that stand in for the exchange: the old content goes back.
+    if (!swapped && asideLeft && !present(place_)) renameIn(parent.get(), setAside(), place_);
     // Either way what stands at the staging name is not the data: the old content after the
-    // swap, an unfinished or unused new one before it.
-    if (leftover) removeTree(staging());
-    std::filesystem::remove(journal());
-    fs::syncFolder(place_.parent_path());
+    // exchange, an unfinished or unused new one before it; after the two renames the old content
+    // is the set-aside folder.
+    if (leftover) removeEntry(parent.get(), staging());
+    if (swapped && asideLeft) removeEntry(parent.get(), setAside());
+    removeEntry(parent.get(), journal());
+    ::fsync(parent.get());
     return swapped ? Settled::Finished : Settled::Undone;
 }
 
 void FolderExchange::commit() const {
+    const fs::UniqueFd parent = openParent(place_);
     Identity staged;
     if (!identify(staging(), staged)) fail("cannot read " + staging().string(), errno);
     {
         const std::filesystem::path written = journal().string() + ".nuovo";
-        std::ofstream out(written, std::ios::trunc);
-        out << staged.device << ' ' << staged.inode << '\n';
-        out.close();
-        if (!out) fail("cannot write " + written.string(), errno);
-        const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        if (std::rename(written.c_str(), journal().c_str()) != 0) fail("cannot write " + journal().string(), errno);
-        fs::syncFolder(place_.parent_path());
+        removeEntry(parent.get(), written);
+        fs::writeNewFile(written, std::to_string(staged.device) + ' ' + std::to_string(staged.inode) + '\n');
+        renameIn(parent.get(), written, journal());
+        ::fsync(parent.get());
     }
     testStopPoint("journal-written");
-    if (::renameat2(AT_FDCWD, staging().c_str(), AT_FDCWD, place_.c_str(), RENAME_EXCHANGE) != 0) {
+    std::filesystem::path old = staging();
+    if (::renameat2(parent.get(), staging().filename().c_str(), parent.get(), place_.filename().c_str(),
+                    RENAME_EXCHANGE) != 0) {
         const int error = errno;
-        settle();
-        fail("cannot put " + staging().string() + " in the place of " + place_.string(), error);
+        if (!exchangeRefused(error)) {
+            settle();
+            fail("cannot put " + staging().string() + " in the place of " + place_.string(), error);
+        }
+        // Shares and FUSE file systems refuse the exchange: two plain renames, the journal telling
+        // the next start which of them was made.
+        try {
+            removeEntry(parent.get(), setAside());
+            renameIn(parent.get(), place_, setAside());
+            ::fsync(parent.get());
+            testStopPoint("set-aside");
+            renameIn(parent.get(), staging(), place_);
+        } catch (...) {
+            settle();
+            throw;
+        }
+        old = setAside();
     }
-    fs::syncFolder(place_.parent_path());
+    ::fsync(parent.get());
     testStopPoint("exchanged");
     // The place holds the new folder now: a failure to clear the old one is mended by settle().
-    std::error_code leftover;
-    std::filesystem::remove_all(staging(), leftover);
-    if (leftover) return;
+    try {
+        removeEntry(parent.get(), old);
+    } catch (const Error&) {
+        return;
+    }
     testStopPoint("old-removed");
-    std::filesystem::remove(journal());
-    fs::syncFolder(place_.parent_path());
+    removeEntry(parent.get(), journal());
+    ::fsync(parent.get());
 }
 
 }  // namespace riapri

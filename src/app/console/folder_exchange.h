@@ -11,17 +11,26 @@ namespace riapri {
 //
 // The new folder is built at staging() beside the place. Once it is complete, commit() writes a
 // journal naming it, swaps the two folders in a single rename (the kernel's exchange of two
-// names), then removes the old content, left at the staging name, and the journal. settle(),
-// called at the next start, finishes what a killed commit left: with the journal present and
-// the swap done it removes the old content; without the swap, or without a journal, it removes
-// the staging folder, so the place stays as it was.
+// names), then removes the old content, left at the staging name, and the journal. Where the file
+// system refuses the exchange (CIFS, NFS, most FUSE file systems) two plain renames stand in for
+// it: the place to setAside(), then the staging folder to the place. settle(), called at the next
+// start, finishes what a killed commit left: with the journal present and the new folder in place
+// it removes the old content; otherwise it puts a set-aside folder back in the place and removes
+// the staging folder, so the place stays as it was. Every name is handled without following links.
 class FolderExchange {
 public:
     explicit FolderExchange(std::filesystem::path place);
 
+    // What the set-aside folder's name adds to the place's.
+    static constexpr const char* SetAsideSuffix = ".ripristino.vecchio";
+
     const std::filesystem::path& place() const { return place_; }
     std::filesystem::path staging() const;
+    std::filesystem::path setAside() const;
     std::filesystem::path journal() const;
+
+    // Makes the empty staging folder; whatever is at its name raises riapri::Error naming it.
+    void makeStaging() const;
 
     enum class Settled { Nothing, Undone, Finished };
     Settled settle() const;

@@ -41,7 +41,14 @@ db::Value serverRoot() {
 
 }  // namespace
 
-InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
+void requireDataFolder(const InstallationPlace& place) {
+    // A data folder reached through a link is read as the run reads it, through the link.
+    if (!std::filesystem::is_directory(place.dataFolder)) {
+        throw Error(errc::PathNotFound, "Path not found: " + place.root + std::string(layout::DataFolder));
+    }
+}
+
+InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolderMayBeMissing) {
     // The run opens the system database whatever the source: it must be there and accept us.
     // Its failures name the same files, host paths and settings as a run's.
     const db::Value percorso = concerning(systemDatabaseSubject(), [] { return serverRoot(); });
@@ -59,9 +66,7 @@ InstallationPlace locateInstallation(int sourceIndex, bool zeta) {
                    (onDriveC ? driveCSetting() : std::string()),
                [&] {
                    place.dataFolder = hostPath(data);
-                   if (!std::filesystem::is_directory(std::filesystem::symlink_status(place.dataFolder))) {
-                       throw Error(errc::PathNotFound, "Path not found: " + data);
-                   }
+                   if (!dataFolderMayBeMissing) requireDataFolder(place);
                });
     place.besideData = place.dataFolder.parent_path();
     const std::string copies = place.root + "Copia_dati_";

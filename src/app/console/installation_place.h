@@ -21,8 +21,12 @@ struct InstallationPlace {
 };
 
 // Raises riapri::Error when the system database cannot be read, its account is refused, it has
-// no system row, or the data folder does not exist.
-InstallationPlace locateInstallation(int sourceIndex, bool zeta);
+// no system row, or the data folder does not exist (unless `dataFolderMayBeMissing`: a restore
+// stopped between its two renames leaves it set aside until the next start puts it back).
+InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolderMayBeMissing = false);
+
+// Raises riapri::Error when the place's data folder is not a folder.
+void requireDataFolder(const InstallationPlace& place);
 
 // What a console mode prints when locateInstallation fails: the error's number and the same
 // description a run gives for it (the files and host paths looked at, the settings to change).

@@ -1,16 +1,19 @@
 #include "app/console/restore.h"
 
 #include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "app/console/copy_check.h"
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
 #include "archive/safety_copy.h"
@@ -50,6 +53,7 @@ struct CopyFacts {
     std::time_t made = 0;
     std::uintmax_t bytes = 0;
     std::vector<int> openedCompanies;  // companies whose opening-year archive the copy holds
+    std::string notWhole;              // why the folder is not a whole copy; empty when it is
 };
 
 std::uintmax_t treeBytes(const std::filesystem::path& folder) {
@@ -79,6 +83,7 @@ std::vector<CopyFacts> listCopies(const InstallationPlace& place) {
                                         std::to_string(OpeningYear) + "\\dati.mdb";
             if (fs::fileExists(archive)) facts.openedCompanies.push_back(n);
         }
+        facts.notWhole = notWholeCopy(place, name);
         copies.push_back(std::move(facts));
     }
     std::sort(copies.begin(), copies.end(), [](const CopyFacts& a, const CopyFacts& b) {
@@ -110,7 +115,9 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
     out << "Safety copies in " << place.besideData.string() << " (oldest first):\n";
     for (const CopyFacts& copy : copies) {
         out << "  " << copy.name << "  made " << when(copy.made) << "  " << size(copy.bytes) << "  ";
-        if (copy.openedCompanies.empty()) {
+        if (!copy.notWhole.empty()) {
+            out << "not offered, not a whole copy: " << copy.notWhole << "\n";
+        } else if (copy.openedCompanies.empty()) {
             out << "no " << OpeningYear << " archive (made before any opening)\n";
         } else {
             out << OpeningYear << " archives of companies";
@@ -119,21 +126,6 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
         }
     }
     out << "Restore one with: riapri --restore <name>\n";
-}
-
-// A link in the copy that leads outside the installation, or an empty path when there is none.
-std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {
-    const auto inside = std::filesystem::weakly_canonical(installation);
-    for (auto it = std::filesystem::recursive_directory_iterator(copy);
-         it != std::filesystem::recursive_directory_iterator(); ++it) {
-        if (!it->is_symlink()) continue;
-        const auto target = std::filesystem::read_symlink(it->path());
-        const auto reached =
-            std::filesystem::weakly_canonical(target.is_absolute() ? target : it->path().parent_path() / target);
-        const auto relative = reached.lexically_relative(inside);
-        if (relative.empty() || *relative.begin() == "..") return it->path();
-    }
-    return {};
 }
 
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
@@ -157,38 +149,72 @@ void settlePending(const FolderExchange& exchange, std::ostream& out) {
     }
 }
 
+// A restore stopped between the two renames that stand in for an exchange leaves the data folder
+// set aside, and with it the system database by which the installation is found: it is put back
+// first, under the installation's lock, as the next start of any restore would.
+void putBackSetAsideDataFolder(std::ostream& out) {
+    try {
+        // ...\Dati\system\zeta.mdb: the data folder is two levels up.
+        const std::string system(layout::SystemDatabase);
+        const std::string data = system.substr(0, system.rfind('\\', system.rfind('\\') - 1));
+        const auto aside = fs::resolve(data + FolderExchange::SetAsideSuffix);
+        if (!aside || !std::filesystem::is_directory(std::filesystem::symlink_status(*aside))) return;
+        const std::string asideName = aside->filename().string();
+        const std::filesystem::path place =
+            aside->parent_path() / asideName.substr(0, asideName.size() - std::strlen(FolderExchange::SetAsideSuffix));
+        if (std::filesystem::exists(std::filesystem::symlink_status(place))) return;
+        const InstallationLock lock(layout::lockFilePath(data.substr(0, data.rfind('\\') + 1)));
+        if (lock.held()) settlePending(FolderExchange(place), out);
+    } catch (const std::exception&) {
+        // The installation is then not found, and the operator is told so.
+    }
+}
+
 }  // namespace
 
 int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& in, bool terminal, std::ostream& out,
                std::ostream& err) {
+    putBackSetAsideDataFolder(out);
     InstallationPlace place;
     try {
-        place = locateInstallation(request.sourceIndex, request.zeta);
+        place = locateInstallation(request.sourceIndex, request.zeta, true);
     } catch (const Error& failure) {
         err << cannotFindInstallation(failure) << "\n";
         return CannotStart;
     }
-    // No run or other restore may work on the data folder while this one clears or replaces it;
-    // the lock of an installation without a temporary folder cannot be held by any run.
+    // No run or other restore may work on the data folder while this one clears or replaces it.
+    // The lock lies beside the data folder, outside what a restore swaps, and is made when missing.
     std::optional<InstallationLock> lock;
-    if (fs::directoryLookup(place.root + std::string(layout::TempFolder))) {
-        try {
-            lock.emplace(layout::lockFilePath(place.root));
-        } catch (const Error& failure) {
-            err << "riapri: cannot take the installation's lock (" << failure.description()
-                << "); nothing was restored\n";
-            return Failed;
-        }
+    try {
+        lock.emplace(layout::lockFilePath(place.root));
+    } catch (const Error& failure) {
+        err << "riapri: cannot take the installation's lock (" << failure.description() << ")"
+            << (request.copy.empty() ? "" : "; nothing was restored") << "\n";
+        return Failed;
     }
-    const bool alone = !lock || lock->held();
+    const bool alone = lock->held();
     const FolderExchange exchange(place.dataFolder);
     if (alone) {
         try {
             settlePending(exchange, out);
+            // Safety copies that a killed restore or run never finished.
+            fs::removeUnfinishedCopies(place.besideData);
         } catch (const std::exception& failure) {
             err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
             return CannotStart;
         }
+    }
+    try {
+        requireDataFolder(place);
+    } catch (const Error& failure) {
+        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        return CannotStart;
+    }
+    if (!request.copy.empty() && std::filesystem::is_symlink(place.dataFolder)) {
+        // The swap would replace the link, not the folder it leads to.
+        err << "riapri: the data folder " << place.dataFolder.string()
+            << " is a symbolic link; a restore replaces only a folder. Nothing was restored\n";
+        return CannotStart;
     }
     if (request.copy.empty()) {
         printCopies(place, out);
@@ -209,6 +235,11 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     if (!request.yes && !terminal) {
         err << "riapri: a restore must be confirmed: run it from a terminal, or add --yes\n";
         return CannotStart;
+    }
+    if (const std::string why = notWholeCopy(place, request.copy); !why.empty()) {
+        err << "riapri: " << request.copy << " is not a whole copy of the data folder (" << why
+            << "); nothing was restored\n";
+        return Failed;
     }
     try {
         if (const auto link = linkLeadingOut(copy, place.besideData); !link.empty()) {
@@ -238,7 +269,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     testStopPoint("saved");
     try {
         out << "Copying " << request.copy << " beside the data folder...\n";
-        std::filesystem::create_directory(exchange.staging());
+        exchange.makeStaging();
         fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string());
         testStopPoint("staged");
         exchange.commit();

@@ -1,5 +1,6 @@
 #include "app/driver/run_driver.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +13,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/pending_writes.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/own_entry.h"
+#include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "purge/archive_initialization.h"
 #include "report/company_section.h"
@@ -31,9 +35,9 @@ namespace {
 
 constexpr const char* Procedure = "cmd_Click";
 
-// Steps 3 to 9: the system database, the installation root, the workgroup file, the temporary
-// folder and the log file. Failures reach the caller.
-void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection& run) {
+// Steps 3 to 8: the system database, the installation root and the workgroup file. Failures reach
+// the caller.
+void prepareRun(RunContext& ctx, db::Connection& run) {
     Operator& ui = ctx.ui;
     db::Recordset system;
     concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
@@ -57,9 +61,28 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
                                         [&system] { return system.Field("Percorso"); });
     });
     ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
+}
 
+std::string tempFolderSubject(const RunContext& ctx) {
+    return lookedFor("folder", ctx.rootPath + std::string(layout::TempFolder)) + " in the installation folder " +
+           ctx.rootPath + driveCSetting();
+}
+
+// Before the lock, which lies beside it: the data folder must be there (76 otherwise), told as the
+// temporary folder it should hold.
+void checkDataFolder(RunContext& ctx, const fs::FileSystemObject& fso) {
+    concerning(tempFolderSubject(ctx), [&] {
+        if (!fso.FolderExists(ctx.rootPath + std::string(layout::DataFolder))) fs::raisePathNotFound();
+    });
+}
+
+// Step 9, once the run holds the installation: the temporary folder that holds the log.
+void makeTempFolder(RunContext& ctx, const fs::FileSystemObject& fso) {
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
-    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(), [&] {
+    concerning(tempFolderSubject(ctx), [&] {
+        // The log and the report are written there: never through a link planted in its place.
+        const auto host = fs::resolve(tempFolder);
+        if (host && std::filesystem::is_symlink(*host)) fs::raiseInTheWay(*host, "is a symbolic link");
         if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
     });
 }
@@ -169,20 +192,21 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     db::Connection run;
     std::optional<InstallationLock> lock;
     try {
-        prepareRun(ctx, fso, run);
-        // Two runs on one installation would carry the same stock twice: the second one stops
-        // here, before it has changed anything (its log line included).
-        lock.emplace(layout::lockFilePath(ctx.rootPath));
+        prepareRun(ctx, run);
+        // Two runs on one installation would carry the same stock twice, and a restore under a run
+        // would take its archives away: the second one stops here, before it has changed anything
+        // (the temporary folder and its log line included).
+        checkDataFolder(ctx, fso);
+        const std::string lockPath = layout::lockFilePath(ctx.rootPath);
+        concerning("lock file " + lockPath, [&] { lock.emplace(lockPath); });
         if (!lock->held()) {
             ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
             ui.setEnabled(Control::cmdChiudi, true);
             return RunOutcome::Stopped;
         }
         testStopPoint("run-locked");
-        if (stopRequested()) {
-            ui.setEnabled(Control::cmdChiudi, true);
-            return RunOutcome::Stopped;
-        }
+        if (stopRequested()) return stopHere(ctx);
+        makeTempFolder(ctx, fso);
         openLog(ctx);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);

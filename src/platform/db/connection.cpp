@@ -18,6 +18,8 @@
 
 namespace riapri::db {
 
+void openEveryDatabaseReadOnly() { detail::openEveryDatabaseReadOnly(); }
+
 namespace {
 
 // The account must be known to the workgroup file; without one, only the engine's default

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/fs/errno_error.h"
+#include "platform/fs/own_entry.h"
 #include "platform/fs/windows_path.h"
 
 namespace riapri::fs {
@@ -51,14 +52,7 @@ void AppendFile::write(std::string_view bytes) {
     if (fd_ < 0) raiseErrno(EBADF);
     // write(2) puts the bytes into the file itself (no user-space buffer), so a reader sees every
     // line as soon as this returns, even if the program ends abruptly afterwards.
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            raiseErrno(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeAll(fd_, bytes);
 }
 
 }  // namespace riapri::fs

@@ -35,15 +35,23 @@ std::uint64_t availableBytes(std::string_view windowsPath);
 // its subfolders; links are not followed. Returns how many were removed.
 int removeCopyLeftovers(std::string_view windowsFolder);
 
+// Removes the folders at a temporary name (".riapri-copy-...") of a host folder, links inside not
+// followed: what interrupted whole copies left. Returns how many were removed.
+int removeUnfinishedCopies(const std::filesystem::path& hostFolder);
+
 // Makes the entries of a folder of the host (created, renamed, removed) durable: fsync of the
 // folder itself. False when it could not be done (errno tells why).
 bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
 
 // Copies the folder `source` into the new folder `destination` (see FileSystemObject::CopyFolder)
-// so that a folder of that name is always a whole copy: the copy is made under a temporary name
-// beside it (".riapri-copy-" + its name), flushed to disk, and only then renamed, never over an
-// entry of that name (58 for a folder, 75 for an entry of another kind, also at the start). A failed copy removes what
-// it made; temporary folders that an interrupted copy left beside the destination are removed first.
+// so that a folder of that name is always a whole copy: the copy is made in a folder it creates
+// itself under a temporary name beside it (".riapri-copy-" + its name), flushed to disk, and only
+// then renamed, never over an entry of that name (58 for a folder, 75 for an entry of another
+// kind, also at the start). Where the file system refuses the no-replace rename (shares, FUSE) the
+// name is checked to be free and renamed plainly: callers hold the installation's lock. A failed
+// copy removes what it made; folders of interrupted copies beside the destination, and whatever
+// stands at its own temporary name (a planted link, file or FIFO), are removed first, a link
+// never followed.
 void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {});
 
 // The folder services of the scripting runtime's file-system object.

@@ -5,15 +5,23 @@
 #include <utility>
 
 #include "platform/sqlite/exception.h"
+#include "platform/sqlite/read_place.h"
 #include "platform/sqlite/statement.h"
 
 namespace riapri::sqlite {
 
 Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
     int flags = SQLITE_OPEN_NOMUTEX;
+    std::filesystem::path opened = file;
     switch (mode) {
         case Mode::ReadOnly:
-            flags |= SQLITE_OPEN_READONLY;
+            // A read-only handle on a database in write-ahead-log mode would make the log's files.
+            if (writeAheadLogMode(file)) {
+                opened = privateCopy(file);
+                flags |= SQLITE_OPEN_READWRITE;
+            } else {
+                flags |= SQLITE_OPEN_READONLY;
+            }
             break;
         case Mode::ReadWrite:
             flags |= SQLITE_OPEN_READWRITE;
@@ -22,6 +30,11 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
     }
+    openHandle(opened, flags);
+    if (mode == Mode::ReadOnly && opened == file) readPastHotJournal();
+}
+
+void Database::openHandle(const std::filesystem::path& file, int flags) {
     const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -31,6 +44,16 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
         throw Exception(rc, extended, message);
     }
     sqlite3_extended_result_codes(db_, 1);
+}
+
+// A hot journal (left by a writer that stopped in the middle of a change) needs rolling back,
+// which a read-only handle refuses: the database is then read from a private copy, recovered.
+void Database::readPastHotJournal() {
+    const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || sqlite3_extended_errcode(db_) != SQLITE_READONLY_ROLLBACK) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    openHandle(privateCopy(file_), SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE);
 }
 
 Database::~Database() {

@@ -11,6 +11,9 @@ namespace riapri::sqlite {
 // One open SQLite database file; closed when the object goes away.
 class Database {
 public:
+    // ReadOnly never changes a byte of the file, its journal or its folder: a database whose
+    // journal is hot or that is in write-ahead-log mode is read from a private copy, recovered
+    // there (see read_place.h).
     enum class Mode { ReadOnly, ReadWrite, Create };
 
     Database(const std::filesystem::path& file, Mode mode);
@@ -36,6 +39,9 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    void openHandle(const std::filesystem::path& file, int flags);
+    void readPastHotJournal();
+
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
 };

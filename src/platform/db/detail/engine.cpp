@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "platform/db/detail/session.h"
 #include "platform/db/engine_clock.h"
@@ -12,7 +13,10 @@ namespace riapri::db::detail {
 
 namespace {
 
+std::atomic<bool> readOnlyEverywhere{false};
+
 sqlite::Database openFile(const std::filesystem::path& file) {
+    if (readOnlyEverywhere) return sqlite::Database(file, sqlite::Database::Mode::ReadOnly);
     try {
         return sqlite::Database(file, sqlite::Database::Mode::ReadWrite);
     } catch (const sqlite::Exception& failure) {
@@ -25,6 +29,8 @@ sqlite::Database openFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+void openEveryDatabaseReadOnly() { readOnlyEverywhere = true; }
+
 Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
     : displayPath_(std::move(displayPath)), db_(openFile(hostFile)), statements_(db_) {
     // Waiting for other users of the file goes by the layer's clock.
@@ -33,7 +39,7 @@ Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
     db_.exec("SELECT count(*) FROM sqlite_master");
     // The folder copies rely on the file alone holding the data: no write-ahead log beside it.
     try {
-        db_.exec("PRAGMA journal_mode=DELETE");
+        if (!readOnlyEverywhere) db_.exec("PRAGMA journal_mode=DELETE");
     } catch (const sqlite::Exception&) {
         // Another process holds the file in its own mode; the default stays for this handle.
     }

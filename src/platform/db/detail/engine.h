@@ -17,6 +17,9 @@ namespace riapri::db::detail {
 
 class Session;
 
+// From now on every engine opens its file read-only (see db::openEveryDatabaseReadOnly).
+void openEveryDatabaseReadOnly();
+
 // The one engine handle of a database file, shared by every connection open on it (found by the
 // registry, engine_registry.h). It holds the handle and its prepared statements, is the one
 // place where the engine's failures become the layer's errors, and carries the file's explicit
