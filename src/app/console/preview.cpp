@@ -13,6 +13,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
+#include "report/foreseen_stop.h"
 #include "riapri/years.h"
 #include "run/layout.h"
 #include "run/settings.h"
@@ -54,24 +55,18 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host) 
         company.action = CompanyPreview::Action::Fail;
         return;
     }
-    if (!closing.hasTable("CONTATORI")) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "la tabella CONTATORI manca: l'azzeramento dei progressivi non riuscirebbe";
-    }
-    if (!closing.hasTable("CAUSALI")) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "la tabella CAUSALI manca: la pulizia dei documenti non riuscirebbe";
-    }
     report::ClosingFigures figures = report::closingFigures(closing, ClosingYear);
     company.carry = figures.carry;
-    if (!figures.unsummableArticle.empty() && company.action != CompanyPreview::Action::Fail) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "i movimenti dell'articolo " + figures.unsummableArticle +
-                      " non danno una giacenza finita: il ripristino del magazzino si fermerebbe";
-    }
-    company.purged = report::purgeableRows(closing, ClosingYear);
-    for (const report::Counter& counter : report::yearlyCounters(closing)) {
-        if (counter.value != 0) company.countersReset.push_back(counter);
+    company.why = report::foreseenStop(closing, figures);
+    if (!company.why.empty()) company.action = CompanyPreview::Action::Fail;
+    try {
+        company.purged = report::purgeableRows(closing, ClosingYear);
+        for (const report::Counter& counter : report::yearlyCounters(closing)) {
+            if (counter.value != 0) company.countersReset.push_back(counter);
+        }
+    } catch (const std::exception&) {
+        // An archive the purge would stop on may not be counted either: the reason is told already.
+        if (company.why.empty()) throw;
     }
     company.warnings = std::move(figures.warnings);
 }

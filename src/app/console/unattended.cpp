@@ -129,7 +129,9 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
         const RunOutcome outcome = runReopening(ctx, &summary);
         if (!summary.safetyCopy.empty()) {
             out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
-                << ", failed " << summary.failed << "\n"
+                << ", failed " << summary.failed
+                << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
+                << "\n"
                 << "summary: articles carried " << summary.articlesCarried << "\n"
                 << "summary: safety copy " << summary.safetyCopy << "\n"
                 << "summary: report "
