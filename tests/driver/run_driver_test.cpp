@@ -498,6 +498,7 @@ struct CompanyFailureCase {
     const char* name;
     CompanyFault fault;
     long number;
+    bool nameRead;  // the company's name was read before the failure
 };
 
 class FailedCompanyStep : public RunDriver, public testing::WithParamInterface<CompanyFailureCase> {
@@ -535,13 +536,16 @@ protected:
 
 TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
+    const std::string name1 = GetParam().nameRead
+                                  ? queryRows(closingArchive(1), "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0]
+                                  : "Azienda_1";
     breakCompanyOne();
     const std::string closing1 = riapri::test::fileBytes(closingArchive(1));
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
-    ASSERT_EQ(texts.size(), 4U) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
     EXPECT_EQ(texts[1].rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U) << texts[1];
     EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
     // The operator learns which company and which archive.
@@ -550,8 +554,11 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
         << texts[1];
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
-    EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
-    EXPECT_EQ(texts[3], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
+    // Company 1 ends as every failed company does, named by its folder when its name is unknown.
+    EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: " + name1 + " NON completata");
+    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
+    EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
@@ -563,11 +570,12 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedCompanyStep,
     testing::Values(
-        CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord},
-        CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull},
-        CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat},
-        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation},
-        CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
+        CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord, false},
+        CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull, false},
+        CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat, false},
+        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation,
+                           true},
+        CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
