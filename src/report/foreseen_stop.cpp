@@ -35,9 +35,9 @@ std::string missing(ArchiveReader& archive, std::string_view table, std::initial
 }
 
 std::string stockStepStop(ArchiveReader& closing, const ClosingFigures& figures) {
-    std::string why = missing(closing, "ANAG_ART",
-                              {"CodArt", "DescrArt", "Giacenza1", "giacenza2", "giacenza3", "giacenza4", "giacenza5"},
-                              StockStep);
+    std::string why =
+        missing(closing, "ANAG_ART",
+                {"CodArt", "DescrArt", "Giacenza1", "giacenza2", "giacenza3", "giacenza4", "giacenza5"}, StockStep);
     if (!why.empty()) return why;
     // The movements are summed only for an article table that holds rows.
     if (closing.count("SELECT count(*) FROM ANAG_ART") == 0) return {};
@@ -45,8 +45,8 @@ std::string stockStepStop(ArchiveReader& closing, const ClosingFigures& figures)
     if (!why.empty()) return why;
     if (!figures.sameKeyArticles.empty()) return figures.sameKeyArticles + ": " + std::string(StockStep);
     if (!figures.unsummableArticle.empty()) {
-        return "i movimenti dell'articolo " + figures.unsummableArticle + " non danno una giacenza finita: " +
-               std::string(StockStep);
+        return "i movimenti dell'articolo " + figures.unsummableArticle +
+               " non danno una giacenza finita: " + std::string(StockStep);
     }
     return {};
 }
@@ -54,9 +54,9 @@ std::string stockStepStop(ArchiveReader& closing, const ClosingFigures& figures)
 std::string purgeStop(ArchiveReader& archive) {
     // The texts of the two tables without which nothing of the purge is done.
     if (!archive.hasTable("CAUSALI")) return "la tabella CAUSALI manca: la pulizia dei documenti non riuscirebbe";
-    std::string why = missing(archive, "CAUSALI",
-                              {"Tipo_Causale", "Nome_Tabella_Archiviazione_dati_documento", "Attivazione_causale"},
-                              PurgeStep);
+    std::string why =
+        missing(archive, "CAUSALI",
+                {"Tipo_Causale", "Nome_Tabella_Archiviazione_dati_documento", "Attivazione_causale"}, PurgeStep);
     if (!why.empty()) return why;
     if (archive.hasTable("SCADENZIARIO")) {
         why = missing(archive, "SCADENZIARIO", {"scadenza"}, PurgeStep);

@@ -85,8 +85,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
          << "<tr><th>Fine</th><td>" << when(record.end) << "</td></tr>\n"
          << "<tr><th>Aziende</th><td>aperte " << summary.opened << ", passate oltre " << summary.passedOver
          << ", non riuscite " << summary.failed << "</td></tr>\n"
-         << stoppedRow(record)
-         << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried << "</td></tr></table>\n"
+         << stoppedRow(record) << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried
+         << "</td></tr></table>\n"
          << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati "
             "nel nuovo esercizio.</p>\n";
     if (!record.otherErrors.empty()) {

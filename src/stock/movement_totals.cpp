@@ -25,7 +25,8 @@ std::string groupedSums() {
         depotOf += " when Dep = '" + std::string(depotCode(depot)) + "' then " + std::to_string(depot);
     }
     depotOf += " end";
-    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed, count(*) as Movements from (select CodArt collate binary as "
+    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed, count(*) as Movements from (select CodArt "
+           "collate binary as "
            "CodArt, " +
            depotOf + " as Depot, Qta from MOV_MAG not indexed) where Depot is not null group by CodArt, Depot";
 }

@@ -19,8 +19,8 @@ using DepotTotals = std::array<double, DepotCount>;
 // The plain sums of the stock movements of one archive, per article and depot, made in one pass
 // over the movement table. The rules: a movement counts for depot d only when its `Dep` is the
 // two characters of d's code (`01` .. `05`); its code matches an article's code whatever the
-// letter case of any letter and whatever blanks either code has at its ends; every row counts with its stored quantity whatever its kind, load
-// or unload; null quantities add nothing; quantities stored as text count as the engine's sum()
+// letter case of any letter and whatever blanks either code has at its ends; every row counts with its stored quantity
+// whatever its kind, load or unload; null quantities add nothing; quantities stored as text count as the engine's sum()
 // converts them (see docs/archive-format.md).
 class MovementTotals {
 public:

@@ -19,7 +19,7 @@ constexpr std::string_view ArticleList =
 }  // namespace
 
 Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& /*companyFolder*/,
-                            int* blankEdgedCodes) {
+                             int* blankEdgedCodes) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);

@@ -14,8 +14,8 @@ namespace riapri::stock {
 
 // What the recomputation writes for one article of the list, in the list's order.
 struct ArticleStock {
-    bool coded = true;  // false for an article whose code is null: its stock is zero
-    std::string code;   // as stored
+    bool coded = true;         // false for an article whose code is null: its stock is zero
+    std::string code;          // as stored
     std::string progressText;  // "Ripristino in corso articolo: " code " - " description
     DepotTotals totals{};
 };

@@ -207,13 +207,13 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     // The log begins the run's part with the day and time it started, then holds every progress
     // text, lowered, and every message box's text on one line, each quoted, in the order shown,
     // in the ANSI code page; the event list holds the progress texts too, and at its end one
-    // entry naming the run's report, which is not a progress text.
+    // entry naming the run's report, which is not a progress text but is in the log like every
+    // entry of the event list.
     ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
     std::string log =
         "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
     for (const std::string& call : ui.calls) {
-        if (call.starts_with("event: ") && call != "event: " + ui.events.back())
-            log += "\"" + call.substr(7) + "\"\r\n";
+        if (call.starts_with("event: ")) log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
     }
     EXPECT_EQ(riapri::test::fileBytes(logFile()), text::toWindows1252(log));
@@ -536,9 +536,8 @@ protected:
 
 TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
-    const std::string name1 = GetParam().nameRead
-                                  ? queryRows(closingArchive(1), "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0]
-                                  : "Azienda_1";
+    const std::string name1 =
+        GetParam().nameRead ? queryRows(closingArchive(1), "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0] : "Azienda_1";
     breakCompanyOne();
     const std::string closing1 = riapri::test::fileBytes(closingArchive(1));
 
@@ -573,8 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord, false},
         CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull, false},
         CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat, false},
-        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation,
-                           true},
+        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation, true},
         CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

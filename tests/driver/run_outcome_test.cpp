@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/console/installation_place.h"
+#include "app/console/preview.h"
 #include "app/console/unattended.h"
 #include "app/driver/run_driver.h"
+#include "archive/company_discovery.h"
 #include "archive/company_entry.h"
 #include "archive/opening_decisions.h"
 #include "driver/program_test_support.h"
@@ -57,9 +60,8 @@ TEST_F(RunOutcomes, TheLogNamesTheReportAsTheEventListDoes) {
 
     ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
 
-    const std::string entry =
-        "riepilogo della riapertura: " + ctx.rootPath + "dati\\tmp\\riepilogo_Riapertura_" + Opening + "_0503" +
-        Opening + "_103015.html";
+    const std::string entry = "riepilogo della riapertura: " + ctx.rootPath + "dati\\tmp\\riepilogo_Riapertura_" +
+                              Opening + "_0503" + Opening + "_103015.html";
     EXPECT_THAT(ui.events, Contains(entry));
     EXPECT_THAT(fileBytes(logFile()), HasSubstr("\"" + entry + "\"\r\n"));
 }
@@ -154,34 +156,48 @@ private:
     __user_cap_data_struct saved_[2]{};
 };
 
-// One company folder that may not be read leaves only that company unchecked: the opening-year
-// folders of the others are checked as always.
-TEST_F(RunOutcomes, OneUnreadableCompanyFolderLeavesTheOthersCheckable) {
+// One company folder that may not be read: the discovery reports that company and finds the
+// others, the check of opening-year folders leaves only it unchecked, and the preview says the
+// same.
+TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     install({1, 3, 7}, 10, 20);
     ctx.rootPath = options.installationRoot;
     ctx.workgroupPath = layout::workgroupFile(true, ctx.programFilesName);
-    for (const int n : {1, 3, 7}) {
-        ctx.companyEntries[n] = archive::companyEntry(layout::closingArchivePath(ctx.rootPath, n), archive::ActiveState);
-    }
     // Opening-year folders already there (a copy that an earlier run left unfinished): each is
     // checked against every other company's folders.
     for (const int n : {1, 3, 7}) stdfs::create_directories(companyFolder(n) / Opening);
     stdfs::permissions(companyFolder(3), stdfs::perms::none);
 
+    bool found = true;
     bool checked = true;
+    std::vector<CompanyPreview> previewed;
     {
         const AsAnOperator operatorAccount;
+        found = discoverCompanies(ctx);
+        // Company 3 as the discovery would list it, were its folder readable.
+        ctx.companyEntries[3] =
+            archive::companyEntry(layout::closingArchivePath(ctx.rootPath, 3), archive::ActiveState);
         checked = decideOpenings(ctx);
+        previewed = previewCompanies(locateInstallation(0, false));
     }
     stdfs::permissions(companyFolder(3), stdfs::perms::owner_all);
 
+    EXPECT_FALSE(found);
     EXPECT_FALSE(checked);
     EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[1]).state, archive::ActiveState);
     EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[7]).state, archive::ActiveState);
     EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[3]).state, archive::UncheckedState);
     const auto texts = messageTexts(ui);
-    ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
-    EXPECT_THAT(texts[0], HasSubstr("\\Azienda_3\\" + Opening + "\\dati.mdb"));
+    ASSERT_EQ(texts.size(), 2U) << testing::PrintToString(texts);
+    EXPECT_THAT(texts[0], testing::StartsWith("Error 70 ("));
+    EXPECT_THAT(texts[0], HasSubstr("\\Azienda_3 cannot be read"));
+    EXPECT_THAT(texts[0], testing::EndsWith(" in procedure CONTROLLO_AZIENDE of Form frmRiapri"));
+    EXPECT_THAT(texts[1], HasSubstr("\\Azienda_3\\" + Opening + "\\dati.mdb"));
+    ASSERT_EQ(previewed.size(), 3U);
+    EXPECT_EQ(previewed[0].action, CompanyPreview::Action::Open) << previewed[0].why;
+    EXPECT_EQ(previewed[1].number, 3);
+    EXPECT_EQ(previewed[1].action, CompanyPreview::Action::Fail);
+    EXPECT_EQ(previewed[2].action, CompanyPreview::Action::Open) << previewed[2].why;
 }
 
 #ifdef RIAPRI_PROGRAM

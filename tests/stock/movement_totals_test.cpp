@@ -59,10 +59,10 @@ TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
         {"straße", {8, 0, 0, 0, 0}},      // ß matches ẞ, never SS
         {"STRASSE", {1000, 1000, 0, 0, 0}},
         {"σοφία", {0, 0, 4.25, 0, 0}},
-        {"ART'0003", {0, 0, 0, 7, 0}},      // an apostrophe is an ordinary character
+        {"ART'0003", {0, 0, 0, 7, 0}},       // an apostrophe is an ordinary character
         {"ART00004", {0, 0, 0, 0, 998}},     // a movement's blanks at either end are taken off
         {"  art00004 ", {0, 0, 0, 0, 998}},  // and so are the article's
-        {"ǅ1", {4, 0, 0, 0, 0}},            // a title-case letter matches both its cases
+        {"ǅ1", {4, 0, 0, 0, 0}},             // a title-case letter matches both its cases
         {"NO SUCH ARTICLE", {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(totals.of(c.asked), c.expected) << c.asked;

@@ -17,8 +17,9 @@ protected:
     // The progress text of each article the pass finds, in the order of a plain sorted select.
     std::vector<std::string> expectedProgress(const std::string& where = "") const {
         std::vector<std::string> texts;
-        for (const auto& row : test::queryRows(
-                 closingArchive(), "select ifnull(CodArt, ''), ifnull(DescrArt, '') from ANAG_ART " + where + " order by CodArt")) {
+        for (const auto& row :
+             test::queryRows(closingArchive(), "select ifnull(CodArt, ''), ifnull(DescrArt, '') from ANAG_ART " +
+                                                   where + " order by CodArt")) {
             texts.push_back("Ripristino in corso articolo: " + row[0] + " - " + row[1]);
         }
         return texts;

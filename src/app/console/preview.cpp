@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/console/installation_place.h"
+#include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/clock.h"
 #include "platform/db/workgroup.h"
@@ -188,10 +189,18 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
     std::vector<CompanyPreview> companies;
     for (int n = 1; n <= 10; ++n) {
         const std::string archive = layout::closingArchivePath(place.root, n);
-        if (!fs::fileExists(archive)) continue;
         CompanyPreview company;
         company.number = n;
         company.archive = archive;
+        if (!fs::fileExists(archive)) {
+            // A company folder that may not be read is reported by the run, and left alone.
+            const std::string unreadable = unreadableCompanyFolder(place.root, n);
+            if (unreadable.empty()) continue;
+            company.action = CompanyPreview::Action::Fail;
+            company.why = "la cartella " + unreadable + " non si può leggere: l'azienda non verrebbe elaborata";
+            companies.push_back(std::move(company));
+            continue;
+        }
         try {
             previewArchive(company, *fs::resolve(archive));
         } catch (const std::exception& failure) {
