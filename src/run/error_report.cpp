@@ -1,8 +1,10 @@
 #include "run/error_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "run/run_context.h"
 
@@ -41,7 +43,24 @@ std::string lookedFor(std::string_view what, std::string_view windowsPath) {
     return subject;
 }
 
-std::string driveCSetting() {
+namespace {
+
+// A path of drive C: that cannot be found there; a path it cannot tell counts as missing.
+bool missingOnDriveC(std::string_view windowsPath) {
+    if (windowsPath.size() < 2 || (windowsPath[0] != 'C' && windowsPath[0] != 'c') || windowsPath[1] != ':') {
+        return false;
+    }
+    try {
+        return !fs::directoryLookup(windowsPath);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+std::string driveCSetting(std::initializer_list<std::string_view> windowsPaths) {
+    if (std::none_of(windowsPaths.begin(), windowsPaths.end(), missingOnDriveC)) return {};
     const auto& drives = fs::pathMap().drives;
     const auto driveC = drives.find('C');
     return "; RIAPRI_DRIVE_C chooses the folder standing for drive C:, now " +

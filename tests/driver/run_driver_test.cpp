@@ -551,6 +551,8 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_NE(texts[1].find(" - company 1"), std::string::npos) << texts[1];
     EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.rootPath, 1)), std::string::npos)
         << texts[1];
+    // The archive is there: the setting of drive C: is no help.
+    EXPECT_EQ(texts[1].find("RIAPRI_DRIVE_C"), std::string::npos) << texts[1];
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
     // Company 1 ends as every failed company does, named by its folder when its name is unknown.
@@ -675,6 +677,12 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     for (const std::string& named : GetParam().named) {
         EXPECT_NE(ui.messages[1].text.find(withDrive(named)), std::string::npos)
             << "does not name " << withDrive(named) << ": " << ui.messages[1].text;
+    }
+    // The setting of drive C: is named only where a path of drive C: is missing.
+    const auto& named = GetParam().named;
+    if (std::none_of(named.begin(), named.end(),
+                     [](const std::string& n) { return n.starts_with("RIAPRI_DRIVE_C"); })) {
+        EXPECT_EQ(ui.messages[1].text.find("RIAPRI_DRIVE_C"), std::string::npos) << ui.messages[1].text;
     }
     for (const char* password : {InstalledPassword, "kR482930tQ"}) {
         EXPECT_EQ(ui.messages[1].text.find(password), std::string::npos) << ui.messages[1].text;

@@ -37,7 +37,8 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     Operator& ui = ctx.ui;
     db::Recordset system;
     concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
-                   lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting(),
+                   lookedFor("workgroup file", layout::SystemWorkgroup) +
+                   driveCSetting({layout::SystemDatabase, layout::SystemWorkgroup}),
                [&] {
                    run.Open(layout::systemConnectionString());
                    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
@@ -59,9 +60,11 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
 
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
-    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath + driveCSetting(), [&] {
-        if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
-    });
+    concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath +
+                   driveCSetting({ctx.rootPath + std::string(layout::DataFolder)}),
+               [&] {
+                   if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+               });
 }
 
 // Step 9, once the run holds the installation: the log file.
@@ -130,7 +133,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     std::string name;
     try {
         concerning(lookedFor("closing-year archive", archivePath) + ", " +
-                       lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting(),
+                       lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting({archivePath, ctx.workgroupPath}),
                    [&] { recomputeClosingYear(ctx, run, n, archivePath, name); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
