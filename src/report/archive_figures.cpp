@@ -75,8 +75,9 @@ std::string sameKeyFault(const std::string& first, const std::string& second) {
         return "l'anagrafica articoli ha lo stesso codice due volte (\"" + first + "\" e \"" + second +
                "\"), con movimenti di quel codice";
     }
-    return "gli articoli \"" + first + "\" e \"" + second +
-           "\" hanno lo stesso codice salvo maiuscole e minuscole, con movimenti di quel codice";
+    return "gli articoli \"" + first + "\" e \"" + second + "\" hanno lo stesso codice salvo maiuscole e minuscole" +
+           (stock::blankEdges(first) == stock::blankEdges(second) ? "" : " e spazi iniziali o finali") +
+           ", con movimenti di quel codice";
 }
 
 // An article code as the run matches it to movements' codes.

@@ -30,7 +30,9 @@ namespace {
 
 // What is wrong with two articles whose codes have the same key.
 std::string sameKeyFault(const std::string& first, const std::string& second) {
-    return text::Trim(first) == text::Trim(second) ? "the same code twice" : "the same code but for letter case";
+    if (text::Trim(first) == text::Trim(second)) return "the same code twice";
+    return blankEdges(first) == blankEdges(second) ? "the same code but for letter case"
+                                                   : "the same code but for letter case and blanks at either end";
 }
 
 }  // namespace

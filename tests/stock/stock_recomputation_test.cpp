@@ -137,6 +137,12 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
          errc::NoCurrentRecord,
          "the articles \"CAFFÈ\" and \"caffè\" have the same code but for letter case, and movements under it: "
          "their stock cannot be recomputed"},
+        {"two codes the same but for letter case and a blank, with movements",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('dup05 ', 1), ('DUP05', 2);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('Dup05', '01', 1);",
+         errc::NoCurrentRecord,
+         "the articles \"DUP05\" and \"dup05 \" have the same code but for letter case and blanks at either end, "
+         "and movements under it: their stock cannot be recomputed"},
         {"a total that overflows",
          "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002', '04', 1.5e308), ('art00002', '04', 1.5e308);",
          errc::Overflow, "the movements of article ART00002 in depot 04 do not add up to a finite quantity"},
