@@ -3,6 +3,7 @@
 // purge or the opening movements can stop (or once stopped) on a company.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct VerdictCase {
     const char* name;
     std::vector<std::string> setUp;  // statements on the company's closing-year archive, each on its own
     bool opens;
+    bool notADatabase = false;  // the closing-year archive's file replaced by other bytes
 };
 
 // The generated table refuses a null code; imports make tables without that rule.
@@ -54,6 +56,7 @@ const std::vector<VerdictCase>& verdictCases() {
           "UNION ALL SELECT max(CodArt), '03', 1.5e308 FROM ANAG_ART"},
          false},
         {"no company row", {"DELETE FROM AZIENDE"}, false},
+        {"a closing-year archive that is no database", {}, false, true},
         {"no article table", {"DROP TABLE ANAG_ART"}, false},
         {"no movement table", {"DROP TABLE MOV_MAG"}, false},
         {"no article description", {"ALTER TABLE ANAG_ART DROP COLUMN DescrArt"}, false},
@@ -81,6 +84,17 @@ const std::vector<VerdictCase>& verdictCases() {
 
 constexpr std::size_t CompaniesPerInstallation = 10;
 
+// Whether an opening-year archive holds the mark of a completed opening; a file that is no
+// database holds none.
+bool markedOpened(const std::filesystem::path& archive) {
+    try {
+        return std::filesystem::exists(archive) &&
+               queryNumber(archive, "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'") == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 class PreviewVerdict : public RunFixture, public testing::WithParamInterface<std::size_t> {
 protected:
     std::vector<VerdictCase> casesHere() const {
@@ -99,6 +113,9 @@ TEST_P(PreviewVerdict, IsTheRunsOutcomeForEveryCompany) {
     install(companies, 10, 20);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         for (const std::string& statement : cases[i].setUp) execute(closingArchive(companies[i]), statement);
+        if (cases[i].notADatabase) {
+            std::ofstream(closingArchive(companies[i]), std::ios::binary | std::ios::trunc) << "not a database";
+        }
     }
 
     const std::vector<CompanyPreview> previewed = previewCompanies(locateInstallation(0, false));
@@ -109,9 +126,7 @@ TEST_P(PreviewVerdict, IsTheRunsOutcomeForEveryCompany) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const int n = companies[i];
-        const bool opened =
-            std::filesystem::exists(openingArchive(n)) &&
-            queryNumber(openingArchive(n), "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'") == 1;
+        const bool opened = markedOpened(openingArchive(n));
         EXPECT_EQ(previewed[i].number, n);
         EXPECT_EQ(opened, cases[i].opens);
         EXPECT_EQ(previewed[i].action == Action::Open, opened) << previewed[i].why;
