@@ -198,6 +198,20 @@ TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     EXPECT_EQ(previewed[1].number, 3);
     EXPECT_EQ(previewed[1].action, CompanyPreview::Action::Fail);
     EXPECT_EQ(previewed[2].action, CompanyPreview::Action::Open) << previewed[2].why;
+
+    // A whole run: the safety copy must read the whole data folder, so the run stops there,
+    // before any archive changes.
+    ui.messages.clear();
+    RunOutcome outcome = RunOutcome::Declined;
+    stdfs::permissions(companyFolder(3), stdfs::perms::none);
+    {
+        const AsAnOperator operatorAccount;
+        outcome = runReopening(ctx);
+    }
+    stdfs::permissions(companyFolder(3), stdfs::perms::owner_all);
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
+    EXPECT_THAT(messageTexts(ui), Contains(HasSubstr("in procedure COPIO_CARTELLA of Form frmRiapri")));
+    for (const int n : {1, 7}) EXPECT_FALSE(stdfs::exists(openingArchive(n))) << n;
 }
 
 #ifdef RIAPRI_PROGRAM
