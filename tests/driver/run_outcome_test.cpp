@@ -157,8 +157,8 @@ private:
 };
 
 // One company folder that may not be read: the discovery reports that company and finds the
-// others, the check of opening-year folders leaves only it unchecked, and the preview says the
-// same.
+// others, and the check of opening-year folders leaves only it unchecked; the safety copy then
+// stops the run before any change, as the preview foresees.
 TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     install({1, 3, 7}, 10, 20);
     ctx.rootPath = options.installationRoot;
@@ -193,11 +193,15 @@ TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     EXPECT_THAT(texts[0], HasSubstr("\\Azienda_3 cannot be read"));
     EXPECT_THAT(texts[0], testing::EndsWith(" in procedure CONTROLLO_AZIENDE of Form frmRiapri"));
     EXPECT_THAT(texts[1], HasSubstr("\\Azienda_3\\" + Opening + "\\dati.mdb"));
+    // The preview names company 3's folder, and foresees the safety copy stopping the run.
     ASSERT_EQ(previewed.size(), 3U);
-    EXPECT_EQ(previewed[0].action, CompanyPreview::Action::Open) << previewed[0].why;
     EXPECT_EQ(previewed[1].number, 3);
     EXPECT_EQ(previewed[1].action, CompanyPreview::Action::Fail);
-    EXPECT_EQ(previewed[2].action, CompanyPreview::Action::Open) << previewed[2].why;
+    EXPECT_THAT(previewed[1].why, HasSubstr("\\Azienda_3 non si può leggere"));
+    for (const std::size_t i : {0U, 2U}) {
+        EXPECT_EQ(previewed[i].action, CompanyPreview::Action::Fail) << previewed[i].why;
+        EXPECT_THAT(previewed[i].why, HasSubstr("la copia di salvataggio non riuscirebbe"));
+    }
 
     // A whole run: the safety copy must read the whole data folder, so the run stops there,
     // before any archive changes.

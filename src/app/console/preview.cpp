@@ -187,6 +187,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
     }
 
     std::vector<CompanyPreview> companies;
+    std::string unreadableFolder;
     for (int n = 1; n <= 10; ++n) {
         const std::string archive = layout::closingArchivePath(place.root, n);
         CompanyPreview company;
@@ -196,6 +197,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
             // A company folder that may not be read is reported by the run, and left alone.
             const std::string unreadable = unreadableCompanyFolder(place.root, n);
             if (unreadable.empty()) continue;
+            unreadableFolder = unreadable;
             company.action = CompanyPreview::Action::Fail;
             company.why = "la cartella " + unreadable + " non si può leggere: l'azienda non verrebbe elaborata";
             companies.push_back(std::move(company));
@@ -222,6 +224,16 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
             }
         }
         companies.push_back(std::move(company));
+    }
+    // The safety copy reads the whole data folder: a folder it cannot read stops the run before
+    // any company is treated.
+    if (!unreadableFolder.empty()) {
+        for (CompanyPreview& company : companies) {
+            if (company.action != CompanyPreview::Action::Open) continue;
+            company.action = CompanyPreview::Action::Fail;
+            company.why = "la copia di salvataggio non riuscirebbe: la cartella " + unreadableFolder +
+                          " non si può leggere, e la riapertura si fermerebbe prima di ogni modifica";
+        }
     }
     return companies;
 }
