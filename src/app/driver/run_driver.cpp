@@ -237,7 +237,8 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     // A stop once the safety copy is made still ends with the report: what was completed, and the
     // companies from `next` on that the run did not reach.
     const auto stopWithReport = [&](int next) {
-        record.otherErrors = ctx.reportedErrors;
+        // Before the first company every failure reported lies outside the companies' own steps.
+        if (record.companies.empty()) record.otherErrors = ctx.reportedErrors;
         record.stopped = true;
         for (int n = next; n <= ctx.companyEntries.size(); ++n) {
             if (!ctx.companyEntries[n].empty()) record.notReached.push_back(n);
