@@ -59,12 +59,16 @@ bool missingOnDriveC(std::string_view windowsPath) {
 
 }  // namespace
 
-std::string driveCSetting(std::initializer_list<std::string_view> windowsPaths) {
-    if (std::none_of(windowsPaths.begin(), windowsPaths.end(), missingOnDriveC)) return {};
+std::string driveCSetting() {
     const auto& drives = fs::pathMap().drives;
     const auto driveC = drives.find('C');
     return "; RIAPRI_DRIVE_C chooses the folder standing for drive C:, now " +
            (driveC == drives.end() ? std::string("none") : driveC->second.string());
+}
+
+std::string driveCSettingWhereMissing(std::initializer_list<std::string_view> windowsPaths) {
+    if (std::none_of(windowsPaths.begin(), windowsPaths.end(), missingOnDriveC)) return {};
+    return driveCSetting();
 }
 
 void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {

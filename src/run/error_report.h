@@ -36,9 +36,11 @@ decltype(auto) concerning(std::string_view subject, Work&& work) {
 // A file or folder of the suite as a subject: what it is, its path and the host path that was
 // looked at for it.
 std::string lookedFor(std::string_view what, std::string_view windowsPath);
-// Added to subjects: the setting that chooses the folder standing for drive C:, when one of
-// `windowsPaths` lies on drive C: and is missing there; empty otherwise.
-std::string driveCSetting(std::initializer_list<std::string_view> windowsPaths);
+// Added to subjects on drive C:: the setting that chooses the folder standing for drive C:.
+std::string driveCSetting();
+// The same, only when one of `windowsPaths` lies on drive C: and is missing there; empty
+// otherwise: where everything of drive C: was found, the setting is no help.
+std::string driveCSettingWhereMissing(std::initializer_list<std::string_view> windowsPaths);
 
 // While it lives, every failure reported names the company whose work is going on.
 class CompanyAtWork {

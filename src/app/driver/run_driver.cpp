@@ -38,7 +38,7 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
     db::Recordset system;
     concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
                    lookedFor("workgroup file", layout::SystemWorkgroup) +
-                   driveCSetting({layout::SystemDatabase, layout::SystemWorkgroup}),
+                   driveCSettingWhereMissing({layout::SystemDatabase, layout::SystemWorkgroup}),
                [&] {
                    run.Open(layout::systemConnectionString());
                    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
@@ -61,7 +61,7 @@ void prepareRun(RunContext& ctx, const fs::FileSystemObject& fso, db::Connection
 
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
     concerning(lookedFor("folder", tempFolder) + " in the installation folder " + ctx.rootPath +
-                   driveCSetting({ctx.rootPath + std::string(layout::DataFolder)}),
+                   driveCSettingWhereMissing({ctx.rootPath + std::string(layout::DataFolder)}),
                [&] {
                    if (!fso.FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
                });
@@ -133,7 +133,8 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     std::string name;
     try {
         concerning(lookedFor("closing-year archive", archivePath) + ", " +
-                       lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting({archivePath, ctx.workgroupPath}),
+                       lookedFor("workgroup file", ctx.workgroupPath) +
+                       driveCSettingWhereMissing({archivePath, ctx.workgroupPath}),
                    [&] { recomputeClosingYear(ctx, run, n, archivePath, name); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
