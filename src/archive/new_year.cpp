@@ -57,8 +57,14 @@ bool createOpeningYearArchives(RunContext& ctx) {
                 fso.CopyFolder(yearFolder(ctx.rootPath, "dati\\esercizi\\Azienda_", n, ClosingYear),
                                yearFolder(ctx.rootPath, "dati\\Esercizi\\Azienda_", n, OpeningYear));
             } catch (const Error& failure) {
-                // A closing-year folder gone since discovery: that company has nothing to copy.
-                if (failure.number() == errc::PathNotFound) continue;
+                // A closing-year folder gone since discovery: that company has nothing to copy, and
+                // stays untreated (the run ends with errors).
+                if (failure.number() == errc::PathNotFound) {
+                    ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": CARTELLA " +
+                                        std::to_string(ClosingYear) + " NON TROVATA, ARCHIVIO " +
+                                        std::to_string(OpeningYear) + " NON CREATO");
+                    continue;
+                }
                 // One company's failed copy changes nothing for the others.
                 reportError(ctx, Procedure, failure);
                 succeeded = false;

@@ -12,6 +12,7 @@
 #include "platform/error_codes.h"
 #include "platform/fs/errno_error.h"
 #include "platform/fs/windows_path.h"
+#include "platform/text/vb_text.h"
 #include "riapri/years.h"
 #include "run/layout.h"
 
@@ -50,22 +51,37 @@ bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == 
 // company's or year's archive, or outside the installation.
 void checkOpeningFolderPlace(std::string_view rootPath, int n) {
     const std::string folder = yearFolder(rootPath, n, OpeningYear);
-    // The installation: the folder that holds the data folder (and the safety copies).
-    const stdfs::path root = stdfs::canonical(hostPath(std::string(rootPath) + "dati").parent_path());
+    // The installation: the data folder where it really is (a link to a share mounted elsewhere is
+    // common), and the folder that holds its name (and the safety copies).
+    const stdfs::path dataFolder = hostPath(std::string(rootPath) + "dati");
     const stdfs::path real = stdfs::weakly_canonical(hostPath(folder));
-    const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (rootEnd != root.end()) raiseLinked(folder, "leads outside the installation (link)");
+    const auto within = [&real](const stdfs::path& boundary) {
+        return std::mismatch(boundary.begin(), boundary.end(), real.begin(), real.end()).first == boundary.end();
+    };
+    if (!within(stdfs::canonical(dataFolder)) && !within(stdfs::canonical(dataFolder.parent_path()))) {
+        raiseLinked(folder, "leads outside the installation (link)");
+    }
 
     const auto opening = lookUp(real);
     if (!opening) return;
     for (int other = 1; other <= 10; ++other) {
         for (const int year : {ClosingYear, OpeningYear}) {
             if (other == n && year == OpeningYear) continue;
-            const auto entry = lookUp(hostPath(yearFolder(rootPath, other, year)));
-            if (entry && sameEntry(*entry, *opening)) {
-                raiseLinked(folder,
-                            "is a link to the folder of Azienda_" + std::to_string(other) + " " + std::to_string(year));
+            const std::string otherFolder = "Azienda_" + std::to_string(other) + " " + std::to_string(year);
+            // Another company's folder that cannot be looked up (one that may not be read) leaves
+            // this company's check to its own folder, just looked up: it is that folder only if it
+            // bears its names.
+            std::optional<struct stat> entry;
+            try {
+                entry = lookUp(hostPath(yearFolder(rootPath, other, year)));
+            } catch (const std::exception&) {
+                if (text::sameName(real.filename().string(), std::to_string(year)) &&
+                    text::sameName(real.parent_path().filename().string(), "Azienda_" + std::to_string(other))) {
+                    raiseLinked(folder, "is a link to the folder of " + otherFolder);
+                }
+                continue;
             }
+            if (entry && sameEntry(*entry, *opening)) raiseLinked(folder, "is a link to the folder of " + otherFolder);
         }
     }
 }

@@ -57,6 +57,7 @@ Value& entry(ByText<Value>& map, std::string_view key) {
 struct CodeSums {
     std::array<double, 5> depots{};
     long long rows = 0;
+    long long inDepots = 0;  // the rows of depots 1 to 5
 };
 
 void add(CarriedDepots& sums, int depot, double quantity) {
@@ -66,6 +67,17 @@ void add(CarriedDepots& sums, int depot, double quantity) {
 
 void add(CodeSums& sums, int depot, double quantity) {
     if (depot >= 1 && depot <= 5) sums.depots[static_cast<std::size_t>(depot - 1)] += quantity;
+}
+
+// What is wrong with two articles whose codes the run matches together, and that have movements.
+std::string sameKeyFault(const std::string& first, const std::string& second) {
+    if (text::Trim(first) == text::Trim(second)) {
+        return "l'anagrafica articoli ha lo stesso codice due volte (\"" + first + "\" e \"" + second +
+               "\"), con movimenti di quel codice";
+    }
+    return "gli articoli \"" + first + "\" e \"" + second + "\" hanno lo stesso codice salvo maiuscole e minuscole" +
+           (stock::blankEdges(first) == stock::blankEdges(second) ? "" : " e spazi iniziali o finali") +
+           ", con movimenti di quel codice";
 }
 
 // An article code as the run matches it to movements' codes.
@@ -205,13 +217,15 @@ MovementPass readMovements(ArchiveReader& closing, const std::string& openingYea
         }
         CodeSums& sums = entry(byCode, movements.textView(0));
         ++sums.rows;
+        if (depot != 0) ++sums.inDepots;
         if (!movements.isNull(2)) add(sums, depot, movements.getDouble(2));
     }
     // Codes the archive keeps apart but the run matches together are added up.
     for (const auto& [code, sums] : byCode) {
-        CodeSums& article = entry(pass.byArticle, stock::articleKey(code));
+        CodeSums& article = entry(pass.byArticle, articleCode(code));
         for (std::size_t depot = 0; depot < sums.depots.size(); ++depot) article.depots[depot] += sums.depots[depot];
         article.rows += sums.rows;
+        article.inDepots += sums.inDepots;
     }
     return pass;
 }
@@ -226,7 +240,9 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
         if (count > 0) warnings.push_back({kind, count, count == 1 ? one : many});
     };
     const std::string openingYearStart = sqlText(std::to_string(closingYear + 1) + "-01-01");
-    const bool hasMovements = closing.hasTable("MOV_MAG");
+    // Movements without the columns the run sums are no movements the run could carry.
+    const bool hasMovements = closing.hasTable("MOV_MAG") && closing.hasColumn("MOV_MAG", "CodArt") &&
+                              closing.hasColumn("MOV_MAG", "Dep") && closing.hasColumn("MOV_MAG", "Qta");
     const bool hasArticles = closing.hasTable("ANAG_ART");
     const MovementPass pass = hasMovements ? readMovements(closing, openingYearStart) : MovementPass{};
     const ByText<CodeSums>& byArticle = pass.byArticle;
@@ -237,12 +253,21 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
          "movimenti di magazzino con un codice deposito diverso da 01...05: esclusi dai totali");
     if (hasArticles) {
         long long negative = 0;
-        TextSet articleCodes;
-        sqlite::Statement articles(closing.database(), "SELECT CodArt FROM ANAG_ART");
+        // Each article's code by its key, in the order the run takes the articles.
+        ByText<std::string> articleCodes;
+        sqlite::Statement articles(closing.database(), "SELECT CodArt FROM ANAG_ART ORDER BY CodArt");
         while (articles.step()) {
             if (articles.isNull(0)) continue;
             const std::string code = articleCode(articles.textView(0));
-            if (const auto found = byArticle.find(code); found != byArticle.end()) {
+            const auto found = byArticle.find(code);
+            const auto [first, fresh] = articleCodes.try_emplace(code, articles.getText(0));
+            if (!fresh) {
+                if (found != byArticle.end() && found->second.inDepots > 0 && figures.sameKeyArticles.empty()) {
+                    figures.sameKeyArticles = sameKeyFault(first->second, articles.getText(0));
+                }
+                continue;
+            }
+            if (found != byArticle.end()) {
                 const std::array<double, 5>& stock = found->second.depots;
                 if (stock[0] != 0 || stock[1] != 0) ++figures.carry.articlesCarried;
                 figures.carry.total.depot1 += stock[0];
@@ -251,7 +276,6 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
                 const bool finite = std::all_of(stock.begin(), stock.end(), [](double q) { return std::isfinite(q); });
                 if (!finite && figures.unsummableArticle.empty()) figures.unsummableArticle = articles.getText(0);
             }
-            articleCodes.insert(code);
         }
         if (hasMovements) {
             long long orphans = pass.uncoded;

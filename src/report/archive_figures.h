@@ -38,7 +38,7 @@ struct CarryFigures {
 // What the run's rules make of a closing-year archive, computed from its movements, and what a
 // run on it would carry or lose silently. Every article's stock in depots 1 and 2 is the plain
 // sum of Qta over its movements with depot code exactly "01" or "02", codes matched as the run
-// matches them (without regard to letter case, blanks around the article's code ignored), null
+// matches them (without regard to letter case, blanks at either end of either code ignored), null
 // quantities left out. One read of the movements and one of the articles.
 struct ClosingFigures {
     CarryFigures carry;
@@ -46,6 +46,9 @@ struct ClosingFigures {
     // The code of an article whose movements add up to no finite quantity in one of depots 1 to
     // 5: the run's stock step stops on it. Empty when there is none.
     std::string unsummableArticle;
+    // Two articles with the same code but for letter case or blanks at either end, and movements
+    // under that code, told in Italian: the run's stock step stops on them. Empty when there are none.
+    std::string sameKeyArticles;
 };
 ClosingFigures closingFigures(ArchiveReader& closing, int closingYear);
 

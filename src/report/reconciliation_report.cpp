@@ -31,11 +31,26 @@ constexpr const char* Style =
     ".diff{font-weight:bold;color:#b00000}.ok{color:#006000}.fail{font-weight:bold;color:#b00000}"
     "section{break-inside:avoid-page}";
 
+// A run stopped on request says so, and which companies it did not reach.
+std::string stoppedRow(const RunRecord& record) {
+    if (!record.stopped) return {};
+    std::string row = "<tr><th>Esito</th><td class=\"fail\">INTERROTTA SU RICHIESTA";
+    if (!record.notReached.empty()) {
+        row += ": aziende non elaborate";
+        for (std::size_t i = 0; i < record.notReached.size(); ++i) {
+            row += (i ? ", " : " ") + std::to_string(record.notReached[i]);
+        }
+    }
+    return row + "</td></tr>\n";
+}
+
 }  // namespace
 
 ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections& sections) {
     ReportSummary summary;
     summary.safetyCopy = record.safetyCopy;
+    summary.stopped = record.stopped;
+    summary.notReached = static_cast<int>(record.notReached.size());
     std::ostringstream body;
     const std::vector<CompanySection> read = sections.take();
     for (std::size_t i = 0; i < record.companies.size(); ++i) {
@@ -72,7 +87,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
          << "<tr><th>Fine</th><td>" << when(record.end) << "</td></tr>\n"
          << "<tr><th>Aziende</th><td>aperte " << summary.opened << ", passate oltre " << summary.passedOver
          << ", non riuscite " << summary.failed << "</td></tr>\n"
-         << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried << "</td></tr></table>\n"
+         << stoppedRow(record) << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried
+         << "</td></tr></table>\n"
          << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati "
             "nel nuovo esercizio.</p>\n";
     if (!record.otherErrors.empty()) {

@@ -24,6 +24,8 @@ struct RunRecord {
     DateTime end;
     std::vector<CompanyOutcome> companies;
     std::vector<std::string> otherErrors;  // failures reported outside the companies' own steps
+    bool stopped = false;                  // a stop asked by a signal ended the run early
+    std::vector<int> notReached;           // stopped: the companies found that it did not treat
 };
 
 // The few lines the unattended mode prints at its end.
@@ -31,6 +33,8 @@ struct ReportSummary {
     int opened = 0;
     int passedOver = 0;
     int failed = 0;
+    bool stopped = false;  // the run was stopped before its end
+    int notReached = 0;    // stopped: the companies it did not treat
     long long articlesCarried = 0;
     std::string safetyCopy;
     std::string reportPath;  // Windows path; empty when the report could not be written

@@ -1,8 +1,10 @@
 #include "run/error_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "riapri/years.h"
 #include "run/layout.h"
@@ -43,6 +45,22 @@ std::string lookedFor(std::string_view what, std::string_view windowsPath) {
     return subject;
 }
 
+namespace {
+
+// A path of drive C: that cannot be found there; a path it cannot tell counts as missing.
+bool missingOnDriveC(std::string_view windowsPath) {
+    if (windowsPath.size() < 2 || (windowsPath[0] != 'C' && windowsPath[0] != 'c') || windowsPath[1] != ':') {
+        return false;
+    }
+    try {
+        return !fs::directoryLookup(windowsPath);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 std::string driveCSetting() {
     const auto& drives = fs::pathMap().drives;
     const auto driveC = drives.find('C');
@@ -50,9 +68,15 @@ std::string driveCSetting() {
            (driveC == drives.end() ? std::string("none") : driveC->second.string());
 }
 
+std::string driveCSettingWhereMissing(std::initializer_list<std::string_view> windowsPaths) {
+    if (std::none_of(windowsPaths.begin(), windowsPaths.end(), missingOnDriveC)) return {};
+    return driveCSetting();
+}
+
 std::string systemDatabaseSubject() {
     return lookedFor("system database", layout::SystemDatabase) + ", " +
-           lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting();
+           lookedFor("workgroup file", layout::SystemWorkgroup) +
+           driveCSettingWhereMissing({layout::SystemDatabase, layout::SystemWorkgroup});
 }
 
 std::string explainedDescription(const Error& error) {

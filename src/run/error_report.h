@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ decltype(auto) concerning(std::string_view subject, Work&& work) {
 std::string lookedFor(std::string_view what, std::string_view windowsPath);
 // Added to subjects on drive C:: the setting that chooses the folder standing for drive C:.
 std::string driveCSetting();
+// The same, only when one of `windowsPaths` lies on drive C: and is missing there; empty
+// otherwise: where everything of drive C: was found, the setting is no help.
+std::string driveCSettingWhereMissing(std::initializer_list<std::string_view> windowsPaths);
 // The subject of the system database and the workgroup file beside it, as every mode names them.
 std::string systemDatabaseSubject();
 

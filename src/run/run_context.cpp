@@ -29,6 +29,11 @@ void RunContext::setProgressText(const std::string& text) {
     if (ui.isTicked(Control::chklog)) log.writeLine(lowered);
 }
 
+void RunContext::addEvent(const std::string& entry) {
+    ui.appendEvent(entry);
+    if (runLogBegun_ && ui.isTicked(Control::chklog)) log.writeLine(entry);
+}
+
 void RunContext::beginRun() {
     runStarted_ = clock.now();
     runLogBegun_ = false;

@@ -26,6 +26,10 @@ public:
     // ProgressBurst holds them back.
     void setProgressText(const std::string& text);
 
+    // Adds an entry to the event list as it is, and to the log file (while the log option is
+    // ticked and the run's part of the log has begun).
+    void addEvent(const std::string& entry);
+
     // A run begins: its part of the log will open with the date and time of this moment, and the
     // message boxes shown before the log is open are written to it once it is.
     void beginRun();

@@ -14,4 +14,10 @@ std::string articleKey(std::string_view code) {
     return key;
 }
 
+std::pair<std::size_t, std::size_t> blankEdges(std::string_view code) {
+    const std::size_t first = code.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {code.size(), 0};
+    return {first, code.size() - 1 - code.find_last_not_of(' ')};
+}
+
 }  // namespace riapri::stock

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace riapri::stock {
 
@@ -11,5 +12,8 @@ namespace riapri::stock {
 // archives' own text comparison folds ASCII letters only, so the matching is done here rather
 // than by the engine.
 std::string articleKey(std::string_view code);
+
+// How many blanks a code has before its first other character and after its last one.
+std::pair<std::size_t, std::size_t> blankEdges(std::string_view code);
 
 }  // namespace riapri::stock

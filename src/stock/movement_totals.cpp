@@ -25,7 +25,8 @@ std::string groupedSums() {
         depotOf += " when Dep = '" + std::string(depotCode(depot)) + "' then " + std::to_string(depot);
     }
     depotOf += " end";
-    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed from (select CodArt collate binary as "
+    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed, count(*) as Movements from (select CodArt "
+           "collate binary as "
            "CodArt, " +
            depotOf + " as Depot, Qta from MOV_MAG not indexed) where Depot is not null group by CodArt, Depot";
 }
@@ -47,7 +48,10 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
             const double value = !total.isNull()                        ? total.toDouble()
                                  : rows.Field("Summed").toInteger() > 0 ? std::numeric_limits<double>::quiet_NaN()
                                                                         : 0.0;
-            totals.byKey_[articleKey(code.toText())][depot] += value;
+            // A code with blanks at either end is the same article's code without them.
+            Sums& sums = totals.byKey_[articleKey(text::Trim(code.toText()))];
+            sums.depots[depot] += value;
+            sums.rows += rows.Field("Movements").toInteger();
         }
         rows.MoveNext();
     }
@@ -57,13 +61,19 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
 DepotTotals MovementTotals::of(std::string_view code) const {
     const auto found = byKey_.find(articleKey(text::Trim(code)));
     if (found == byKey_.end()) return DepotTotals{};
+    const DepotTotals& totals = found->second.depots;
     for (int depot = 1; depot <= DepotCount; ++depot) {
-        if (!std::isfinite(found->second[static_cast<std::size_t>(depot - 1)])) {
+        if (!std::isfinite(totals[static_cast<std::size_t>(depot - 1)])) {
             throw Error(errc::Overflow, "the movements of article " + std::string(code) + " in depot " +
                                             std::string(depotCode(depot)) + " do not add up to a finite quantity");
         }
     }
-    return found->second;
+    return totals;
+}
+
+bool MovementTotals::hasMovements(std::string_view code) const {
+    const auto found = byKey_.find(articleKey(text::Trim(code)));
+    return found != byKey_.end() && found->second.rows > 0;
 }
 
 }  // namespace riapri::stock

@@ -19,8 +19,8 @@ using DepotTotals = std::array<double, DepotCount>;
 // The plain sums of the stock movements of one archive, per article and depot, made in one pass
 // over the movement table. The rules: a movement counts for depot d only when its `Dep` is the
 // two characters of d's code (`01` .. `05`); its code matches an article's code whatever the
-// letter case of any letter; every row counts with its stored quantity whatever its kind, load
-// or unload; null quantities add nothing; quantities stored as text count as the engine's sum()
+// letter case of any letter and whatever blanks either code has at its ends; every row counts with its stored quantity
+// whatever its kind, load or unload; null quantities add nothing; quantities stored as text count as the engine's sum()
 // converts them (see docs/archive-format.md).
 class MovementTotals {
 public:
@@ -32,8 +32,15 @@ public:
     // is not a finite number.
     DepotTotals of(std::string_view code) const;
 
+    // Whether any movement of depots 1 to 5 has the key of the article coded `code`.
+    bool hasMovements(std::string_view code) const;
+
 private:
-    std::unordered_map<std::string, DepotTotals> byKey_;
+    struct Sums {
+        DepotTotals depots{};
+        long long rows = 0;
+    };
+    std::unordered_map<std::string, Sums> byKey_;
 };
 
 }  // namespace riapri::stock

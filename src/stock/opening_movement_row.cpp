@@ -24,25 +24,27 @@ OpeningMovementRow::OpeningMovementRow(const Clock& clock)
 void OpeningMovementRow::write(db::Recordset& movements, const db::Recordset& article, int depot,
                                const db::Value& number, const db::Value& quantity) const {
     const DateTime now = clock_.now();
+    const std::array<db::Value, OpeningMovementColumns.size()> values{
+        number,
+        openingDate_,
+        db::Value(std::string(depotCode(depot))),
+        Load,
+        Description,
+        DateTime::timeOfDay(now.hour, now.minute, now.second),
+        OpeningType,
+        Supplier,
+        SupplierKind,
+        OpeningType,
+        openingDate_,
+        article.Field("CodArt"),
+        article.Field("CodIva"),
+        article.Field("CostoMedio"),
+        article.Field("CostoUltimo"),
+        article.Field("CostoStandard"),
+        quantity,
+        DocumentNumber};
     movements.AddNew();
-    movements.SetField("Progr_Mov_Mag", number);
-    movements.SetField("DataMov", openingDate_);
-    movements.SetField("DEP", db::Value(std::string(depotCode(depot))));
-    movements.SetField("Carico_Scarico", Load);
-    movements.SetField("DescrMov", Description);
-    movements.SetField("oRAMov", DateTime::timeOfDay(now.hour, now.minute, now.second));
-    movements.SetField("TipoMov", OpeningType);
-    movements.SetField("CodCliFor", Supplier);
-    movements.SetField("TipoCliFor", SupplierKind);
-    movements.SetField("TipoDoc", OpeningType);
-    movements.SetField("DataDoc", openingDate_);
-    movements.SetField("CodArt", article.Field("CodArt"));
-    movements.SetField("CodIva", article.Field("CodIva"));
-    movements.SetField("CostoMedio", article.Field("CostoMedio"));
-    movements.SetField("CostoUltimo", article.Field("CostoUltimo"));
-    movements.SetField("CostoStandard", article.Field("CostoStandard"));
-    movements.SetField("Qta", quantity);
-    movements.SetField("NumDoc", DocumentNumber);
+    for (std::size_t i = 0; i < values.size(); ++i) movements.SetField(OpeningMovementColumns[i], values[i]);
     movements.Update();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "platform/db/value.h"
 
 namespace riapri {
@@ -10,6 +13,12 @@ class Recordset;
 }  // namespace riapri
 
 namespace riapri::stock {
+
+// The columns an opening movement sets, in the order it sets them.
+inline constexpr std::array<std::string_view, 18> OpeningMovementColumns{
+    "Progr_Mov_Mag", "DataMov",    "DEP",         "Carico_Scarico", "DescrMov", "oRAMov",
+    "TipoMov",       "CodCliFor",  "TipoCliFor",  "TipoDoc",        "DataDoc",  "CodArt",
+    "CodIva",        "CostoMedio", "CostoUltimo", "CostoStandard",  "Qta",      "NumDoc"};
 
 // The opening movement of one article and depot: a load dated 1 January of the opening year
 // that carries the closing stock over. The values that are the same for every row are made once.

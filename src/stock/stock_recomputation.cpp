@@ -18,7 +18,8 @@ constexpr std::string_view ArticleList =
 
 }  // namespace
 
-Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& /*companyFolder*/) {
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& /*companyFolder*/,
+                             int* blankEdgedCodes) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
@@ -34,7 +35,9 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std
     // The list is counted once: the pass handles the rows it held when it started. Every total is
     // known, and checked, before the first article is written.
     const long articleCount = articles.RecordCount();
-    const std::vector<stock::ArticleStock> plan = stock::planWriteBack(archive, stock::MovementTotals::sum(archive));
+    const stock::WriteBackPlan written = stock::planWriteBack(archive, stock::MovementTotals::sum(archive));
+    const std::vector<stock::ArticleStock>& plan = written.articles;
+    if (blankEdgedCodes) *blankEdgedCodes = written.blankEdgedCodes;
 
     if (static_cast<long>(plan.size()) < articleCount) stock::raiseListChanged(plan.empty() ? "" : plan.back().code);
 

@@ -15,7 +15,9 @@ enum class Recomputation {
 };
 
 // Rewrites the five stock columns of every article from the sums of its movements. Failures
-// reach the caller.
-Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& companyFolder);
+// reach the caller. `blankEdgedCodes`, when given, receives how many article codes have blanks
+// at either end (they are matched without them).
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& companyFolder,
+                             int* blankEdgedCodes = nullptr);
 
 }  // namespace riapri

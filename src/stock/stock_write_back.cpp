@@ -26,39 +26,55 @@ void raiseListChanged(const std::string& code) {
     raiseNotFound("the article list changed while the stock of \"" + code + "\" was being recomputed");
 }
 
-std::vector<ArticleStock> planWriteBack(db::Connection& archive, const MovementTotals& totals) {
+namespace {
+
+// What is wrong with two articles whose codes have the same key.
+std::string sameKeyFault(const std::string& first, const std::string& second) {
+    if (text::Trim(first) == text::Trim(second)) return "the same code twice";
+    return blankEdges(first) == blankEdges(second) ? "the same code but for letter case"
+                                                   : "the same code but for letter case and blanks at either end";
+}
+
+}  // namespace
+
+WriteBackPlan planWriteBack(db::Connection& archive, const MovementTotals& totals) {
     db::Recordset list;
     list.Open("select CodArt, DescrArt from ANAG_ART order by CodArt", archive, db::CursorType::ForwardOnly,
               db::LockType::ReadOnly, db::CommandType::Text);
-    std::vector<ArticleStock> plan;
-    // Article codes by the form they are matched in, to find two articles a search cannot tell apart.
+    WriteBackPlan plan;
+    // Article codes by their key: two articles with one key cannot share its movements.
     std::unordered_map<std::string, std::string> codes;
     while (!list.IsEOF()) {
         ArticleStock article;
-        article.code = list.Field("CodArt").toText();
-        const std::string& code = article.code;
-        if (text::Trim(code) != code) {
-            raiseNotFound("the article \"" + code +
-                          "\" cannot be found by its code, which begins or ends with a "
-                          "blank: its stock cannot be recomputed");
+        const db::Value stored = list.Field("CodArt");
+        // An article without a code matches no movement: its stock is zero.
+        article.coded = !stored.isNull();
+        if (article.coded) {
+            article.code = stored.toText();
+            const std::string& code = article.code;
+            if (text::Trim(code) != code) ++plan.blankEdgedCodes;
+            const auto [other, first] = codes.try_emplace(articleKey(text::Trim(code)), code);
+            if (!first && totals.hasMovements(code)) {
+                raiseNotFound("the articles \"" + other->second + "\" and \"" + code + "\" have " +
+                              sameKeyFault(other->second, code) +
+                              ", and movements under it: their stock cannot be recomputed");
+            }
+            article.totals = totals.of(code);
         }
-        const auto [other, first] = codes.try_emplace(articleKey(code), code);
-        if (!first) {
-            raiseNotFound("the articles \"" + other->second + "\" and \"" + code +
-                          "\" have the same code but for letter case: their stock cannot be recomputed");
-        }
-        article.progressText = "Ripristino in corso articolo: " + code + " - ";
+        article.progressText = "Ripristino in corso articolo: " + article.code + " - ";
         const db::Value description = list.Field("DescrArt");
         if (!description.isNull()) article.progressText += description.toText();
-        article.totals = totals.of(code);
-        plan.push_back(std::move(article));
+        plan.articles.push_back(std::move(article));
         list.MoveNext();
     }
     return plan;
 }
 
 void writeStock(db::Recordset& list, const ArticleStock& article) {
-    if (list.Field("CodArt").toText() != article.code) raiseListChanged(article.code);
+    const db::Value code = list.Field("CodArt");
+    if (code.isNull() == article.coded || (article.coded && code.toText() != article.code)) {
+        raiseListChanged(article.code);
+    }
     for (std::size_t d = 0; d < article.totals.size(); ++d) list.SetField(StockColumns[d], article.totals[d]);
     list.Update();
 }

@@ -14,17 +14,24 @@ namespace riapri::stock {
 
 // What the recomputation writes for one article of the list, in the list's order.
 struct ArticleStock {
-    std::string code;
+    bool coded = true;         // false for an article whose code is null: its stock is zero
+    std::string code;          // as stored
     std::string progressText;  // "Ripristino in corso articolo: " code " - " description
-    DepotTotals totals;
+    DepotTotals totals{};
+};
+
+struct WriteBackPlan {
+    std::vector<ArticleStock> articles;
+    int blankEdgedCodes = 0;  // article codes with blanks at either end
 };
 
 // Reads the articles of `archive` in code order (CodArt and DescrArt) and pairs each with its
-// totals. Raises before anything is written when an article's stock could not be written
-// soundly: error 6 for a total that is not a finite number, error 3021 for an article that its
-// code would not find (blanks at either end of the code, or another article with the same code
-// but for letter case), whose stock would otherwise silently stay as it was.
-std::vector<ArticleStock> planWriteBack(db::Connection& archive, const MovementTotals& totals);
+// totals: those of the movements whose code has the article's key, the code without blanks at
+// either end, letter case aside. Raises before anything is written when an article's stock could
+// not be written soundly: error 6 for a total that is not a finite number, error 3021 for two
+// articles with the same key when movements have that key (which of them they belong to cannot
+// be told). Two such articles without movements both get zeros, as does an article without a code.
+WriteBackPlan planWriteBack(db::Connection& archive, const MovementTotals& totals);
 
 // Writes the article's totals into the current row of `list`, the article list in code order:
 // the five stock columns in one update. Raises 3021 when the row is not the article's (the list

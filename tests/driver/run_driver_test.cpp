@@ -208,13 +208,13 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     // The log begins the run's part with the day and time it started, then holds every progress
     // text, lowered, and every message box's text on one line, each quoted, in the order shown,
     // in the ANSI code page; the event list holds the progress texts too, and at its end one
-    // entry naming the run's report, which is not a progress text.
+    // entry naming the run's report, which is not a progress text but is in the log like every
+    // entry of the event list.
     ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
     std::string log =
         "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
     for (const std::string& call : ui.calls) {
-        if (call.starts_with("event: ") && call != "event: " + ui.events.back())
-            log += "\"" + call.substr(7) + "\"\r\n";
+        if (call.starts_with("event: ")) log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
     }
     EXPECT_EQ(riapri::test::fileBytes(logFile()), text::toWindows1252(log));
@@ -508,6 +508,7 @@ struct CompanyFailureCase {
     const char* name;
     CompanyFault fault;
     long number;
+    bool nameRead;  // the company's name was read before the failure
 };
 
 class FailedCompanyStep : public RunDriver, public testing::WithParamInterface<CompanyFailureCase> {
@@ -545,23 +546,30 @@ protected:
 
 TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     install({1, 2}, installation::MinimumArticles, installation::MinimumMovements);
+    const std::string name1 =
+        GetParam().nameRead ? queryRows(closingArchive(1), "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0] : "Azienda_1";
     breakCompanyOne();
     const std::string closing1 = riapri::test::fileBytes(closingArchive(1));
 
     EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
-    ASSERT_EQ(texts.size(), 4U) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
     EXPECT_EQ(texts[1].rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U) << texts[1];
     EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
     // The operator learns which company and which archive.
     EXPECT_NE(texts[1].find(" - company 1"), std::string::npos) << texts[1];
     EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.rootPath, 1)), std::string::npos)
         << texts[1];
+    // The archive is there: the setting of drive C: is no help.
+    EXPECT_EQ(texts[1].find("RIAPRI_DRIVE_C"), std::string::npos) << texts[1];
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
-    EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
-    EXPECT_EQ(texts[3], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
+    // Company 1 ends as every failed company does, named by its folder when its name is unknown.
+    EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: " + name1 + " NON completata");
+    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
+    EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
@@ -573,11 +581,11 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedCompanyStep,
     testing::Values(
-        CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord},
-        CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull},
-        CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat},
-        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation},
-        CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow}),
+        CompanyFailureCase{"NoCompanyRow", CompanyFault::NoCompanyRow, errc::NoCurrentRecord, false},
+        CompanyFailureCase{"NullCompanyName", CompanyFault::NullCompanyName, errc::InvalidUseOfNull, false},
+        CompanyFailureCase{"ArchiveNotADatabase", CompanyFault::ArchiveNotADatabase, errc::UnrecognizedFormat, false},
+        CompanyFailureCase{"RecomputationRefused", CompanyFault::RecomputationRefused, errc::ConstraintViolation, true},
+        CompanyFailureCase{"TotalNotFinite", CompanyFault::TotalNotFinite, errc::Overflow, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A failure before the company loop is reported under the driver's name and ends the run there:
@@ -679,6 +687,12 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     for (const std::string& named : GetParam().named) {
         EXPECT_NE(ui.messages[1].text.find(withDrive(named)), std::string::npos)
             << "does not name " << withDrive(named) << ": " << ui.messages[1].text;
+    }
+    // The setting of drive C: is named only where a path of drive C: is missing.
+    const auto& named = GetParam().named;
+    if (std::none_of(named.begin(), named.end(),
+                     [](const std::string& n) { return n.starts_with("RIAPRI_DRIVE_C"); })) {
+        EXPECT_EQ(ui.messages[1].text.find("RIAPRI_DRIVE_C"), std::string::npos) << ui.messages[1].text;
     }
     for (const char* password : {InstalledPassword, "kR482930tQ"}) {
         EXPECT_EQ(ui.messages[1].text.find(password), std::string::npos) << ui.messages[1].text;

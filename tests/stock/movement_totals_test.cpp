@@ -39,13 +39,13 @@ TEST_F(MovementTotals, EveryArticleGetsThePlainSumOfItsMovementsPerDepot) {
 }
 
 // Codes are matched whatever the letter case of any letter, one letter for one letter, and
-// without the blanks at either end of the article's code; nothing else is ignored.
+// without the blanks at either end of either code; nothing else is ignored.
 TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
     setMovements(
         "('caffè01', '01', 2), ('CAFFÈ01', '01', 3), ('Caffè01', '02', 0.5), ('CAFFE01', '01', 1000),"
         "('straße', '01', 7), ('STRAẞE', '01', 1), ('STRASSE', '01', 1000), ('strasse', '02', 1000),"
         "('ΣΟΦΊΑ', '03', 4), ('σοφία', '03', 0.25), ('ART''0003', '04', 6), ('art''0003', '04', 1),"
-        "('art00004', '05', -2), ('ART00004 ', '05', 1000), ('Ǆ1', '01', 3), ('ǆ1', '01', 1)");
+        "('art00004', '05', -2), ('ART00004 ', '05', 1000), ('ART 00004', '05', 1), ('Ǆ1', '01', 3), ('ǆ1', '01', 1)");
     db::Connection archive = openArchive(ClosingYear);
     const auto totals = stock::MovementTotals::sum(archive);
 
@@ -59,10 +59,10 @@ TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
         {"straße", {8, 0, 0, 0, 0}},      // ß matches ẞ, never SS
         {"STRASSE", {1000, 1000, 0, 0, 0}},
         {"σοφία", {0, 0, 4.25, 0, 0}},
-        {"ART'0003", {0, 0, 0, 7, 0}},      // an apostrophe is an ordinary character
-        {"ART00004", {0, 0, 0, 0, -2}},     // a movement's blank is not taken off
-        {"  art00004 ", {0, 0, 0, 0, -2}},  // the article's blanks are
-        {"ǅ1", {4, 0, 0, 0, 0}},            // a title-case letter matches both its cases
+        {"ART'0003", {0, 0, 0, 7, 0}},       // an apostrophe is an ordinary character
+        {"ART00004", {0, 0, 0, 0, 998}},     // a movement's blanks at either end are taken off
+        {"  art00004 ", {0, 0, 0, 0, 998}},  // and so are the article's
+        {"ǅ1", {4, 0, 0, 0, 0}},             // a title-case letter matches both its cases
         {"NO SUCH ARTICLE", {0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(totals.of(c.asked), c.expected) << c.asked;

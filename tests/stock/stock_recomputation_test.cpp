@@ -17,8 +17,9 @@ protected:
     // The progress text of each article the pass finds, in the order of a plain sorted select.
     std::vector<std::string> expectedProgress(const std::string& where = "") const {
         std::vector<std::string> texts;
-        for (const auto& row : test::queryRows(
-                 closingArchive(), "select CodArt, ifnull(DescrArt, '') from ANAG_ART " + where + " order by CodArt")) {
+        for (const auto& row :
+             test::queryRows(closingArchive(), "select ifnull(CodArt, ''), ifnull(DescrArt, '') from ANAG_ART " +
+                                                   where + " order by CodArt")) {
             texts.push_back("Ripristino in corso articolo: " + row[0] + " - " + row[1]);
         }
         return texts;
@@ -118,20 +119,30 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
         long number;
         std::string description;
     } cases[] = {
-        {"a blank after the code",
-         "insert into ANAG_ART (CodArt, Giacenza1) values ('ART00098 ', 1);"
-         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00098', '01', 50), ('ART00098 ', '01', 60);",
+        {"a blank before the code, the trimmed code an article's with movements",
+         "insert into ANAG_ART (CodArt, Giacenza1) values (' ART00001', 1);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00001', '01', 1);",
          errc::NoCurrentRecord,
-         "the article \"ART00098 \" cannot be found by its code, which begins or ends with a blank: its stock "
-         "cannot be recomputed"},
-        {"a blank before the code, the trimmed code an article of its own",
-         "insert into ANAG_ART (CodArt, Giacenza1) values (' ART00001', 1);", errc::NoCurrentRecord,
-         "the article \" ART00001\" cannot be found by its code, which begins or ends with a blank: its stock "
-         "cannot be recomputed"},
-        {"two codes the same but for the case of a letter beyond ASCII",
-         "insert into ANAG_ART (CodArt, Giacenza1) values ('CAFFÈ', 1), ('caffè', 2);", errc::NoCurrentRecord,
-         "the articles \"CAFFÈ\" and \"caffè\" have the same code but for letter case: their stock cannot be "
-         "recomputed"},
+         "the articles \" ART00001\" and \"ART00001\" have the same code twice, and movements under it: their "
+         "stock cannot be recomputed"},
+        {"the same code twice, with movements",
+         "drop index ANAG_ART_CodArt; insert into ANAG_ART (CodArt, Giacenza1) values ('ART00002', 1);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002 ', '05', 1);",
+         errc::NoCurrentRecord,
+         "the articles \"ART00002\" and \"ART00002\" have the same code twice, and movements under it: their "
+         "stock cannot be recomputed"},
+        {"two codes the same but for the case of a letter beyond ASCII, with movements",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('CAFFÈ', 1), ('caffè', 2);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('Caffè', '03', 1);",
+         errc::NoCurrentRecord,
+         "the articles \"CAFFÈ\" and \"caffè\" have the same code but for letter case, and movements under it: "
+         "their stock cannot be recomputed"},
+        {"two codes the same but for letter case and a blank, with movements",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('dup05 ', 1), ('DUP05', 2);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('Dup05', '01', 1);",
+         errc::NoCurrentRecord,
+         "the articles \"DUP05\" and \"dup05 \" have the same code but for letter case and blanks at either end, "
+         "and movements under it: their stock cannot be recomputed"},
         {"a total that overflows",
          "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002', '04', 1.5e308), ('art00002', '04', 1.5e308);",
          errc::Overflow, "the movements of article ART00002 in depot 04 do not add up to a finite quantity"},
@@ -159,6 +170,70 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
         EXPECT_EQ(test::dumpDatabase(closingArchive()), before);
         EXPECT_EQ(ui.progressTexts.size(), shown);
         EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
+    }
+}
+
+// Codes as imports leave them: blanks at either end, two articles with one key but no movement
+// under it, an article without a code. Each article gets the sums of the movements whose code,
+// without blanks at either end, is its own whatever the letter case; none of them stops the pass.
+TEST_F(StockRecomputation, ImportedCodesAreRecomputedByTheirKey) {
+    // The generated table refuses a null code; imports make tables without that rule.
+    const std::string nullableCodes =
+        "pragma writable_schema = on; update sqlite_master set sql = replace(sql, 'CodArt TEXT COLLATE NOCASE NOT "
+        "NULL', 'CodArt TEXT COLLATE NOCASE') where name = 'ANAG_ART'; pragma writable_schema = off;";
+    const struct {
+        std::string name;
+        std::string setUp;
+        std::string check;  // true of the stock written
+        int blankEdged;
+        bool nullableCodes = false;
+    } cases[] = {
+        {"a blank after the code",
+         "insert into ANAG_ART (CodArt, Giacenza1) values ('ART00098 ', 1);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00098', '01', 50), ('ART00098 ', '01', 60),"
+         "(' art00098', '02', 7);",
+         "select Giacenza1 = 110 and giacenza2 = 7 from ANAG_ART where CodArt = 'ART00098 '", 1},
+        {"blanks at both ends",
+         "insert into ANAG_ART (CodArt, Giacenza1) values (' K011 ', 1), ('K012  ', 1);"
+         "insert into MOV_MAG (CodArt, Dep, Qta) values ('k011', '04', 3), ('  K011', '04', 4);",
+         "select Giacenza4 = 7 and Giacenza1 = 0 from ANAG_ART where CodArt = ' K011 '", 2},
+        {"two codes the same but for letter case, no movement under them",
+         "drop index ANAG_ART_CodArt; insert into ANAG_ART (CodArt, Giacenza1) values ('NUOVO1', 3), ('nuovo1', 4);",
+         "select count(*) = 2 and total(Giacenza1) = 0 from ANAG_ART where upper(CodArt) = 'NUOVO1'", 0},
+        {"the same code twice, no movement under it",
+         "drop index ANAG_ART_CodArt; insert into ANAG_ART (CodArt, Giacenza1) values ('NUOVO2', 3), ('NUOVO2 ', 4);",
+         "select count(*) = 2 and total(Giacenza1) = 0 from ANAG_ART where trim(CodArt) = 'NUOVO2'", 1},
+        {"no code", "insert into ANAG_ART (CodArt, DescrArt, Giacenza1, Giacenza2) values (null, 'senza', 5, 6);",
+         "select Giacenza1 = 0 and giacenza2 = 0 from ANAG_ART where CodArt is null", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyGeneratedDrive();
+        if (c.nullableCodes) test::execute(closingArchive(), nullableCodes);
+        test::execute(closingArchive(), c.setUp);
+        db::Connection archive = openArchive(ClosingYear);
+
+        int blankEdged = -1;
+        EXPECT_EQ(recomputeStock(ctx, archive, Company, &blankEdged), Recomputation::Done);
+        archive.Close();
+
+        EXPECT_EQ(blankEdged, c.blankEdged);
+        EXPECT_EQ(test::queryNumber(closingArchive(), c.check), 1);
+        // Every article: its stock is what its key's movements add up to (none for no code).
+        std::string depots;
+        for (int d = 1; d <= 5; ++d) {
+            depots += ", ifnull(Giacenza" + std::to_string(d) +
+                      ", 0) = (select total(Qta) from MOV_MAG m where upper(trim(m.CodArt)) = upper(trim(a.CodArt)) "
+                      "and m.Dep = '0" +
+                      std::to_string(d) + "')";
+        }
+        for (const auto& row :
+             test::queryRows(closingArchive(), "select ifnull(CodArt, 'NULL')" + depots + " from ANAG_ART a")) {
+            EXPECT_EQ(row, (std::vector<std::string>{row[0], "1", "1", "1", "1", "1"}));
+        }
+        // The codes are shown as stored.
+        EXPECT_EQ(ui.progressTexts, expectedProgress());
+        ui.progressTexts.clear();
     }
 }
 

@@ -145,6 +145,8 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
         if (entry == "riapertura magazzino  completata!")
             expectedLog += '"' + companyMessages.at(companiesDone++) + "\"\r\n";
     }
+    // The entry naming the report is in the log as well, like every entry of the event list.
+    expectedLog += '"' + reportEntry + "\"\r\n";
     expectedLog += "\"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE\"\r\n";
     std::ostringstream logged;
     logged << log.rdbuf();

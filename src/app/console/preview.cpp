@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/console/installation_place.h"
+#include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/db/connection.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
+#include "report/foreseen_stop.h"
 #include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
@@ -56,24 +58,18 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host) 
         company.action = CompanyPreview::Action::Fail;
         return;
     }
-    if (!closing.hasTable("CONTATORI")) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "la tabella CONTATORI manca: l'azzeramento dei progressivi non riuscirebbe";
-    }
-    if (!closing.hasTable("CAUSALI")) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "la tabella CAUSALI manca: la pulizia dei documenti non riuscirebbe";
-    }
     report::ClosingFigures figures = report::closingFigures(closing, ClosingYear);
     company.carry = figures.carry;
-    if (!figures.unsummableArticle.empty() && company.action != CompanyPreview::Action::Fail) {
-        company.action = CompanyPreview::Action::Fail;
-        company.why = "i movimenti dell'articolo " + figures.unsummableArticle +
-                      " non danno una giacenza finita: il ripristino del magazzino si fermerebbe";
-    }
-    company.purged = report::purgeableRows(closing, ClosingYear);
-    for (const report::Counter& counter : report::yearlyCounters(closing)) {
-        if (counter.value != 0) company.countersReset.push_back(counter);
+    company.why = report::foreseenStop(closing, figures);
+    if (!company.why.empty()) company.action = CompanyPreview::Action::Fail;
+    try {
+        company.purged = report::purgeableRows(closing, ClosingYear);
+        for (const report::Counter& counter : report::yearlyCounters(closing)) {
+            if (counter.value != 0) company.countersReset.push_back(counter);
+        }
+    } catch (const std::exception&) {
+        // An archive the purge would stop on may not be counted either: the reason is told already.
+        if (company.why.empty()) throw;
     }
     company.warnings = std::move(figures.warnings);
 }
@@ -223,12 +219,22 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
     }
 
     std::vector<CompanyPreview> companies;
+    std::string unreadableFolder;
     for (int n = 1; n <= 10; ++n) {
         const std::string archive = layout::closingArchivePath(place.root, n);
-        if (!fs::fileExists(archive)) continue;
         CompanyPreview company;
         company.number = n;
         company.archive = archive;
+        if (!fs::fileExists(archive)) {
+            // A company folder that may not be read is reported by the run, and left alone.
+            const std::string unreadable = unreadableCompanyFolder(place.root, n);
+            if (unreadable.empty()) continue;
+            unreadableFolder = unreadable;
+            company.action = CompanyPreview::Action::Fail;
+            company.why = "la cartella " + unreadable + " non si può leggere: l'azienda non verrebbe elaborata";
+            companies.push_back(std::move(company));
+            continue;
+        }
         try {
             previewArchive(company, *fs::resolve(archive));
         } catch (const std::exception& failure) {
@@ -250,6 +256,16 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
             }
         }
         companies.push_back(std::move(company));
+    }
+    // The safety copy reads the whole data folder: a folder it cannot read stops the run before
+    // any company is treated.
+    if (!unreadableFolder.empty()) {
+        for (CompanyPreview& company : companies) {
+            if (company.action != CompanyPreview::Action::Open) continue;
+            company.action = CompanyPreview::Action::Fail;
+            company.why = "la copia di salvataggio non riuscirebbe: la cartella " + unreadableFolder +
+                          " non si può leggere, e la riapertura si fermerebbe prima di ogni modifica";
+        }
     }
     return companies;
 }

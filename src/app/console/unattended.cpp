@@ -53,7 +53,8 @@ std::string usageText() {
            "                 written as spaces; during the safety copy, at most once a second,\n"
            "                 'progress: copia di salvataggio: P% (D di T byte)'; after a run that\n"
            "                 made its safety copy, four 'summary: ' lines: companies opened,\n"
-           "                 passed over and failed, articles carried, the safety copy, the report.\n"
+           "                 passed over and failed (and not treated, after a stop), articles\n"
+           "                 carried, the safety copy, the report.\n"
            "--source LOCAL   the installation under the program-files folder of drive C: (default)\n"
            "--source SERVER  the installation root recorded in the system database\n"
            "--zeta           the older layout C:\\<program files>\\Struvia\\ (LOCAL only)\n"
@@ -76,10 +77,10 @@ std::string usageText() {
            "                 Exit status: 0 restored or listed, 1 failed (data folder unchanged),\n"
            "                 2 cannot start.\n"
            "\n"
-           "Exit status: 0 the run ended with success; 1 a step reported a failure, or the run stopped\n"
-           "early (for instance when the system database cannot be opened, another run holds the\n"
-           "installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at its next safe point); 2 nothing\n"
-           "was done: bad arguments or settings, a day outside " +
+           "Exit status: 0 the run ended with success; 1 a step reported a failure or some company was\n"
+           "not completed, or the run stopped early (for instance when the system database cannot be\n"
+           "opened, another run holds the installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at\n"
+           "its next safe point); 2 nothing was done: bad arguments or settings, a day outside " +
            opening +
            ", or no display for the window.\n"
            "\n"
@@ -131,7 +132,9 @@ int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostre
         const RunOutcome outcome = runReopening(ctx, &summary);
         if (!summary.safetyCopy.empty()) {
             out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
-                << ", failed " << summary.failed << "\n"
+                << ", failed " << summary.failed
+                << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
+                << "\n"
                 << "summary: articles carried " << summary.articlesCarried << "\n"
                 << "summary: safety copy " << summary.safetyCopy << "\n"
                 << "summary: report "

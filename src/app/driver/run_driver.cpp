@@ -41,7 +41,8 @@ void prepareRun(RunContext& ctx, db::Connection& run) {
     Operator& ui = ctx.ui;
     db::Recordset system;
     concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
-                   lookedFor("workgroup file", layout::SystemWorkgroup) + driveCSetting(),
+                   lookedFor("workgroup file", layout::SystemWorkgroup) +
+                   driveCSettingWhereMissing({layout::SystemDatabase, layout::SystemWorkgroup}),
                [&] {
                    run.Open(layout::systemConnectionString());
                    system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
@@ -65,7 +66,7 @@ void prepareRun(RunContext& ctx, db::Connection& run) {
 
 std::string tempFolderSubject(const RunContext& ctx) {
     return lookedFor("folder", ctx.rootPath + std::string(layout::TempFolder)) + " in the installation folder " +
-           ctx.rootPath + driveCSetting();
+           ctx.rootPath + driveCSettingWhereMissing({ctx.rootPath + std::string(layout::DataFolder)});
 }
 
 // Before the lock, which lies beside it: the data folder must be there (76 otherwise), told as the
@@ -94,9 +95,11 @@ void openLog(RunContext& ctx) {
     concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
 }
 
-// The closing-year part of one company on the run connection: its name, shown and returned, and
-// the stock recomputation inside a transaction. Failures reach the caller.
-std::string recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath) {
+// The closing-year part of one company on the run connection: its name, shown and given back in
+// `name` as soon as it is read, and the stock recomputation inside a transaction. Failures reach
+// the caller.
+void recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, const std::string& archivePath,
+                          std::string& name) {
     Operator& ui = ctx.ui;
     const std::string folder = layout::companyFolderName(n);
     if (run.State() == db::ObjectState::Open) run.Close();
@@ -106,15 +109,33 @@ std::string recomputeClosingYear(RunContext& ctx, db::Connection& run, int n, co
     db::Recordset company;
     company.Open("select * from AZIENDE where ID_Azienda='" + folder + "'", run, db::CursorType::Keyset,
                  db::LockType::ReadOnly, db::CommandType::Text);
-    const std::string name = company.Field("Ragione_Sociale1").toText();
+    name = company.Field("Ragione_Sociale1").toText();
     ui.setText(Control::lblAzienda, name);
 
     run.BeginTrans();
     ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
-    recomputeStock(ctx, run, folder);
+    int blankEdged = 0;
+    recomputeStock(ctx, run, folder, &blankEdged);
+    if (blankEdged > 0) {
+        ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": " + std::to_string(blankEdged) +
+                            (blankEdged == 1 ? " CODICE ARTICOLO" : " CODICI ARTICOLO") +
+                            " CON SPAZI INIZIALI O FINALI, ABBINATI AI MOVIMENTI SENZA GLI SPAZI");
+    }
     run.CommitTrans();
     run.Close();
-    return name;
+}
+
+// The message that ends a company's work, whatever its outcome. A company whose name could not be
+// read is named by its folder.
+void companyOver(RunContext& ctx, const std::string& name, int n, bool done) {
+    const std::string shown = name.empty() ? layout::companyFolderName(n) : name;
+    if (done) {
+        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " eseguita", MsgStyle::OkInformation,
+                          "Terval");
+    } else {
+        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " NON completata",
+                          MsgStyle::OkExclamation, "Terval");
+    }
 }
 
 // One active company: returns true when every step of it succeeded. `failedStep` receives the
@@ -133,8 +154,9 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
     std::string name;
     try {
         concerning(lookedFor("closing-year archive", archivePath) + ", " +
-                       lookedFor("workgroup file", ctx.workgroupPath) + driveCSetting(),
-                   [&] { name = recomputeClosingYear(ctx, run, n, archivePath); });
+                       lookedFor("workgroup file", ctx.workgroupPath) +
+                       driveCSettingWhereMissing({archivePath, ctx.workgroupPath}),
+                   [&] { recomputeClosingYear(ctx, run, n, archivePath, name); });
         testStopPoint("closing-recomputed", n);
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);
@@ -142,6 +164,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         // Closing the connection rolls back the company's open transaction.
         if (run.State() == db::ObjectState::Open) run.Close();
         over();
+        companyOver(ctx, name, n, false);
         return false;
     }
 
@@ -155,13 +178,7 @@ bool treatCompany(RunContext& ctx, db::Connection& run, int n, const std::string
         failedStep = "CREAZIONE_MOVIMENTI_MAGAZZINO";
     }
     over();
-    if (done) {
-        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " eseguita", MsgStyle::OkInformation,
-                      "Terval");
-    } else {
-        ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + name + " NON completata", MsgStyle::OkExclamation,
-                      "Terval");
-    }
+    companyOver(ctx, name, n, done);
     testStopPoint("company-done", n);
     return done;
 }
@@ -241,7 +258,29 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
         return RunOutcome::Stopped;
     }
 
-    if (stopRequested()) return stopHere(ctx);
+    report::ReportSections sections;
+    const auto writeReport = [&] {
+        record.end = ctx.clock.now();
+        const report::ReportSummary written = report::writeReconciliationReport(record, sections);
+        ctx.addEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
+                                                : "riepilogo della riapertura: " + written.reportPath);
+        if (summary) *summary = written;
+    };
+    // A stop once the safety copy is made still ends with the report: what was completed, and the
+    // companies from `next` on that the run did not reach.
+    const auto stopWithReport = [&](int next) {
+        // Before the first company every failure reported lies outside the companies' own steps.
+        if (record.companies.empty()) record.otherErrors = ctx.reportedErrors;
+        record.stopped = true;
+        for (int n = next; n <= ctx.companyEntries.size(); ++n) {
+            if (!ctx.companyEntries[n].empty()) record.notReached.push_back(n);
+        }
+        const RunOutcome outcome = stopHere(ctx);
+        writeReport();
+        return outcome;
+    };
+
+    if (stopRequested()) return stopWithReport(1);
     failed = !createOpeningYearArchives(ctx) || failed;
 
     record.otherErrors = ctx.reportedErrors;
@@ -254,9 +293,8 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     }
     int treated = 0;
     ui.showCompanies(treated, toTreat);
-    report::ReportSections sections;
     for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
-        if (stopRequested()) return stopHere(ctx);
+        if (stopRequested()) return stopWithReport(n);
         if (ctx.companyEntries[n].empty()) continue;
         const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
         report::CompanyOutcome outcome;
@@ -264,9 +302,17 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
         if (entry.state == archive::OpenedState) {
             outcome.kind = report::CompanyOutcome::Kind::PassedOver;
         } else if (entry.state != archive::ActiveState) {
+            // A company left untreated is a failure of the run, whatever kept it from its work.
+            failed = true;
             outcome.kind = report::CompanyOutcome::Kind::Failed;
-            outcome.step = "CONTROLLO_APERTURE";
-            outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
+            if (entry.state == archive::NotCopiedState) {
+                outcome.step = "CREO_NUOVO_ANNO";
+                outcome.error = "archivio " + std::to_string(OpeningYear) + " non creato dalla cartella " +
+                                std::to_string(ClosingYear) + ": azienda non elaborata";
+            } else {
+                outcome.step = "CONTROLLO_APERTURE";
+                outcome.error = "archivio " + std::to_string(OpeningYear) + " non verificabile (" + entry.state + ")";
+            }
         } else {
             const std::size_t errorsBefore = ctx.reportedErrors.size();
             if (!treatCompany(ctx, run, n, entry.archivePath, outcome.step,
@@ -286,13 +332,6 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
     }
 
     ui.setEnabled(Control::cmdChiudi, true);
-    const auto writeReport = [&] {
-        record.end = ctx.clock.now();
-        const report::ReportSummary written = report::writeReconciliationReport(record, sections);
-        ui.appendEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
-                                                  : "riepilogo della riapertura: " + written.reportPath);
-        if (summary) *summary = written;
-    };
     if (failed) {
         // A failed step may have left the hourglass on; the run is over.
         ui.setPointer(Pointer::Default);
