@@ -282,9 +282,10 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear) {
             for (const auto& [code, sums] : byArticle) {
                 if (articleCodes.find(code) == articleCodes.end()) orphans += sums.rows;
             }
-            warn("no_article", orphans,
-                 "movimento di magazzino di un codice senza articolo in anagrafica: la sua giacenza non viene riportata",
-                 "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
+            warn(
+                "no_article", orphans,
+                "movimento di magazzino di un codice senza articolo in anagrafica: la sua giacenza non viene riportata",
+                "movimenti di magazzino di codici senza articolo in anagrafica: la loro giacenza non viene riportata");
             warn("negative_stock", negative, "articolo con giacenza negativa nel deposito 1 o 2, riportata come tale",
                  "articoli con giacenza negativa nel deposito 1 o 2, riportata come tale");
         }

@@ -34,7 +34,8 @@ InstallationLock::InstallationLock(std::string_view windowsPath) {
         // already there is still taken (flock needs no write permission), for whoever remounts it.
         struct stat info;
         if (::fstatat(folderFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            file_ = fs::UniqueFd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            file_ =
+                fs::UniqueFd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         }
         if (!file_) {
             held_ = true;

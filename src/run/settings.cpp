@@ -61,10 +61,11 @@ void Settings::readFile(const std::filesystem::path& file) {
                                 file.string() + "; chmod 640 " + file.string() + ")");
             return;
         }
-        problems_.push_back(error == ELOOP ? file.string() + " is a symbolic link: riapri reads its settings only "
-                                                             "from a regular file; write them into the file itself"
-                                           : "cannot read the settings file " + file.string() + " (" +
-                                                 std::strerror(error) + ")");
+        problems_.push_back(error == ELOOP
+                                ? file.string() +
+                                      " is a symbolic link: riapri reads its settings only "
+                                      "from a regular file; write them into the file itself"
+                                : "cannot read the settings file " + file.string() + " (" + std::strerror(error) + ")");
         return;
     }
     struct stat info;

@@ -1,14 +1,14 @@
 // An installation on a file system that knows only plain renames, as CIFS, NFS and most FUSE file
 // systems are: a real bindfs mount (FUSE) over the temporary drive C:, made as root in the set-up
 // and unmounted in the tear-down. The tests are skipped where FUSE or bindfs is not available.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,8 +37,8 @@ protected:
     void TearDown() override { unmount(); }
 
     bool mount(const std::string& mountOptions) {
-        mounted_ = std::system(("bindfs " + mountOptions + " '" + under_.path().string() + "' '" + drive.root().string() +
-                                "' >/dev/null 2>&1")
+        mounted_ = std::system(("bindfs " + mountOptions + " '" + under_.path().string() + "' '" +
+                                drive.root().string() + "' >/dev/null 2>&1")
                                    .c_str()) == 0;
         return mounted_;
     }
@@ -55,7 +55,8 @@ protected:
     }
     std::vector<std::string> besideData() const {
         std::vector<std::string> names;
-        for (const auto& entry : stdfs::directory_iterator(made.root)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : stdfs::directory_iterator(made.root))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -77,12 +78,12 @@ protected:
 TEST_F(ShareMount, RefusesTheRenamesWithFlags) {
     stdfs::create_directory(drive.root() / "a");
     stdfs::create_directory(drive.root() / "b");
-    EXPECT_NE(::renameat2(AT_FDCWD, (drive.root() / "a").c_str(), AT_FDCWD, (drive.root() / "b").c_str(),
-                          RENAME_EXCHANGE),
-              0);
-    EXPECT_NE(::renameat2(AT_FDCWD, (drive.root() / "a").c_str(), AT_FDCWD, (drive.root() / "c").c_str(),
-                          RENAME_NOREPLACE),
-              0);
+    EXPECT_NE(
+        ::renameat2(AT_FDCWD, (drive.root() / "a").c_str(), AT_FDCWD, (drive.root() / "b").c_str(), RENAME_EXCHANGE),
+        0);
+    EXPECT_NE(
+        ::renameat2(AT_FDCWD, (drive.root() / "a").c_str(), AT_FDCWD, (drive.root() / "c").c_str(), RENAME_NOREPLACE),
+        0);
 }
 
 TEST_F(ShareMount, RunsPreviewsAndRestoresAsOnALocalDisk) {

@@ -1,7 +1,7 @@
 // The one rule for the entries the program makes or writes: never through a link, never into a
 // FIFO, a folder or anything else found at the name; the path is named and nothing is changed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -7,8 +7,8 @@
 #include "app/console/installation_place.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
-#include "platform/db/connection.h"
 #include "platform/clock.h"
+#include "platform/db/connection.h"
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
@@ -81,9 +81,10 @@ std::size_t utf8Sequence(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                  ? 4
-                                                                               : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || text.size() < length) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return 0;
@@ -299,7 +300,7 @@ int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::o
     if (!withinOpeningYear(clock.now())) {
         if (!note.empty()) note += "\n";
         note += "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
-               std::to_string(OpeningYear) + ".";
+                std::to_string(OpeningYear) + ".";
         status = CannotStart;
     }
     if (json) {

@@ -21,8 +21,8 @@ struct RestoreRequest {
 // `riapri --restore` clears what it left. Only a whole copy is taken (the system database and the
 // workgroup file where they lie in the data folder, and a company's closing-year archive, each
 // readable); a copy holding a link that leads out of the installation, directly or through links
-// it reaches, is refused. Run and restore share the installation's lock (run/installation_lock.h). Exit status: 0 restored (or listed), 1 failed
-// with the data folder unchanged, 2 cannot start.
+// it reaches, is refused. Run and restore share the installation's lock (run/installation_lock.h). Exit status: 0
+// restored (or listed), 1 failed with the data folder unchanged, 2 cannot start.
 int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& in, bool terminal, std::ostream& out,
                std::ostream& err);
 

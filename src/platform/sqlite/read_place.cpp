@@ -29,7 +29,8 @@ public:
         if (folder_.empty()) {
             const char* base = std::getenv("TMPDIR");
             std::string pattern = std::string(base && *base ? base : "/tmp") + "/riapri-read-XXXXXX";
-            if (::mkdtemp(pattern.data()) == nullptr) throw Exception(SQLITE_CANTOPEN, SQLITE_CANTOPEN, "cannot make " + pattern);
+            if (::mkdtemp(pattern.data()) == nullptr)
+                throw Exception(SQLITE_CANTOPEN, SQLITE_CANTOPEN, "cannot make " + pattern);
             folder_ = pattern;
         }
         const std::filesystem::path place = folder_ / std::to_string(++count_);
