@@ -2,18 +2,25 @@
 # Full-run benchmark: the unattended run against a set-based reference script doing the same work.
 #
 # Generates an installation (make-installation: articles, movements, documents and due dates to
-# scale, two older years per company), copies it twice, runs bench/reference_run.sh on one copy
-# and `riapri --unattended` on the other, checks that both leave the same stock figures, opening
-# movements and counters, and prints both times, their ratio (goal: at most 1.0) and the run's
-# peak memory (goal: under 200 MB). Then it times the run again on an installation with four
-# times the movements (goal: at most 4.4 times as long).
+# scale, two older years per company), copies it three times, runs bench/reference_run.sh on one
+# copy, `riapri --unattended` on another, and on the third only the copies a run must make anyway
+# (the whole data folder, then each company's closing-year folder into its opening year, flushed);
+# checks that the reference and the run leave the same stock figures, opening movements and
+# counters, and prints the times (the fastest and the median of the rounds), the run against the
+# reference and against the copies alone, and the run's peak memory (goal: under 200 MB). Then it
+# times the run again on an installation with four times the movements. With --phases, where perl
+# is installed, the run's console lines are stamped as they come and the time of each phase is
+# printed: safety copy, new-year copies, per company closing-year recomputation, purge and
+# counters, opening movements with the opening-year recomputation, and what follows the last
+# company (the report).
 #
 #   bench/full_run.sh [--full] [--companies N] [--articles N] [--movements N] [--no-linearity]
-#                     [--rounds N] [--build DIR] [--work DIR]
+#                     [--rounds N] [--phases] [--build DIR] [--work DIR]
 #
 #   default       10 companies x 2,000 articles x 20,000 movements (about a minute in all)
 #   --full        10 companies x 20,000 articles x 200,000 movements (about 1.1 GB of data folder)
-#   --rounds N    time each side N times, alternating which goes first; the fastest are compared
+#   --rounds N    time each side N times, rotating which goes first
+#   --phases      the run's time per phase, from its last round
 #   --build DIR   the build folder holding riapri and make-installation (default: build)
 #   --work DIR    where the installations go (default: a new folder under /tmp, removed at the end)
 set -euo pipefail
@@ -24,6 +31,7 @@ articles=2000
 movements=20000
 linearity=1
 rounds=1
+phases=0
 build=build
 work=""
 while (($#)); do
@@ -34,6 +42,7 @@ while (($#)); do
     --movements) movements=$2; shift ;;
     --no-linearity) linearity=0 ;;
     --rounds) rounds=$2; shift ;;
+    --phases) phases=1 ;;
     --build) build=$2; shift ;;
     --work) work=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -68,16 +77,54 @@ generate() {  # DRIVE MOVEMENTS
     --documents "$documents" --due-dates "$due_dates" --older-years 2 >/dev/null
 }
 
-# Times the unattended run on a drive; leaves "seconds peak_kb" in $work/run-figures.
+# Times the unattended run on a drive; leaves "seconds peak_kb" in $work/run-figures. With
+# --phases its console lines go to $work/run-output stamped with the time they came.
 time_run() {  # DRIVE
   local status=0
-  RIAPRI_DRIVE_C="$1" RIAPRI_TODAY="$today" /usr/bin/time -f '%e %M' -o "$work/run-figures" \
-    "$riapri" --unattended >"$work/run-output" 2>&1 || status=$?
+  if ((phases)) && command -v perl >/dev/null; then
+    set +o pipefail
+    RIAPRI_DRIVE_C="$1" RIAPRI_TODAY="$today" /usr/bin/time -f '%e %M' -o "$work/run-figures" \
+      "$riapri" --unattended 2>&1 | perl -MTime::HiRes=time -ne 'printf "%.3f %s", time, $_' >"$work/run-output"
+    status=${PIPESTATUS[0]}
+    set -o pipefail
+  else
+    RIAPRI_DRIVE_C="$1" RIAPRI_TODAY="$today" /usr/bin/time -f '%e %M' -o "$work/run-figures" \
+      "$riapri" --unattended >"$work/run-output" 2>&1 || status=$?
+  fi
   if [ "$status" -ne 0 ]; then
     echo "the run ended with status $status:" >&2
-    grep -v '^progress: ripristino' "$work/run-output" | tail -n 20 >&2
+    grep -v 'progress: .*ipristino in corso articolo' "$work/run-output" | tail -n 20 >&2
     exit 1
   fi
+}
+
+# The time of each phase of a stamped run output: from the line that starts it to the line that
+# starts the next one.
+print_phases() {  # STAMPED-OUTPUT
+  awk '
+    function phase(text) {
+      if (text ~ /^progress: BACKUP DI SICUREZZA/) return "safety copy"
+      if (text ~ /^progress: CREAZIONE NUOVI ARCHIVI/) return "new-year copies"
+      if (text ~ /^progress: RIPRISTINO MAGAZZINO AZIENDA N\./) return "closing-year recomputation"
+      if (text ~ /^progress: STO INIZIALIZZANDO/) return "purge and counters"
+      if (text ~ /^progress: STO CREANDO I MOVIMENTI/) return "opening movements and opening-year recomputation"
+      if (text ~ /^message: Riapertura nuovo esercizio/) return "between companies"
+      if (text ~ /^progress: RIAPERTURA ARCHIVI CONCLUSA/) return "report and end"
+      return ""
+    }
+    {
+      time = $1; text = substr($0, index($0, " ") + 1)
+      if (NR == 1) { first = time; current = "start"; since = time }
+      p = phase(text)
+      if (p != "") { spent[current] += time - since; current = p; since = time; if (!(p in seen)) { seen[p] = 1; order[++n] = p } }
+      last = time
+    }
+    END {
+      spent[current] += last - since
+      printf "  %-50s %8.2f s\n", "start (confirmation, installation, lock, log)", spent["start"]
+      for (i = 1; i <= n; i++) printf "  %-50s %8.2f s\n", order[i], spent[order[i]]
+      printf "  %-50s %8.2f s\n", "in all, as the lines came", last - first
+    }' "$1"
 }
 
 # What both must leave alike: every article's stock in both years, the opening movements (times
@@ -129,21 +176,42 @@ time_riapri() {
   printf '  riapri --unattended  %8.2f s, peak %.1f MB\n' "$run_seconds" "$(divide "$peak_kb" 1024)"
 }
 
-# Rounds alternate which side goes first, so that neither always meets the machine as the other
-# left it; the fastest time of each side is compared.
-best_reference=""
-best_run=""
+# The copies a run makes whatever else it does, as plain cp: the whole data folder beside it, then
+# each company's closing-year folder as its opening year, all flushed to disk.
+time_copies() {
+  fresh_copy copies
+  local start data company
+  data=$(find "$work/copies" -type d -iname dati -path '*Struvia*' -prune | head -n 1)
+  start=$(now)
+  cp -r "$data" "$(dirname "$data")/Copia_dati_$stamp"
+  for company in "$data"/esercizi/Azienda_*; do
+    cp -r "$company/$closing" "$company/$opening"
+  done
+  sync
+  copies_seconds=$(seconds "$start" "$(now)")
+  printf '  copies alone         %8.2f s\n' "$copies_seconds"
+}
+
+# The fastest and the median of a list of times.
+fastest() { tr ' ' '\n' | grep . | sort -g | head -n 1; }
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Rounds rotate which side goes first, so that none always meets the machine as another left it.
+reference_times=""
+run_times=""
+copies_times=""
 best_peak=0
 for ((round = 1; round <= rounds; round++)); do
-  if ((round % 2)); then time_reference; time_riapri; else time_riapri; time_reference; fi
-  if [ -z "$best_reference" ] || awk -v a="$reference_seconds" -v b="$best_reference" 'BEGIN { exit !(a < b) }'; then
-    best_reference=$reference_seconds
-  fi
-  if [ -z "$best_run" ] || awk -v a="$run_seconds" -v b="$best_run" 'BEGIN { exit !(a < b) }'; then
-    best_run=$run_seconds
-  fi
+  case $((round % 3)) in
+    1) time_reference; time_riapri; time_copies ;;
+    2) time_riapri; time_copies; time_reference ;;
+    0) time_copies; time_reference; time_riapri ;;
+  esac
+  reference_times="$reference_times $reference_seconds"
+  run_times="$run_times $run_seconds"
+  copies_times="$copies_times $copies_seconds"
   ((peak_kb > best_peak)) && best_peak=$peak_kb
-  # Both sides of the round must leave the same figures.
+  # The reference and the run must leave the same figures.
   figures "$work/reference" >"$work/reference-figures"
   figures "$work/run" >"$work/run-figures-db"
   if ! cmp -s "$work/reference-figures" "$work/run-figures-db"; then
@@ -152,20 +220,39 @@ for ((round = 1; round <= rounds; round++)); do
     exit 1
   fi
 done
+best_reference=$(fastest <<<"$reference_times")
+best_run=$(fastest <<<"$run_times")
+best_copies=$(fastest <<<"$copies_times")
+median_reference=$(median <<<"$reference_times")
+median_run=$(median <<<"$run_times")
+median_copies=$(median <<<"$copies_times")
 
 echo "Same stock figures, opening movements and counters: $(grep -c . "$work/run-figures-db") lines compared"
-printf 'reference script   %8.2f s\n' "$best_reference"
-printf 'riapri --unattended %7.2f s\n' "$best_run"
-printf 'ratio              %8.2f   (goal: at most 1.0)\n' "$(divide "$best_run" "$best_reference")"
+printf '                     fastest   median (of %d rounds)\n' "$rounds"
+printf 'reference script   %8.2f s %8.2f s\n' "$best_reference" "$median_reference"
+printf 'riapri --unattended %7.2f s %8.2f s\n' "$best_run" "$median_run"
+printf 'copies alone       %8.2f s %8.2f s\n' "$best_copies" "$median_copies"
+printf 'run / reference    %8.2f   %8.2f   (medians: goal at most 0.5)\n' \
+  "$(divide "$best_run" "$best_reference")" "$(divide "$median_run" "$median_reference")"
+printf 'run / copies alone %8.2f   %8.2f   (medians: goal at most 2.5)\n' \
+  "$(divide "$best_run" "$best_copies")" "$(divide "$median_run" "$median_copies")"
 printf 'peak memory        %8.1f MB (goal: under 200 MB)\n' "$(divide "$best_peak" 1024)"
+if ((phases)); then
+  if command -v perl >/dev/null; then
+    echo "Phases of the run's last round:"
+    print_phases "$work/run-output"
+  else
+    echo "Phases: perl is not installed, so the run's lines cannot be stamped"
+  fi
+fi
 run_seconds=$best_run
 
 if ((linearity)); then
-  rm -rf "$work/reference" "$work/run" "$work/generated"
+  rm -rf "$work/reference" "$work/run" "$work/copies" "$work/generated"
   generate "$work/four" $((movements * 4))
   sync
   time_run "$work/four"
   read -r four_seconds four_peak_kb <"$work/run-figures"
-  printf '4x the movements   %8.2f s, %.2f times as long (goal: at most 4.4), peak %.1f MB\n' \
+  printf '4x the movements   %8.2f s, %.2f times as long (goal: at most 4), peak %.1f MB\n' \
     "$four_seconds" "$(divide "$four_seconds" "$run_seconds")" "$(divide "$four_peak_kb" 1024)"
 fi
