@@ -50,9 +50,10 @@ int main(int argc, char* argv[]) {
     // The fiscal years are fixed before main, from the environment. A year given only by a
     // settings file (or, where the default year follows the calendar, a date to take as today)
     // is put there and the program starts again, so that every part of it sees the same year.
+    std::vector<const char*> yearSettings{riapri::ClosingYearSetting};
+    if (riapri::DefaultClosingYearFollowsToday) yearSettings.push_back(riapri::TodaySetting);
     bool again = false;
-    for (const char* name : {riapri::ClosingYearSetting, riapri::TodaySetting}) {
-        if (name == riapri::TodaySetting && !riapri::DefaultClosingYearFollowsToday) continue;
+    for (const char* name : yearSettings) {
         if (const char* given = std::getenv(name); given && *given) continue;
         const std::string fromFiles = riapri::setting(name, "");
         if (fromFiles.empty()) continue;
@@ -61,8 +62,10 @@ int main(int argc, char* argv[]) {
     }
     if (again) {
         ::execv("/proc/self/exe", argv);
-        ::execvp(argv[0], argv);  // without /proc
-        std::cerr << "riapri: cannot start again with the closing year of the settings files\n";
+        // Without /proc: the program by the path it was started with, never another one found
+        // on the PATH.
+        if (std::string(argv[0]).find('/') != std::string::npos) ::execv(argv[0], argv);
+        std::cerr << "riapri: cannot start again with the year or date of the settings files\n";
         return CannotStart;
     }
     for (const std::string& warning : riapri::installedSettings().warnings()) {

@@ -29,21 +29,22 @@ InstallationLock::InstallationLock(std::string_view windowsPath) {
     const std::string name = host->filename().string();
     const fs::UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd) fs::raiseErrno(errno);
-    if (readOnlyFileSystem(folderFd.get())) {
-        // Nothing can change on a read-only file system, so nothing needs holding off; a lock file
-        // already there is still taken (flock needs no write permission), for whoever remounts it.
-        struct stat info;
-        if (::fstatat(folderFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            file_ =
-                fs::UniqueFd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        }
-        if (!file_) {
+    // flock needs no write permission: a lock file made by another operator (or left read-only by
+    // their umask) is taken read-only. Opened without following a link or waiting on a FIFO, and
+    // used only when it is a regular file.
+    file_ = fs::UniqueFd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (file_ && (::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode))) file_.reset();
+    if (!file_) {
+        if (readOnlyFileSystem(folderFd.get())) {
+            // Nothing can change on a read-only file system, so nothing needs holding off.
             held_ = true;
             return;
         }
-    } else {
         // Never made through a link, never a FIFO waited on: the path is named when it cannot be used.
         file_ = fs::openOwnFile(folderFd.get(), folder, name);
+        // Every operator may take it later, whatever the umask of the one who made it.
+        ::fchmod(file_.get(), 0666);
     }
     for (;;) {
         if (::flock(file_.get(), LOCK_EX | LOCK_NB) == 0) {

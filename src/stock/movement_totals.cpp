@@ -25,8 +25,7 @@ std::string groupedSums() {
         depotOf += " when Dep = '" + std::string(depotCode(depot)) + "' then " + std::to_string(depot);
     }
     depotOf += " end";
-    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed, count(*) as Movements from (select CodArt "
-           "collate binary as "
+    return "select CodArt, Depot, sum(Qta) as Total, count(Qta) as Summed from (select CodArt collate binary as "
            "CodArt, " +
            depotOf + " as Depot, Qta from MOV_MAG not indexed) where Depot is not null group by CodArt, Depot";
 }
@@ -49,9 +48,8 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
                                  : rows.Field("Summed").toInteger() > 0 ? std::numeric_limits<double>::quiet_NaN()
                                                                         : 0.0;
             // A code with blanks at either end is the same article's code without them.
-            Sums& sums = totals.byKey_[articleKey(text::Trim(code.toText()))];
-            sums.depots[depot] += value;
-            sums.rows += rows.Field("Movements").toInteger();
+            // Every group holds a movement: a key is in the map only where movements have it.
+            totals.byKey_[articleKey(text::Trim(code.toText()))][depot] += value;
         }
         rows.MoveNext();
     }
@@ -61,7 +59,7 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
 DepotTotals MovementTotals::of(std::string_view code) const {
     const auto found = byKey_.find(articleKey(text::Trim(code)));
     if (found == byKey_.end()) return DepotTotals{};
-    const DepotTotals& totals = found->second.depots;
+    const DepotTotals& totals = found->second;
     for (int depot = 1; depot <= DepotCount; ++depot) {
         if (!std::isfinite(totals[static_cast<std::size_t>(depot - 1)])) {
             throw Error(errc::Overflow, "the movements of article " + std::string(code) + " in depot " +
@@ -73,7 +71,7 @@ DepotTotals MovementTotals::of(std::string_view code) const {
 
 bool MovementTotals::hasMovements(std::string_view code) const {
     const auto found = byKey_.find(articleKey(text::Trim(code)));
-    return found != byKey_.end() && found->second.rows > 0;
+    return found != byKey_.end();
 }
 
 }  // namespace riapri::stock

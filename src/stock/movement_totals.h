@@ -36,11 +36,7 @@ public:
     bool hasMovements(std::string_view code) const;
 
 private:
-    struct Sums {
-        DepotTotals depots{};
-        long long rows = 0;
-    };
-    std::unordered_map<std::string, Sums> byKey_;
+    std::unordered_map<std::string, DepotTotals> byKey_;
 };
 
 }  // namespace riapri::stock

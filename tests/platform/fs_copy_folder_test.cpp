@@ -218,6 +218,23 @@ TEST_F(CopyFolder, KeepsModificationTimesAndPermissions) {
     EXPECT_EQ(stdfs::last_write_time(host("dst/Sotto")), past);
 }
 
+// A whole copy (a safety copy, a restore's staging folder) is made in a folder made for it: that
+// folder too takes the source's permissions and time, so the copy put in the original's place
+// lets in the same operators.
+TEST_F(CopyFolder, AWholeCopysFolderHasTheSourcesPermissionsAndTime) {
+    write("Root/Dati/system/zeta.mdb", "sistema");
+    const auto past = stdfs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    const auto groupShared = stdfs::perms::owner_all | stdfs::perms::group_read | stdfs::perms::group_write |
+                             stdfs::perms::group_exec | stdfs::perms::others_read | stdfs::perms::others_exec;
+    stdfs::permissions(host("Root/Dati"), groupShared);
+    stdfs::last_write_time(host("Root/Dati"), past);
+
+    copyFolderWhole("C:\\Root\\Dati", "C:\\Root\\Copia_dati_05032024");
+
+    EXPECT_EQ(stdfs::status(host("Root/Copia_dati_05032024")).permissions(), groupShared);
+    EXPECT_EQ(stdfs::last_write_time(host("Root/Copia_dati_05032024")), past);
+}
+
 TEST_F(CopyFolder, StreamsLargeFilesWhole) {
     std::string big(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 5);

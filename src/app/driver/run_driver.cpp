@@ -40,15 +40,11 @@ constexpr const char* Procedure = "cmd_Click";
 void prepareRun(RunContext& ctx, db::Connection& run) {
     Operator& ui = ctx.ui;
     db::Recordset system;
-    concerning(lookedFor("system database", layout::SystemDatabase) + ", " +
-                   lookedFor("workgroup file", layout::SystemWorkgroup) +
-                   driveCSettingWhereMissing({layout::SystemDatabase, layout::SystemWorkgroup}),
-               [&] {
-                   run.Open(layout::systemConnectionString());
-                   system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly,
-                               db::CommandType::Text);
-                   system.MoveFirst();
-               });
+    concerning(systemDatabaseSubject(), [&] {
+        run.Open(layout::systemConnectionString());
+        system.Open("select * from system", run, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+        system.MoveFirst();
+    });
 
     ui.setEnabled(Control::cmd, false);
     ui.setEnabled(Control::cmdChiudi, false);
@@ -273,7 +269,11 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
         if (record.companies.empty()) record.otherErrors = ctx.reportedErrors;
         record.stopped = true;
         for (int n = next; n <= ctx.companyEntries.size(); ++n) {
-            if (!ctx.companyEntries[n].empty()) record.notReached.push_back(n);
+            // Opened or uncheckable companies would not have been treated anyway.
+            if (!ctx.companyEntries[n].empty() &&
+                archive::splitCompanyEntry(ctx.companyEntries[n]).state == archive::ActiveState) {
+                record.notReached.push_back(n);
+            }
         }
         const RunOutcome outcome = stopHere(ctx);
         writeReport();

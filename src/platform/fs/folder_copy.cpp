@@ -231,12 +231,16 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
     const struct stat destinationInfo = statFd(destinationFd.get());
     if (idOf(destinationInfo) == idOf(sourceInfo)) raisePermissionDenied();  // a folder onto itself
 
+    // A folder made for the copy (here, or empty by its caller: a temporary or staging name) takes
+    // the source's mode and times, so that a copy put in the original's place reads as it did.
+    const bool fresh = created || folderEntries(destinationFd.get()).empty();
+
     const std::uint64_t total = progress ? folderCopySize(source) : 0;
     OpenFolders open;
     open.push(idOf(sourceInfo));
     FolderMerge merge(destinationFd.get(), progress, total);
     walkSource(sourceFd.get(), idOf(destinationInfo), open, merge);
-    if (created) keepTimesAndMode(destinationFd.get(), sourceInfo);
+    if (fresh) keepTimesAndMode(destinationFd.get(), sourceInfo);
 
     // The copy is a safety copy: it must be on disk before the caller changes any original.
     if (::syncfs(destinationFd.get()) != 0) raiseErrno(errno);
