@@ -238,6 +238,30 @@ TEST_F(WrittenPaths, ListingClearsWhatARestoreKilledInItsOwnSafetyCopyLeft) {
     EXPECT_TRUE(stdfs::is_directory(safetyCopy()));
 }
 
+// The restore's journal is read only from a regular file: a FIFO planted at its name never
+// makes a restore or a listing wait, a link there is never followed; either is no journal.
+TEST_F(WrittenPaths, AJournalThatIsAFifoOrALinkIsNoJournal) {
+    install({1});
+    ASSERT_EQ(riapri("--unattended").status, 0);
+    const auto before = folderTree(made.dataFolder);
+    const stdfs::path journal =
+        made.dataFolder.parent_path() / (made.dataFolder.filename().string() + ".ripristino.giornale");
+    std::ofstream(outside.path() / "journal") << "1 2\n";
+    for (const char* kind : {"fifo", "link"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+        } else {
+            stdfs::create_symlink(outside.path() / "journal", journal);
+        }
+        const Finished list = riapri("--restore");
+        EXPECT_EQ(list.status, 0) << list.out;
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(journal)));
+        EXPECT_EQ(folderTree(made.dataFolder), before);
+    }
+    EXPECT_EQ(fileBytes(outside.path() / "journal"), "1 2\n");
+}
+
 TEST_F(WrittenPaths, ATemporaryFolderThatIsALinkStopsTheRunBeforeAnyChange) {
     install({1});
     stdfs::remove_all(made.dataFolder / "Tmp");

@@ -7,7 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -66,6 +67,26 @@ void renameIn(int parentFd, const std::filesystem::path& from, const std::filesy
 // The errors of a file system that does not know the kernel's exchange of two names.
 bool exchangeRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+// The staging folder a journal names, read only from a regular file: a link or a FIFO planted at
+// the journal's name is no journal (and is removed with it), never followed nor waited on.
+bool readJournal(int parentFd, const std::filesystem::path& journal, Identity& staged) {
+    const fs::UniqueFd fd(
+        ::openat(parentFd, journal.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::istringstream in(text);
+    return static_cast<bool>(in >> staged.device >> staged.inode);
+}
+
 }  // namespace
 
 FolderExchange::FolderExchange(std::filesystem::path place) : place_(std::move(place)) {}
@@ -91,10 +112,7 @@ FolderExchange::Settled FolderExchange::settle() const {
     const fs::UniqueFd parent = openParent(place_);
     Identity staged;
     bool journalled = false;
-    {
-        std::ifstream in(journal());
-        journalled = in && (in >> staged.device >> staged.inode);
-    }
+    journalled = readJournal(parent.get(), journal(), staged);
     // A journal being written when the process stopped never named a complete staging folder.
     removeEntry(parent.get(), journal().string() + ".nuovo");
     const bool leftover = present(staging());
