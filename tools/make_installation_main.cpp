@@ -5,12 +5,12 @@
 
 #include "installation/command_line.h"
 #include "platform/error.h"
-#include "riapri/years.h"
+#include "installation/closing_year.h"
 
 int main(int argc, char** argv) {
     using namespace riapri::installation;
-    if (const std::string_view year = riapri::closingYearProblem(); !year.empty()) {
-        std::cerr << "make-installation: " << year << "\n";
+    if (const auto year = closingYearGiven(); year && !riapri::parseClosingYear(*year)) {
+        std::cerr << "make-installation: " << riapri::MalformedClosingYear << "\n";
         return 2;
     }
     CommandLine line;

@@ -1,5 +1,4 @@
 #include <unistd.h>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "riapri/version.h"
 #include "riapri/years.h"
 #include "run/configured_clock.h"
+#include "run/fiscal_years.h"
 #include "run/settings.h"
 #include "run/startup_settings.h"
 #include "run/stop_request.h"
@@ -27,6 +27,25 @@
 namespace {
 
 constexpr int CannotStart = 2;
+
+// Today's year for the help text: the date setting when it is a date, else the system's.
+int todaysYear(const riapri::Clock& clock) {
+    try {
+        return clock.now().year;
+    } catch (const riapri::Error&) {
+        return riapri::SystemClock().now().year;
+    }
+}
+
+// The years the help text names: those a run would take, or the build's default where the
+// settings do not give a valid year (the run then refuses to start and says why).
+riapri::FiscalYears yearsForHelp(const riapri::Clock& clock) {
+    try {
+        return riapri::fiscalYears(riapri::installedSettings(), clock);
+    } catch (const riapri::Error&) {
+        return riapri::FiscalYears{riapri::defaultClosingYear(riapri::BuiltClosingYear, todaysYear(clock))};
+    }
+}
 
 }  // namespace
 
@@ -38,8 +57,9 @@ int main(int argc, char* argv[]) {
         std::cerr << "riapri: " << bad.description() << " (see riapri --help)\n";
         return CannotStart;
     }
+    const riapri::ConfiguredClock clock;
     if (commandLine.mode == riapri::CommandLine::Mode::Help) {
-        std::cout << riapri::usageText();
+        std::cout << riapri::usageText(yearsForHelp(clock), todaysYear(clock));
         return 0;
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Version) {
@@ -47,39 +67,27 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const std::vector<std::string> problems = riapri::applyInstalledSettings();
-    // The fiscal years are fixed before main, from the environment. A year given only by a
-    // settings file (or, where the default year follows the calendar, a date to take as today)
-    // is put there and the program starts again, so that every part of it sees the same year.
-    std::vector<const char*> yearSettings{riapri::ClosingYearSetting};
-    if (riapri::DefaultClosingYearFollowsToday) yearSettings.push_back(riapri::TodaySetting);
-    bool again = false;
-    for (const char* name : yearSettings) {
-        if (const char* given = std::getenv(name); given && *given) continue;
-        const std::string fromFiles = riapri::setting(name, "");
-        if (fromFiles.empty()) continue;
-        ::setenv(name, fromFiles.c_str(), 1);
-        again = true;
-    }
-    if (again) {
-        ::execv("/proc/self/exe", argv);
-        // Without /proc: the program by the path it was started with, never another one found
-        // on the PATH.
-        if (std::string(argv[0]).find('/') != std::string::npos) ::execv(argv[0], argv);
-        std::cerr << "riapri: cannot start again with the year or date of the settings files\n";
-        return CannotStart;
-    }
     for (const std::string& warning : riapri::installedSettings().warnings()) {
         std::cerr << "riapri: warning: " << warning << "\n";
     }
-    if (const std::string problem = riapri::startupProblem(commandLine); !problem.empty()) {
+    // The years of this run, fixed once here and handed to every part of it.
+    riapri::FiscalYears years;
+    std::string problem;
+    try {
+        years = riapri::fiscalYears(riapri::installedSettings(), clock);
+        problem = riapri::startupProblem(commandLine);
+    } catch (const riapri::Error& malformed) {
+        problem = malformed.description();
+    }
+    if (!problem.empty()) {
         std::cerr << "riapri: " << problem << "\n";
         return CannotStart;
     }
     if (!problems.empty()) {
         std::string text;
-        for (const std::string& problem : problems) {
-            std::cerr << "riapri: " << problem << "\n";
-            text += problem + "\n";
+        for (const std::string& each : problems) {
+            std::cerr << "riapri: " << each << "\n";
+            text += each + "\n";
         }
         // From a desktop launcher nobody reads standard error: the window's mode says it in a box.
         if (commandLine.mode == riapri::CommandLine::Mode::Window) {
@@ -91,18 +99,15 @@ int main(int argc, char* argv[]) {
 
     // A closed standard output never ends a run; a termination request ends it at a safe point.
     riapri::installStopSignals();
-    const riapri::ConfiguredClock clock;
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
-        return riapri::runUnattended(commandLine, clock, std::cout, std::cerr);
+        return riapri::runUnattended(commandLine, years, clock, std::cout, std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
-        return riapri::runPreview(commandLine.sourceIndex, commandLine.zeta, commandLine.json, clock, std::cout,
-                                  std::cerr);
+        return riapri::runPreview(commandLine.options(), commandLine.json, years, clock, std::cout, std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
-        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.sourceIndex,
-                                             commandLine.zeta};
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years};
         return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 
@@ -114,7 +119,7 @@ int main(int argc, char* argv[]) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&toolkitTexts);
     }
-    riapri::FrmRiapri window(clock);
+    riapri::FrmRiapri window(clock, years);
     window.show();
     // A termination request while the window waits closes it; during a run, the run stops at its
     // next safe point first, and the window closes once it has.

@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "archive/company_entry.h"
 #include "archive/opening_decisions.h"
 #include "platform/db/pending_writes.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
-#include "riapri/years.h"
 #include "run/error_report.h"
+#include "run/layout.h"
 #include "run/run_context.h"
 
 namespace riapri {
@@ -20,14 +19,13 @@ namespace {
 
 constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
-std::string yearFolder(const std::string& rootPath, const char* companiesFolder, int n, int year) {
-    return rootPath + companiesFolder + std::to_string(n) + "\\" + std::to_string(year);
-}
-
 }  // namespace
 
-bool createOpeningYearArchives(RunContext& ctx) {
-    bool succeeded = true;
+archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies) {
+    using archive::CompanyState;
+    archive::Companies copied{std::move(companies), {}};
+    const int closing = ctx.years.closing;
+    const int opening = ctx.years.opening();
     try {
         const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
@@ -35,53 +33,51 @@ bool createOpeningYearArchives(RunContext& ctx) {
         // The new archives are copies of the files on disk: they must hold every write made so far.
         db::commitPendingWrites();
 
-        // Only a company whose opening-year archive this run makes from the closing year goes on to
-        // be purged and given its opening movements: every entry waits as "not copied" until its
-        // copy is complete, so no failure here can leave a live archive marked for the purge.
-        std::vector<int> toCopy;
-        for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
-            if (ctx.companyEntries[n].empty()) continue;
-            const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
-            if (entry.state != archive::ActiveState) continue;
-            ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::NotCopiedState);
-            toCopy.push_back(n);
+        // Every company waits as "not copied" until its copy is complete.
+        std::vector<archive::Company*> toCopy;
+        for (archive::Company& company : copied.list) {
+            if (company.state != CompanyState::ToOpen) continue;
+            company.state = CompanyState::NotCopied;
+            toCopy.push_back(&company);
         }
 
-        for (const int n : toCopy) {
+        for (archive::Company* company : toCopy) {
+            const int n = company->number;
             ctx.ui.yield();
             // Checked again right before the overwrite: the suite's users may have been at work since.
-            const archive::OpeningState state = decideOpening(ctx, n, Procedure);
-            if (state == archive::OpeningState::CannotCheck) succeeded = false;
-            if (state != archive::OpeningState::NotOpened) continue;
+            OpeningVerdict verdict = decideOpening(ctx, *company, Procedure);
+            if (verdict.failure) copied.failures.push_back(std::move(*verdict.failure));
+            if (verdict.state != CompanyState::ToOpen) {
+                company->state = verdict.state;
+                continue;
+            }
             try {
-                fso.CopyFolder(yearFolder(ctx.rootPath, "dati\\esercizi\\Azienda_", n, ClosingYear),
-                               yearFolder(ctx.rootPath, "dati\\Esercizi\\Azienda_", n, OpeningYear));
+                fso.CopyFolder(layout::companyYearFolder(ctx.rootPath, n, closing),
+                               layout::companyYearFolder(ctx.rootPath, n, opening));
             } catch (const Error& failure) {
                 // A closing-year folder gone since discovery: that company has nothing to copy, and
                 // stays untreated (the run ends with errors).
                 if (failure.number() == errc::PathNotFound) {
-                    ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": CARTELLA " +
-                                        std::to_string(ClosingYear) + " NON TROVATA, ARCHIVIO " +
-                                        std::to_string(OpeningYear) + " NON CREATO");
+                    ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": CARTELLA " + std::to_string(closing) +
+                                        " NON TROVATA, ARCHIVIO " + std::to_string(opening) + " NON CREATO");
                     continue;
                 }
                 // One company's failed copy changes nothing for the others.
-                reportError(ctx, Procedure, failure);
-                succeeded = false;
+                copied.failures.push_back(reportError(ctx, Procedure, failure));
                 continue;
             }
-            ctx.companyEntries[n] = archive::companyEntry(archive::splitCompanyEntry(ctx.companyEntries[n]).archivePath,
-                                                          archive::ActiveState);
+            company->state = CompanyState::ToOpen;
             testStopPoint("new-year-copied", n);
         }
-        if (!succeeded) return false;  // the text and the hourglass stay, showing the step that failed
-        ctx.setProgressText("");
-        ctx.ui.setPointer(Pointer::Default);
-        return true;
+        // After a failure the text and the hourglass stay, showing the step that failed.
+        if (copied.failures.empty()) {
+            ctx.setProgressText("");
+            ctx.ui.setPointer(Pointer::Default);
+        }
     } catch (const std::exception& failure) {
-        reportError(ctx, Procedure, failure);
-        return false;
+        copied.failures.push_back(reportError(ctx, Procedure, failure));
     }
+    return copied;
 }
 
 }  // namespace riapri

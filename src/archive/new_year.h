@@ -1,13 +1,18 @@
 #pragma once
 
+#include <vector>
+
+#include "archive/company.h"
+
 namespace riapri {
 
 class RunContext;
 
-// Creates each active company's opening-year folder as a copy of its closing-year folder. An
-// opening-year archive that holds a completed opening, or that cannot be checked, is left alone;
-// afterwards only the companies copied by this call keep the "ATTIVA" state. A failure of one
-// company is reported and the others go on. Returns false when it reported a failure.
-bool createOpeningYearArchives(RunContext& ctx);
+// Creates each company's opening-year folder, of those to open, as a copy of its closing-year
+// folder. An opening-year archive found opened, or that cannot be checked, right before the copy
+// is left alone. Only the companies copied here stay to open; the others of those to open come
+// back not copied, so that no failure can leave a live archive marked for the purge. A failure of
+// one company is reported and the others go on.
+archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies);
 
 }  // namespace riapri

@@ -2,41 +2,40 @@
 
 #include <string>
 
-#include "archive/company_entry.h"
+#include "archive/opening_state.h"
 #include "platform/error.h"
 #include "run/error_report.h"
 #include "run/run_context.h"
 
 namespace riapri {
 
-archive::OpeningState decideOpening(RunContext& ctx, int n, std::string_view procedure) {
-    const archive::EntryPieces entry = archive::splitCompanyEntry(ctx.companyEntries[n]);
-    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, n);
+OpeningVerdict decideOpening(RunContext& ctx, const archive::Company& company, std::string_view procedure) {
+    const int n = company.number;
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, n, ctx.years);
     switch (decision.state) {
         case archive::OpeningState::Opened:
-            ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::OpenedState);
             ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA: ARCHIVIO NON SOVRASCRITTO");
-            break;
+            return {archive::CompanyState::Opened, std::nullopt};
         case archive::OpeningState::CannotCheck:
-            ctx.companyEntries[n] = archive::companyEntry(entry.archivePath, archive::UncheckedState);
-            reportError(ctx, procedure,
-                        Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
-                                                   " non verificabile: azienda non elaborata, nulla modificato"));
-            break;
+            return {archive::CompanyState::Unchecked,
+                    reportError(ctx, procedure,
+                                Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
+                                                           " non verificabile: azienda non elaborata, nulla modificato"))};
         case archive::OpeningState::NotOpened:
             break;
     }
-    return decision.state;
+    return {archive::CompanyState::ToOpen, std::nullopt};
 }
 
-bool decideOpenings(RunContext& ctx) {
-    bool checked = true;
-    for (int n = 1; n <= ctx.companyEntries.size(); ++n) {
-        if (ctx.companyEntries[n].empty()) continue;
-        if (archive::splitCompanyEntry(ctx.companyEntries[n]).state != archive::ActiveState) continue;
-        if (decideOpening(ctx, n, "CONTROLLO_APERTURE") == archive::OpeningState::CannotCheck) checked = false;
+archive::Companies decideOpenings(RunContext& ctx, std::vector<archive::Company> companies) {
+    archive::Companies decided{std::move(companies), {}};
+    for (archive::Company& company : decided.list) {
+        if (company.state != archive::CompanyState::ToOpen) continue;
+        OpeningVerdict verdict = decideOpening(ctx, company, "CONTROLLO_APERTURE");
+        company.state = verdict.state;
+        if (verdict.failure) decided.failures.push_back(std::move(*verdict.failure));
     }
-    return checked;
+    return decided;
 }
 
 }  // namespace riapri

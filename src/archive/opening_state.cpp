@@ -13,7 +13,6 @@
 #include "platform/fs/errno_error.h"
 #include "platform/fs/windows_path.h"
 #include "platform/text/vb_text.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 
 namespace riapri::archive {
@@ -21,10 +20,6 @@ namespace riapri::archive {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-std::string yearFolder(std::string_view rootPath, int n, int year) {
-    return std::string(rootPath) + "dati\\Esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year);
-}
 
 stdfs::path hostPath(std::string_view windowsPath) {
     const auto host = fs::resolve(windowsPath);
@@ -49,8 +44,8 @@ bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == 
 
 // The run writes into the opening-year folder: through a link it could write into another
 // company's or year's archive, or outside the installation.
-void checkOpeningFolderPlace(std::string_view rootPath, int n) {
-    const std::string folder = yearFolder(rootPath, n, OpeningYear);
+void checkOpeningFolderPlace(std::string_view rootPath, int n, const FiscalYears& years) {
+    const std::string folder = layout::companyYearFolder(rootPath, n, years.opening());
     // The installation: the data folder where it really is (a link to a share mounted elsewhere is
     // common), and the folder that holds its name (and the safety copies).
     const stdfs::path dataFolder = hostPath(std::string(rootPath) + "dati");
@@ -65,18 +60,18 @@ void checkOpeningFolderPlace(std::string_view rootPath, int n) {
     const auto opening = lookUp(real);
     if (!opening) return;
     for (int other = 1; other <= 10; ++other) {
-        for (const int year : {ClosingYear, OpeningYear}) {
-            if (other == n && year == OpeningYear) continue;
-            const std::string otherFolder = "Azienda_" + std::to_string(other) + " " + std::to_string(year);
+        for (const int year : {years.closing, years.opening()}) {
+            if (other == n && year == years.opening()) continue;
+            const std::string otherFolder = layout::companyFolderName(other) + " " + std::to_string(year);
             // Another company's folder that cannot be looked up (one that may not be read) leaves
             // this company's check to its own folder, just looked up: it is that folder only if it
             // bears its names.
             std::optional<struct stat> entry;
             try {
-                entry = lookUp(hostPath(yearFolder(rootPath, other, year)));
+                entry = lookUp(hostPath(layout::companyYearFolder(rootPath, other, year)));
             } catch (const std::exception&) {
                 if (text::sameName(real.filename().string(), std::to_string(year)) &&
-                    text::sameName(real.parent_path().filename().string(), "Azienda_" + std::to_string(other))) {
+                    text::sameName(real.parent_path().filename().string(), layout::companyFolderName(other))) {
                     raiseLinked(folder, "is a link to the folder of " + otherFolder);
                 }
                 continue;
@@ -98,11 +93,10 @@ bool findsRow(db::Connection& connection, const std::string& sql) {
     return rows.RecordCount() > 0;
 }
 
-bool holdsCompletedOpening(std::string_view rootPath, std::string_view workgroupPath, int n) {
-    const std::string opening = std::to_string(OpeningYear);
+bool holdsCompletedOpening(std::string_view rootPath, std::string_view workgroupPath, int n, int openingYear) {
+    const std::string opening = std::to_string(openingYear);
     db::Connection connection;
-    connection.Open(
-        layout::companyArchiveConnectionString(rootPath, layout::companyFolderName(n), OpeningYear, workgroupPath));
+    connection.Open(layout::companyArchiveConnectionString(rootPath, n, openingYear, workgroupPath));
     return findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
            findsRow(connection,
                     "select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" + opening + "#");
@@ -110,20 +104,15 @@ bool holdsCompletedOpening(std::string_view rootPath, std::string_view workgroup
 
 }  // namespace
 
-std::string openingYearFolder(std::string_view rootPath, int n) { return yearFolder(rootPath, n, OpeningYear); }
-
-std::string openingYearArchive(std::string_view rootPath, int n) {
-    return openingYearFolder(rootPath, n) + "\\dati.mdb";
-}
-
-OpeningDecision openingState(std::string_view rootPath, std::string_view workgroupPath, int n) {
+OpeningDecision openingState(std::string_view rootPath, std::string_view workgroupPath, int n,
+                             const FiscalYears& years) {
     OpeningDecision decision;
-    decision.archivePath = openingYearArchive(rootPath, n);
+    decision.archivePath = layout::companyArchivePath(rootPath, n, years.opening());
     try {
-        checkOpeningFolderPlace(rootPath, n);
+        checkOpeningFolderPlace(rootPath, n, years);
         const auto archive = lookUp(hostPath(decision.archivePath));
         if (!archive) return decision;
-        if (holdsCompletedOpening(rootPath, workgroupPath, n)) decision.state = OpeningState::Opened;
+        if (holdsCompletedOpening(rootPath, workgroupPath, n, years.opening())) decision.state = OpeningState::Opened;
     } catch (const Error& failure) {
         decision.state = OpeningState::CannotCheck;
         decision.number = failure.number();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/fiscal_years.h"
+
 namespace riapri::archive {
 
 enum class OpeningState {
@@ -24,10 +26,7 @@ struct OpeningDecision {
 // archive for certain answers CannotCheck, never NotOpened. The opening-year folder must lie
 // inside the installation and be none of the company folders' year folders reached through a
 // link. It only reads: no file, no log line, no change to any archive.
-OpeningDecision openingState(std::string_view rootPath, std::string_view workgroupPath, int n);
-
-// The opening-year folder and archive of company n, as Windows paths.
-std::string openingYearFolder(std::string_view rootPath, int n);
-std::string openingYearArchive(std::string_view rootPath, int n);
+OpeningDecision openingState(std::string_view rootPath, std::string_view workgroupPath, int n,
+                             const FiscalYears& years);
 
 }  // namespace riapri::archive

@@ -38,10 +38,10 @@ std::string freeSafetyCopyName(std::string_view rootPath, const DateTime& today)
     return name;
 }
 
-bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* madeFolder) {
+std::optional<std::string> makeSafetyCopy(RunContext& ctx, const std::string& folderToCopy) {
+    ctx.ui.notify({RunEvent::Kind::SafetyCopyStarted});
     try {
         const std::string copyName = freeSafetyCopyName(ctx.rootPath, ctx.clock.now());
-        if (madeFolder) *madeFolder = ctx.rootPath + copyName;
         std::string text = "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...";
         // A copy of the day already exists: the operator is told where this one goes.
         if (copyName != layout::safetyCopyFolderName(ctx.clock.now())) text += " (" + copyName + ")";
@@ -66,11 +66,11 @@ bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* made
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);
-        return true;
+        return destination;
     } catch (const std::exception& failure) {
         // The text and the hourglass stay, so the operator sees which step stopped.
         reportError(ctx, "COPIO_CARTELLA", failure);
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,8 @@ class RunContext;
 // ever overwritten. The copy takes its name only once complete and on disk; a failed one leaves
 // nothing behind. Leftovers of an interrupted copy are removed from the data folder and beside it
 // first, and the copy does not start without room for it (61, with the bytes needed and free).
-// Returns false when it reported a failure.
-// `madeFolder`, when given, receives the copy's folder (rootPath + its name) once it is chosen.
-bool makeSafetyCopy(RunContext& ctx, std::string folderToCopy, std::string* madeFolder = nullptr);
+// Returns the copy's folder (rootPath + its name), or nothing when it reported a failure.
+std::optional<std::string> makeSafetyCopy(RunContext& ctx, const std::string& folderToCopy);
 
 // The name the day's next safety copy takes: the first free one of "Copia_dati_ddmmyyyy",
 // "Copia_dati_ddmmyyyy_2", "_3"... beside the data folder.

@@ -6,7 +6,6 @@
 #include "platform/db/connection.h"
 #include "purge/counter_reset.h"
 #include "purge/purge_steps.h"
-#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -32,7 +31,7 @@ void abandon(db::Connection& connection) noexcept {
 
 }  // namespace
 
-bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder) {
+std::optional<std::string> purgeOpeningArchive(RunContext& ctx, int company) {
     // The movements go through one connection, everything else through the other; the layer makes
     // the two transactions on one file durable together, so the archive changes all or nothing.
     db::Connection movements;
@@ -41,7 +40,7 @@ bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder) {
     try {
         ctx.setProgressText("STO INIZIALIZZANDO IL NUOVO ARCHIVIO...");
         const std::string archive =
-            layout::companyArchiveConnectionString(ctx.rootPath, companyFolder, OpeningYear, ctx.workgroupPath);
+            layout::companyArchiveConnectionString(ctx.rootPath, company, ctx.years.opening(), ctx.workgroupPath);
 
         movements.setConnectionString(archive);
         movements.Open();
@@ -54,7 +53,7 @@ bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder) {
         documents.BeginTrans();
         command.setActiveConnection(documents);
         purge::purgeDocuments(documents, command);
-        purge::purgeDueDates(documents, command);
+        purge::purgeDueDates(documents, command, ctx.years.closing);
         resetCounters(ctx, documents);
 
         movements.CommitTrans();
@@ -65,11 +64,10 @@ bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder) {
         // Roll back before the message, so the archive is free while the operator reads it.
         abandon(movements);
         abandon(documents);
-        reportError(ctx, "INIZIALIZZAZIONE_FILE", failure);
-        return false;
+        return reportError(ctx, "INIZIALIZZAZIONE_FILE", failure);
     }
-    ctx.ui.setTicked(Control::chkInizializzazione, true);
-    return true;
+    ctx.ui.notify({RunEvent::Kind::OpeningArchivePurged});
+    return std::nullopt;
 }
 
 }  // namespace riapri

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace riapri {
@@ -7,7 +8,8 @@ namespace riapri {
 class RunContext;
 
 // Empties the company's opening-year archive of the closing year's movements, documents and
-// old due dates and resets its counters, all or nothing. Returns false when it reported a failure.
-bool purgeOpeningArchive(RunContext& ctx, const std::string& companyFolder);
+// old due dates and resets its counters, all or nothing. Returns the failure it reported, or
+// nothing when the archive was purged.
+std::optional<std::string> purgeOpeningArchive(RunContext& ctx, int company);
 
 }  // namespace riapri

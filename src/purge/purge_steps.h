@@ -35,6 +35,6 @@ void purgeMovements(db::Command& command);
 void purgeDocuments(db::Connection& connection, db::Command& command);
 
 // Deletes the due dates that fell due before the last day of the closing year.
-void purgeDueDates(db::Connection& connection, db::Command& command);
+void purgeDueDates(db::Connection& connection, db::Command& command, int closingYear);
 
 }  // namespace riapri::purge

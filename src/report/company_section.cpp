@@ -11,7 +11,7 @@
 #include "report/archive_figures.h"
 #include "report/archive_reader.h"
 #include "report/html_text.h"
-#include "riapri/years.h"
+#include "run/layout.h"
 
 namespace riapri::report {
 
@@ -21,10 +21,6 @@ namespace {
 std::string quantity(double value) { return std::isfinite(value) ? plainQuantity(value, 3, ',') : "non numerico"; }
 
 bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a)); }
-
-std::string archivePath(const std::string& root, int n, int year) {
-    return root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(year) + "\\dati.mdb";
-}
 
 std::optional<ArchiveReader> openArchive(const std::string& windowsPath) {
     const auto host = fs::resolve(windowsPath);
@@ -36,11 +32,13 @@ std::optional<ArchiveReader> openArchive(const std::string& windowsPath) {
     }
 }
 
-CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome) {
+CompanySection sectionOf(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
+    const int closingYear = years.closing;
+    const int openingYear = years.opening();
     std::ostringstream out;
     CompanySection section;
-    const std::string closingPath = archivePath(root, outcome.number, ClosingYear);
-    const std::string openingPath = archivePath(root, outcome.number, OpeningYear);
+    const std::string closingPath = layout::companyArchivePath(root, outcome.number, closingYear);
+    const std::string openingPath = layout::companyArchivePath(root, outcome.number, openingYear);
     auto closing = openArchive(closingPath);
     // An opening-year archive this run did not open is not this run's result.
     auto opening = outcome.kind == CompanyOutcome::Kind::PassedOver ? std::nullopt : openArchive(openingPath);
@@ -48,7 +46,7 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
     std::string name;
     if (closing && closing->hasTable("AZIENDE")) {
         sqlite::Statement row(closing->database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ?");
-        row.bind(1, "Azienda_" + std::to_string(outcome.number));
+        row.bind(1, layout::companyFolderName(outcome.number));
         if (row.step() && !row.isNull(0)) name = row.getText(0);
     }
     out << "<section><h2>Azienda " << outcome.number << (name.empty() ? "" : " &ndash; " + html(name))
@@ -58,16 +56,16 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
             out << "<span class=\"ok\">aperta</span>";
             break;
         case CompanyOutcome::Kind::PassedOver:
-            out << "passata oltre: l'archivio " << OpeningYear << " era già aperto";
+            out << "passata oltre: l'archivio " << openingYear << " era già aperto";
             break;
         case CompanyOutcome::Kind::Failed:
             out << "<span class=\"fail\">NON riuscita</span> nel passo " << html(outcome.step);
             if (!outcome.error.empty()) out << ": " << html(outcome.error);
             break;
     }
-    out << "<br>Archivio " << ClosingYear << ": " << html(closingPath) << (closing ? "" : " (non leggibile)");
+    out << "<br>Archivio " << closingYear << ": " << html(closingPath) << (closing ? "" : " (non leggibile)");
     if (outcome.kind != CompanyOutcome::Kind::PassedOver) {
-        out << "<br>Archivio " << OpeningYear << ": " << html(openingPath)
+        out << "<br>Archivio " << openingYear << ": " << html(openingPath)
             << (opening ? "" : " (assente o non leggibile)");
     }
     out << "</p>\n";
@@ -78,14 +76,14 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
     }
 
     const CarriedDepots closed = storedStock(*closing);
-    const ClosingFigures movementsClosed = closingFigures(*closing, ClosingYear);
+    const ClosingFigures movementsClosed = closingFigures(*closing, closingYear);
     const CarriedDepots& fromMovements = movementsClosed.carry.total;
     const OpeningMovements movementsCarried = opening ? openingMovements(*opening) : OpeningMovements{};
     const CarriedDepots& carried = movementsCarried.total;
     const CarriedDepots openingStock = opening ? storedStock(*opening) : CarriedDepots{};
     section.articlesCarried = movementsCarried.articles;
-    out << "<table><tr><th>Deposito</th><th>Giacenza " << ClosingYear << " (archivio)</th><th>Giacenza " << ClosingYear
-        << " dai movimenti</th><th>Movimenti di riapertura</th><th>Giacenza " << OpeningYear
+    out << "<table><tr><th>Deposito</th><th>Giacenza " << closingYear << " (archivio)</th><th>Giacenza " << closingYear
+        << " dai movimenti</th><th>Movimenti di riapertura</th><th>Giacenza " << openingYear
         << "</th><th>Verifica</th></tr>\n";
     const auto row = [&](int depot, double c, double m, double r, double o) {
         out << "<tr><td>" << depot << "</td><td class=\"n\">" << quantity(c) << "</td><td class=\"n\">" << quantity(m)
@@ -107,10 +105,10 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
     }
 
     if (opening && outcome.kind == CompanyOutcome::Kind::Opened) {
-        const std::vector<TableRows> tables = purgeableRows(*closing, ClosingYear);
+        const std::vector<TableRows> tables = purgeableRows(*closing, closingYear);
         const std::vector<TableRows> before = tableRows(*closing, tables);
         const std::vector<TableRows> after = tableRows(*opening, tables);
-        out << "<table><tr><th>Tabella</th><th>Righe " << ClosingYear << "</th><th>Righe " << OpeningYear
+        out << "<table><tr><th>Tabella</th><th>Righe " << closingYear << "</th><th>Righe " << openingYear
             << "</th><th>Righe cancellate</th></tr>\n";
         for (std::size_t i = 0; i < tables.size(); ++i) {
             long long left = after[i].rows;
@@ -156,9 +154,9 @@ CompanySection sectionOf(const std::string& root, const CompanyOutcome& outcome)
 
 }  // namespace
 
-CompanySection readCompanySection(const std::string& root, const CompanyOutcome& outcome) {
+CompanySection readCompanySection(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
     try {
-        return sectionOf(root, outcome);
+        return sectionOf(root, years, outcome);
     } catch (const std::exception& failure) {
         CompanySection section;
         section.html = "<section><h2>Azienda " + std::to_string(outcome.number) +
@@ -167,8 +165,8 @@ CompanySection readCompanySection(const std::string& root, const CompanyOutcome&
     }
 }
 
-void ReportSections::add(const std::string& root, const CompanyOutcome& outcome) {
-    const auto read = [root, outcome] { return readCompanySection(root, outcome); };
+void ReportSections::add(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
+    const auto read = [root, years, outcome] { return readCompanySection(root, years, outcome); };
     try {
         sections_.push_back(std::async(std::launch::async, read));
     } catch (const std::system_error&) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/run_record.h"
+#include "run/fiscal_years.h"
 
 namespace riapri::report {
 
@@ -17,7 +18,7 @@ struct CompanySection {
 
 // Reads the section of a company of the installation at `root` (a Windows path ending with a
 // backslash). Never raises: a section that cannot be read says so in its place.
-CompanySection readCompanySection(const std::string& root, const CompanyOutcome& outcome);
+CompanySection readCompanySection(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome);
 
 // The sections of a run's companies, each read on a thread of its own as soon as the run is done
 // with the company, so that the reading goes on beside the run's work on the next ones.
@@ -25,7 +26,7 @@ class ReportSections {
 public:
     // Starts reading the section of a company whose archives the run will not touch again: every
     // write to them must be in the files already.
-    void add(const std::string& root, const CompanyOutcome& outcome);
+    void add(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome);
     // The sections in the order they were added, once all are read; the list is then empty.
     std::vector<CompanySection> take();
 

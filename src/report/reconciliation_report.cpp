@@ -7,7 +7,6 @@
 #include "platform/fs/windows_path.h"
 #include "report/company_section.h"
 #include "report/html_text.h"
-#include "riapri/years.h"
 
 namespace riapri::report {
 
@@ -66,7 +65,7 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                 ++summary.failed;
                 break;
         }
-        const CompanySection section = i < read.size() ? read[i] : readCompanySection(record.root, outcome);
+        const CompanySection section = i < read.size() ? read[i] : readCompanySection(record.root, record.years, outcome);
         summary.articlesCarried += section.articlesCarried;
         body << section.html;
     }
@@ -75,12 +74,12 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                               std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
                               twoDigits(record.end.minute) + twoDigits(record.end.second);
     const std::string path =
-        record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_" + stamp + ".html";
+        record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(record.years.opening()) + "_" + stamp + ".html";
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
-         << OpeningYear << "</title><style>" << Style << "</style></head><body>\n"
-         << "<h1>Riepilogo della riapertura dell'esercizio " << OpeningYear << "</h1>\n"
+         << record.years.opening() << "</title><style>" << Style << "</style></head><body>\n"
+         << "<h1>Riepilogo della riapertura dell'esercizio " << record.years.opening() << "</h1>\n"
          << "<table><tr><th>Installazione</th><td>" << html(record.root) << "</td></tr>\n"
          << "<tr><th>Copia di sicurezza</th><td>" << html(record.safetyCopy) << "</td></tr>\n"
          << "<tr><th>Inizio</th><td>" << when(record.start) << "</td></tr>\n"
@@ -116,7 +115,7 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
 
 ReportSummary writeReconciliationReport(const RunRecord& record) {
     ReportSections sections;
-    for (const CompanyOutcome& outcome : record.companies) sections.add(record.root, outcome);
+    for (const CompanyOutcome& outcome : record.companies) sections.add(record.root, record.years, outcome);
     return writeReconciliationReport(record, sections);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "run/fiscal_years.h"
 
 namespace riapri::report {
 
@@ -18,6 +19,7 @@ struct CompanyOutcome {
 
 // The facts of a run that the archives cannot tell: where, when, and each company's outcome.
 struct RunRecord {
+    FiscalYears years;
     std::string root;        // rootPath
     std::string safetyCopy;  // the safety copy's folder, as a Windows path
     DateTime start;

@@ -6,7 +6,6 @@
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 
@@ -87,20 +86,20 @@ std::string explainedDescription(const Error& error) {
     return description;
 }
 
-std::string noClosingArchive(std::string_view rootPath) {
-    return "no company has an archive of the closing year " + std::to_string(ClosingYear) + " (" +
-           lookedFor("archive", layout::closingArchivePath(rootPath, 1)) +
+std::string noClosingArchive(std::string_view rootPath, int closingYear) {
+    return "no company has an archive of the closing year " + std::to_string(closingYear) + " (" +
+           lookedFor("archive", layout::companyArchivePath(rootPath, 1, closingYear)) +
            ", and so for Azienda_2 to Azienda_10); the setting RIAPRI_CLOSING_YEAR chooses the year to close";
 }
 
-void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
+std::string reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
     const Error error = concerning(failure, {});
     std::string description = explainedDescription(error);
     if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
     const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
-    ctx.reportedErrors.push_back(text);
     ctx.ui.messageBox(text, MsgStyle::Ok, "");
+    return text;
 }
 
 CompanyAtWork::CompanyAtWork(RunContext& ctx, int companyNumber) : ctx_(ctx), previous_(ctx.companyAtWork) {

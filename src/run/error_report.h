@@ -15,8 +15,8 @@ class RunContext;
 // procedure + " of Form frmRiapri", in a box with an OK button, no icon and no title. A failure
 // that is not a riapri::Error is reported as an engine failure with its own text. Inside a
 // company's work (see CompanyAtWork) the description names the company; a refused login names
-// the setting that gives the password.
-void reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure);
+// the setting that gives the password. Returns the text shown, for the run's report.
+std::string reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure);
 
 // The failure as a riapri::Error whose description also says what it concerns ("... - folder
 // X"), so the operator knows which file or folder to look at. Never given a connection string:
@@ -50,7 +50,7 @@ std::string explainedDescription(const Error& error);
 
 // When no company has an archive of the closing year: the archives looked for and the setting
 // that chooses the year, for an installation whose root is `rootPath`.
-std::string noClosingArchive(std::string_view rootPath);
+std::string noClosingArchive(std::string_view rootPath, int closingYear);
 
 // While it lives, every failure reported names the company whose work is going on.
 class CompanyAtWork {

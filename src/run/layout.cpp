@@ -1,7 +1,6 @@
 #include "run/layout.h"
 
 #include "platform/db/connection_string.h"
-#include "riapri/years.h"
 #include "run/settings.h"
 
 namespace riapri::layout {
@@ -27,20 +26,40 @@ std::string archiveConnectionString(std::string_view archivePath, std::string_vi
     return connectionString(archivePath, workgroupPath);
 }
 
-std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder, int year,
-                                           std::string_view workgroupPath) {
-    std::string archive(rootPath);
-    archive.append("Dati\\Esercizi\\").append(companyFolder).append("\\").append(std::to_string(year));
-    archive.append("\\dati.mdb");
-    return connectionString(archive, workgroupPath);
+std::string companyArchiveConnectionString(std::string_view rootPath, int n, int year, std::string_view workgroupPath) {
+    return connectionString(companyArchivePath(rootPath, n, year), workgroupPath);
 }
 
 std::string companyFolderName(int n) { return "Azienda_" + std::to_string(n); }
 
-std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists, std::string_view programFilesName,
+std::string companyFolderIn(std::string_view dataFolder, int n) {
+    return std::string(dataFolder) + "\\esercizi\\" + companyFolderName(n);
+}
+
+std::string companyFolder(std::string_view rootPath, int n) {
+    return companyFolderIn(std::string(rootPath) + std::string(DataFolder), n);
+}
+
+std::string companyYearFolderIn(std::string_view dataFolder, int n, int year) {
+    return companyFolderIn(dataFolder, n) + "\\" + std::to_string(year);
+}
+
+std::string companyYearFolder(std::string_view rootPath, int n, int year) {
+    return companyYearFolderIn(std::string(rootPath) + std::string(DataFolder), n, year);
+}
+
+std::string companyArchivePathIn(std::string_view dataFolder, int n, int year) {
+    return companyYearFolderIn(dataFolder, n, year) + "\\dati.mdb";
+}
+
+std::string companyArchivePath(std::string_view rootPath, int n, int year) {
+    return companyYearFolder(rootPath, n, year) + "\\dati.mdb";
+}
+
+std::string installationRoot(const RunOptions& options, bool programFilesX86Exists, std::string_view programFilesName,
                              const std::function<db::Value()>& percorso) {
-    if (sourceIndex == 0) {
-        if (zeta) return "c:\\" + std::string(programFilesName) + "\\Struvia\\";
+    if (options.source == Source::Local) {
+        if (options.olderLayout) return "c:\\" + std::string(programFilesName) + "\\Struvia\\";
         if (programFilesX86Exists) return "C:\\Program Files (x86)\\Terval\\Struvia\\";
         return "c:\\" + std::string(programFilesName) + "\\Terval\\Struvia\\";
     }
@@ -53,8 +72,8 @@ std::string workgroupFile(bool programFilesX86Exists, std::string_view programFi
     return "c:\\" + std::string(programFilesName) + "\\Terval\\Struvia\\Dati\\system\\System.mdw";
 }
 
-std::string logFilePath(std::string_view rootPath) {
-    return std::string(rootPath) + "dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
+std::string logFilePath(std::string_view rootPath, int openingYear) {
+    return std::string(rootPath) + "dati\\tmp\\log_Riapertura_" + std::to_string(openingYear) + ".txt";
 }
 
 std::string lockFilePath(std::string_view rootPath) {
@@ -62,11 +81,6 @@ std::string lockFilePath(std::string_view rootPath) {
     // ends with a backslash.
     const std::string data = std::string(rootPath) + std::string(DataFolder);
     return data.substr(0, data.find_last_of('\\') + 1) + "riapri.lock";
-}
-
-std::string closingArchivePath(std::string_view rootPath, int n) {
-    return std::string(rootPath) + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
-           "\\dati.mdb";
 }
 
 std::string safetyCopyFolderName(const DateTime& today) { return "Copia_dati_" + today.ddmmyyyy(); }

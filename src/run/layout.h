@@ -6,6 +6,7 @@
 
 #include "platform/date_time.h"
 #include "platform/db/value.h"
+#include "run/run_options.h"
 
 // Where the suite's databases and folders lie and how they are reached.
 namespace riapri::layout {
@@ -18,26 +19,37 @@ inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
 // password or path the connection-string rules cannot carry raises InvalidArgument.
 std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view workgroupPath);
-// The archive of one company and year: rootPath + "Dati\Esercizi\" + companyFolder + "\" +
-// year + "\dati.mdb".
-std::string companyArchiveConnectionString(std::string_view rootPath, std::string_view companyFolder, int year,
-                                           std::string_view workgroupPath);
+// The archive of company n for one year (companyArchivePath).
+std::string companyArchiveConnectionString(std::string_view rootPath, int n, int year, std::string_view workgroupPath);
 
-// "Azienda_" followed by the company number.
+// "Azienda_" followed by the company number: the company's folder, and its key in AZIENDE.
 std::string companyFolderName(int n);
 
+// Where a company's years lie. Every part of the program spells them through these, so a folder
+// reads the same in every message.
+// dataFolder + "\esercizi\Azienda_n", for the data folder or one of its safety copies.
+std::string companyFolderIn(std::string_view dataFolder, int n);
+// rootPath + "dati\esercizi\Azienda_n".
+std::string companyFolder(std::string_view rootPath, int n);
+// The company folder + "\" + year.
+std::string companyYearFolderIn(std::string_view dataFolder, int n, int year);
+// rootPath + "dati\esercizi\Azienda_n\" + year.
+std::string companyYearFolder(std::string_view rootPath, int n, int year);
+// The year folder + "\dati.mdb".
+std::string companyArchivePath(std::string_view rootPath, int n, int year);
+std::string companyArchivePathIn(std::string_view dataFolder, int n, int year);
+
 // The installation root. `percorso` reads the Percorso column of the first system row; it is
-// called only when the source is not LOCAL (index 0).
-std::string installationRoot(int sourceIndex, bool zeta, bool programFilesX86Exists, std::string_view programFilesName,
+// called only for the SERVER source.
+std::string installationRoot(const RunOptions& options, bool programFilesX86Exists, std::string_view programFilesName,
                              const std::function<db::Value()>& percorso);
 std::string workgroupFile(bool programFilesX86Exists, std::string_view programFilesName);
 
 // Paths after rootPath, spelled as the run spells them.
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
-std::string logFilePath(std::string_view rootPath);                // dati\tmp\log_Riapertura_<opening>.txt
-std::string lockFilePath(std::string_view rootPath);               // riapri.lock beside the data folder
-std::string closingArchivePath(std::string_view rootPath, int n);  // dati\esercizi\Azienda_n\<closing>\dati.mdb
-std::string safetyCopyFolderName(const DateTime& today);           // Copia_dati_ddmmyyyy
+std::string logFilePath(std::string_view rootPath, int openingYear);  // dati\tmp\log_Riapertura_<opening>.txt
+std::string lockFilePath(std::string_view rootPath);                 // riapri.lock beside the data folder
+std::string safetyCopyFolderName(const DateTime& today);             // Copia_dati_ddmmyyyy
 
 }  // namespace riapri::layout

@@ -26,13 +26,7 @@ public:
         inner_.showProgress(unit, done, total);
     }
     void showCompanies(int treated, int toTreat) override { inner_.showCompanies(treated, toTreat); }
-    void setTicked(Control checkBox, bool ticked) override { inner_.setTicked(checkBox, ticked); }
-    bool isTicked(Control checkBox) const override { return inner_.isTicked(checkBox); }
-    int selectedIndex(Control comboBox) const override { return inner_.selectedIndex(comboBox); }
-    void setText(Control label, const std::string& text) override { inner_.setText(label, text); }
-    std::string text(Control label) const override { return inner_.text(label); }
-    void setEnabled(Control button, bool enabled) override { inner_.setEnabled(button, enabled); }
-    void setLocked(Control textBox, bool locked) override { inner_.setLocked(textBox, locked); }
+    void notify(const RunEvent& event) override { inner_.notify(event); }
     void setPointer(Pointer pointer) override { inner_.setPointer(pointer); }
     void yield() override { inner_.yield(); }
     void requestClose() override { inner_.requestClose(); }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/controls.h"
+#include "run/run_event.h"
 
 namespace riapri {
 
@@ -56,19 +56,9 @@ public:
     // How many of the companies to treat have been treated.
     virtual void showCompanies(int /*treated*/, int /*toTreat*/) {}
 
-    // Check boxes: the progress marks, the log option, the older-layout option.
-    virtual void setTicked(Control checkBox, bool ticked) = 0;
-    virtual bool isTicked(Control checkBox) const = 0;
-    // The selected index of the source combo box; -1 when nothing is selected.
-    virtual int selectedIndex(Control comboBox) const = 0;
-
-    // Labels.
-    virtual void setText(Control label, const std::string& text) = 0;
-    virtual std::string text(Control label) const = 0;
-
-    virtual void setEnabled(Control button, bool enabled) = 0;
-    // Makes a text box read-only.
-    virtual void setLocked(Control textBox, bool locked) = 0;
+    // What the run did or reached (run_event.h); operators that show none of it need not
+    // override this.
+    virtual void notify(const RunEvent& /*event*/) {}
 
     virtual void setPointer(Pointer pointer) = 0;
     // Lets the window process its pending events.

@@ -18,23 +18,24 @@ std::string runStartLine(const DateTime& started) {
 
 }  // namespace
 
-RunContext::RunContext(Operator& window, const Clock& runClock)
-    : ui(logged_), clock(runClock), logged_(window, [this](const std::string& text) { logMessage(text); }) {}
+RunContext::RunContext(Operator& window, const Clock& runClock, FiscalYears runYears)
+    : ui(logged_), clock(runClock), years(runYears), logged_(window, [this](const std::string& text) { logMessage(text); }) {}
 
 void RunContext::setProgressText(const std::string& text) {
     ui.showProgressText(text);
     // Only the copies in the event list and the log are lowered; the label keeps the capitals.
     const std::string lowered = text::LCase(text);
     ui.appendEvent(lowered);
-    if (ui.isTicked(Control::chklog)) log.writeLine(lowered);
+    if (options.log) log.writeLine(lowered);
 }
 
 void RunContext::addEvent(const std::string& entry) {
     ui.appendEvent(entry);
-    if (runLogBegun_ && ui.isTicked(Control::chklog)) log.writeLine(entry);
+    if (runLogBegun_ && options.log) log.writeLine(entry);
 }
 
-void RunContext::beginRun() {
+void RunContext::beginRun(const RunOptions& runOptions) {
+    options = runOptions;
     runStarted_ = clock.now();
     runLogBegun_ = false;
     messagesBeforeLog_.clear();
@@ -53,7 +54,7 @@ void RunContext::logMessage(const std::string& text) {
         messagesBeforeLog_.push_back(text);
         return;
     }
-    if (!log.isOpen() || !ui.isTicked(Control::chklog)) return;
+    if (!log.isOpen() || !options.log) return;
     try {
         log.writeLine(text);
         log.flush();

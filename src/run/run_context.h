@@ -1,58 +1,54 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/db/connection.h"
+#include "run/fiscal_years.h"
 #include "run/log_file.h"
 #include "run/logged_operator.h"
-#include "run/one_based.h"
 #include "run/operator.h"
+#include "run/run_options.h"
 
 namespace riapri {
 
-// The window-level values that the run's procedures share. The window owns one for its whole
-// life; text values start empty and numbers at 0.
+// What every step of a run shares: the operator, the clock, the years, the options the run
+// started with, where the installation lies, and the log. What one step decides travels as the
+// values it returns, never through here. The window owns one for its whole life.
 class RunContext {
 public:
-    RunContext(Operator& window, const Clock& runClock);
+    RunContext(Operator& window, const Clock& runClock, FiscalYears runYears);
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
-    // Sets the progress text: the label shows it as set, the event list and (while the log
-    // option is ticked) the log file receive it in lower case, before this returns unless a
+    // Sets the progress text: the label shows it as set, the event list and (with the log
+    // option) the log file receive it in lower case, before this returns unless a
     // ProgressBurst holds them back.
     void setProgressText(const std::string& text);
 
-    // Adds an entry to the event list as it is, and to the log file (while the log option is
-    // ticked and the run's part of the log has begun).
+    // Adds an entry to the event list as it is, and to the log file (with the log option, once
+    // the run's part of the log has begun).
     void addEvent(const std::string& entry);
 
-    // A run begins: its part of the log will open with the date and time of this moment, and the
-    // message boxes shown before the log is open are written to it once it is.
-    void beginRun();
+    // A run begins with `runOptions`: its part of the log will open with the date and time of this
+    // moment, and the message boxes shown before the log is open are written to it once it is.
+    void beginRun(const RunOptions& runOptions);
     // Opens the log file (see LogFile::open), writes the line that begins the run's part of it
     // and the texts of the message boxes the run showed so far.
     void openLog(const std::string& windowsPath);
 
-    // The window's operator; every message box text is also written to the log (while the log
-    // option is ticked and the run's part of the log has begun).
+    // The window's operator; every message box text is also written to the log (with the log
+    // option, once the run's part of the log has begun).
     Operator& ui;
     const Clock& clock;
+    const FiscalYears years;
+    RunOptions options;
 
-    std::string rootPath;                      // installation root, ends with a backslash
-    std::string workgroupPath;                 // the workgroup file
-    std::string programFilesName;              // "Program files" or "Programmi"
-    OneBased<std::string, 10> companyEntries;  // company entries: archive path "*" state word
-    std::int16_t companiesFound = 0;
-    db::Connection closingArchive;
+    std::string rootPath;          // installation root, ends with a backslash
+    std::string workgroupPath;     // the workgroup file
+    std::string programFilesName;  // "Program files" or "Programmi"
 
     LogFile log;
-
-    // The texts of the failures reported to the operator, in order, for the run's report.
-    std::vector<std::string> reportedErrors;
 
     // The company whose work is going on, named by the error reports; 0 outside (error_report.h).
     int companyAtWork = 0;

@@ -1,13 +1,13 @@
 #include "run/window_load.h"
 
 #include "platform/text/vb_text.h"
-#include "riapri/years.h"
 
 namespace riapri {
 
-bool withinOpeningYear(const DateTime& today) {
+bool withinOpeningYear(const DateTime& today, const FiscalYears& years) {
     const DateTime day = today.dateOnly();
-    return !(day < DateTime::date(OpeningYear, 1, 1)) && !(DateTime::date(OpeningYear, 12, 31) < day);
+    const int opening = years.opening();
+    return !(day < DateTime::date(opening, 1, 1)) && !(DateTime::date(opening, 12, 31) < day);
 }
 
 std::string programFilesFolder(std::string_view operatingSystemName) {

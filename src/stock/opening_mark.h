@@ -13,6 +13,6 @@ namespace riapri::stock {
 // RIAPRI_APERTURA of the opening-year archive (made when missing), written through `archive`
 // inside the transaction that makes the company's opening durable, so the mark exists exactly
 // when the opening does. The suite does not know the table and ignores it.
-void writeOpeningMark(db::Connection& archive, const Clock& clock);
+void writeOpeningMark(db::Connection& archive, const Clock& clock, int openingYear);
 
 }  // namespace riapri::stock

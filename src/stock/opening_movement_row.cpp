@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 #include "platform/db/recordset.h"
-#include "riapri/years.h"
 #include "stock/depot_code.h"
 
 namespace riapri::stock {
@@ -18,8 +17,8 @@ const db::Value SupplierKind{"F"};
 const db::Value DocumentNumber{"0"};
 }  // namespace
 
-OpeningMovementRow::OpeningMovementRow(const Clock& clock)
-    : clock_(clock), openingDate_("01/01/" + std::to_string(OpeningYear)) {}
+OpeningMovementRow::OpeningMovementRow(const Clock& clock, int openingYear)
+    : clock_(clock), openingDate_("01/01/" + std::to_string(openingYear)) {}
 
 void OpeningMovementRow::write(db::Recordset& movements, const db::Recordset& article, int depot,
                                const db::Value& number, const db::Value& quantity) const {

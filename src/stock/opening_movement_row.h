@@ -24,7 +24,7 @@ inline constexpr std::array<std::string_view, 18> OpeningMovementColumns{
 // that carries the closing stock over. The values that are the same for every row are made once.
 class OpeningMovementRow {
 public:
-    explicit OpeningMovementRow(const Clock& clock);
+    OpeningMovementRow(const Clock& clock, int openingYear);
 
     // Adds the row to `movements` (the movement table) and stores it. `article` stands on the
     // article's row of the closing-year article list; `number` is the movement counter's value.

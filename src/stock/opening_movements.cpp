@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/test_stop.h"
-#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -18,9 +18,8 @@ namespace {
 
 constexpr std::string_view Procedure = "CREAZIONE_MOVIMENTI_MAGAZZINO";
 
-void openArchive(db::Connection& connection, const RunContext& ctx, const std::string& companyFolder, int year) {
-    connection.setConnectionString(
-        layout::companyArchiveConnectionString(ctx.rootPath, companyFolder, year, ctx.workgroupPath));
+void openArchive(db::Connection& connection, const RunContext& ctx, int company, int year) {
+    connection.setConnectionString(layout::companyArchiveConnectionString(ctx.rootPath, company, year, ctx.workgroupPath));
     connection.Open();
 }
 
@@ -45,7 +44,7 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
 void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive, db::Recordset& closingStock,
                            db::Recordset& counterRow) {
     static constexpr std::string_view CarriedStock[] = {"Giacenza1", "Giacenza2"};
-    const stock::OpeningMovementRow row(ctx.clock);
+    const stock::OpeningMovementRow row(ctx.clock, ctx.years.opening());
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
@@ -74,32 +73,22 @@ void rollBackIfOpen(db::Connection& connection) noexcept {
     } catch (const std::exception&) {}
 }
 
-// After a failure while the movements were being written nothing of them may stay, and the
-// closing-year connection must not hold a transaction into the next company's step.
-void abandonOpeningMovements(RunContext& ctx, db::Connection& openingArchive) noexcept {
+// After a failure while the movements were being written nothing of them may stay.
+void abandonOpeningMovements(db::Connection& closingArchive, db::Connection& openingArchive) noexcept {
     rollBackIfOpen(openingArchive);
-    rollBackIfOpen(ctx.closingArchive);
-    try {
-        if (ctx.closingArchive.State() == db::ObjectState::Open) ctx.closingArchive.Close();
-    } catch (const std::exception&) {}
-}
-
-// The company number at the end of "Azienda_" + n, for the test stop points.
-int companyNumber(const std::string& companyFolder) {
-    const std::size_t digits = companyFolder.find_last_not_of("0123456789") + 1;
-    return digits < companyFolder.size() ? std::stoi(companyFolder.substr(digits)) : 0;
+    rollBackIfOpen(closingArchive);
 }
 
 }  // namespace
 
-bool createOpeningMovements(RunContext& ctx, const std::string& companyFolder) {
+std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) {
+    db::Connection closingArchive;
     db::Connection openingArchive;
     bool writing = false;
     try {
         ctx.setProgressText("STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB");
-        if (ctx.closingArchive.State() == db::ObjectState::Open) ctx.closingArchive.Close();
-        openArchive(ctx.closingArchive, ctx, companyFolder, ClosingYear);
-        openArchive(openingArchive, ctx, companyFolder, OpeningYear);
+        openArchive(closingArchive, ctx, company, ctx.years.closing);
+        openArchive(openingArchive, ctx, company, ctx.years.opening());
 
         guardAgainstRepeat(ctx, openingArchive);
 
@@ -108,43 +97,42 @@ bool createOpeningMovements(RunContext& ctx, const std::string& companyFolder) {
                         db::LockType::Optimistic, db::CommandType::Text);
         db::Recordset closingStock;
         closingStock.Open("select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART",
-                          ctx.closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+                          closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         if (!(closingStock.RecordCount() > 0)) {
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
             // Nothing to carry, but the opening is complete all the same: without its mark the
             // next run would overwrite the year's work.
             writing = true;
             openingArchive.BeginTrans();
-            stock::writeOpeningMark(openingArchive, ctx.clock);
+            stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
             openingArchive.CommitTrans();
-            return true;
+            return std::nullopt;
         }
 
         // The company's opening is one unit: its movements, the counter, the recomputed stock and
         // the mark of a completed opening become durable together at the last commit, or not at
         // all, so an interruption anywhere leaves the archive as the purge left it.
         writing = true;
-        ctx.closingArchive.BeginTrans();
+        closingArchive.BeginTrans();
         openingArchive.BeginTrans();
         closingStock.MoveFirst();
         ctx.ui.setPointer(Pointer::Busy);
         writeOpeningMovements(ctx, openingArchive, closingStock, counterRow);
-        testStopPoint("opening-movements-written", companyNumber(companyFolder));
-        recomputeStock(ctx, openingArchive, companyFolder);
-        stock::writeOpeningMark(openingArchive, ctx.clock);
-        testStopPoint("opening-before-commit", companyNumber(companyFolder));
-        ctx.closingArchive.CommitTrans();
+        testStopPoint("opening-movements-written", company);
+        recomputeStock(ctx, openingArchive);
+        stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
+        testStopPoint("opening-before-commit", company);
+        closingArchive.CommitTrans();
         openingArchive.CommitTrans();
         writing = false;
         openingArchive.Close();
-        ctx.ui.setTicked(Control::chkCreazioneMagazzino, true);
+        ctx.ui.notify({RunEvent::Kind::OpeningMovementsWritten});
         ctx.ui.setPointer(Pointer::Default);
         ctx.setProgressText(std::string("Riapertura Magazzino ") + " completata!");
-        return true;
+        return std::nullopt;
     } catch (const std::exception& failure) {
-        if (writing) abandonOpeningMovements(ctx, openingArchive);
-        reportError(ctx, Procedure, failure);
-        return false;
+        if (writing) abandonOpeningMovements(closingArchive, openingArchive);
+        return reportError(ctx, Procedure, failure);
     }
 }
 

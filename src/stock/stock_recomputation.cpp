@@ -18,8 +18,7 @@ constexpr std::string_view ArticleList =
 
 }  // namespace
 
-Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& /*companyFolder*/,
-                             int* blankEdgedCodes) {
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
@@ -55,8 +54,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std
     }
     burst.finish();
 
-    ctx.ui.setTicked(Control::chkRipristinoMagazzino, true);
-    ctx.ui.setEnabled(Control::cmd, true);
+    ctx.ui.notify({RunEvent::Kind::StockRecomputed});
     // The pointer stays busy: the caller's step goes on.
     return Recomputation::Done;
 }

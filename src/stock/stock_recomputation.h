@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace riapri {
 
 class RunContext;
@@ -17,7 +15,6 @@ enum class Recomputation {
 // Rewrites the five stock columns of every article from the sums of its movements. Failures
 // reach the caller. `blankEdgedCodes`, when given, receives how many article codes have blanks
 // at either end (they are matched without them).
-Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, const std::string& companyFolder,
-                             int* blankEdgedCodes = nullptr);
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes = nullptr);
 
 }  // namespace riapri

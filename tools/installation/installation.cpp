@@ -6,7 +6,7 @@
 #include "option_checks.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "riapri/years.h"
+#include "installation/closing_year.h"
 #include "run/settings.h"
 
 namespace riapri::installation {
@@ -47,7 +47,7 @@ Installation makeInstallation(const Options& options) {
 
         for (int number : options.companies) {
             const std::filesystem::path yearFolder = makeFolders(
-                made.dataFolder, "esercizi\\Azienda_" + std::to_string(number) + "\\" + std::to_string(ClosingYear));
+                made.dataFolder, "esercizi\\Azienda_" + std::to_string(number) + "\\" + std::to_string(closingYear()));
             const std::filesystem::path archive = yearFolder / "dati.mdb";
             createCompanyArchive(archive, {number, options.articles, options.movements, options.seed, options.documents,
                                            options.dueDates});
@@ -56,7 +56,7 @@ Installation makeInstallation(const Options& options) {
             // Older years only add to what the safety copy carries: the run never opens them.
             for (int older = 1; older <= options.olderYears; ++older) {
                 std::filesystem::copy(
-                    yearFolder, yearFolder.parent_path() / std::to_string(ClosingYear - older),
+                    yearFolder, yearFolder.parent_path() / std::to_string(closingYear() - older),
                     std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
             }
         }

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "riapri/years.h"
+#include "installation/closing_year.h"
 #include "sample_parts.h"
 
 namespace riapri::installation::sample {
@@ -38,7 +38,7 @@ CompanyRow company(RandomStream& random, int number) {
 }
 
 std::vector<DueDateRow> dueDates(RandomStream& random, int count) {
-    const int year = ClosingYear;
+    const int year = closingYear();
     // Both sides of the purge boundary, 31 December of the closing year, and an entry without a date.
     const std::optional<DateTime> due[] = {
         DateTime::date(year, 2, 28),     DateTime::date(year, 6, 30),

@@ -1,4 +1,4 @@
-#include "riapri/years.h"
+#include "installation/closing_year.h"
 #include "sample_parts.h"
 
 namespace riapri::installation::sample {
@@ -53,7 +53,7 @@ std::vector<DocumentTables> documents(RandomStream& random, const std::vector<Ar
         for (int folder = 1; folder <= headersPerTable; ++folder) {
             DocumentHeaderRow header;
             header.Numero = folder;
-            header.DataDoc = dateIn(random, ClosingYear);
+            header.DataDoc = dateIn(random, closingYear());
             header.CodCliFor = code("C", random.between(1, 50), 4);
             for (int riga = 1; riga <= LinesPerHeader; ++riga) {
                 DocumentLineRow line;
@@ -77,7 +77,7 @@ std::vector<CommissionRow> commissions(RandomStream& random) {
     for (int n = 1; n <= SideMovements; ++n) {
         CommissionRow row;
         row.Progr_Mov_Provv = n;
-        row.DataMov = dateIn(random, ClosingYear);
+        row.DataMov = dateIn(random, closingYear());
         row.CodAgente = code("AG", random.between(1, 4), 3);
         row.NumDoc = std::to_string(random.between(1, 2500));
         const int taxableCents = random.between(10000, 2000000);
@@ -94,7 +94,7 @@ std::vector<TransportRow> transports(RandomStream& random) {
     for (int n = 1; n <= SideMovements; ++n) {
         TransportRow row;
         row.Progr_Mov_Trasp = n;
-        row.DataMov = dateIn(random, ClosingYear);
+        row.DataMov = dateIn(random, closingYear());
         row.CodVettore = random.pick(Carriers);
         row.NumDoc = std::to_string(random.between(1, 2500));
         row.Colli = random.between(1, 20);

@@ -2,7 +2,7 @@
 #include <map>
 #include <tuple>
 
-#include "riapri/years.h"
+#include "installation/closing_year.h"
 #include "sample_parts.h"
 
 namespace riapri::installation::sample {
@@ -22,7 +22,7 @@ constexpr int NegativeStock = 7;
 
 MovementRow movement(RandomStream& random, const ArticleRow& article, Kind kind, std::string depot, double qta) {
     MovementRow row;
-    row.DataMov = dateIn(random, ClosingYear);
+    row.DataMov = dateIn(random, closingYear());
     row.OraMov = workingTime(random);
     row.Dep = std::move(depot);
     row.Carico_Scarico = std::string(1, qta >= 0 ? 'C' : 'S');

@@ -87,7 +87,6 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string startupProblem(const CommandLine& commandLine) {
-    if (const std::string_view year = closingYearProblem(); !year.empty()) return std::string(year);
     try {
         todaySetting();
     } catch (const Error& malformed) {

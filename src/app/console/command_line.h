@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "run/run_options.h"
+
 namespace riapri {
 
 // What the program's arguments ask for.
@@ -14,6 +16,9 @@ struct CommandLine {
     bool json = false;    // --preview: "--format json"
     std::string copy;     // --restore: the safety copy named, or empty to list them
     bool yes = false;     // --restore: confirmed beforehand
+
+    // The options of a run (the log always written).
+    RunOptions options() const { return {sourceIndex == 0 ? Source::Local : Source::Server, zeta, true}; }
 };
 
 // Reads the arguments, the program's own name left out: none for the window; "--unattended",

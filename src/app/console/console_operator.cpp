@@ -4,11 +4,7 @@
 
 namespace riapri {
 
-ConsoleOperator::ConsoleOperator(std::ostream& out, int sourceIndex, bool zeta, MonotonicClock now)
-    : out_(out), sourceIndex_(sourceIndex), now_(std::move(now)) {
-    ticked_[Control::chklog] = true;
-    ticked_[Control::chkZeta] = zeta;
-}
+ConsoleOperator::ConsoleOperator(std::ostream& out, MonotonicClock now) : out_(out), now_(std::move(now)) {}
 
 MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, const std::string&) {
     out_ << "message: " << oneLine(text) << std::endl;
@@ -46,16 +42,6 @@ std::string copyFigures(std::uint64_t done, std::uint64_t total) {
     const std::uint64_t percent = total == 0 ? 100 : (done >= total ? 100 : done * 100 / total);
     return "copia di salvataggio: " + std::to_string(percent) + "% (" + std::to_string(done) + " di " +
            std::to_string(total) + " byte)";
-}
-
-bool ConsoleOperator::isTicked(Control checkBox) const {
-    const auto found = ticked_.find(checkBox);
-    return found != ticked_.end() && found->second;
-}
-
-std::string ConsoleOperator::text(Control label) const {
-    const auto found = texts_.find(label);
-    return found == texts_.end() ? std::string() : found->second;
 }
 
 }  // namespace riapri

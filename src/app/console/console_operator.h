@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,22 +20,14 @@ class ConsoleOperator : public Operator {
 public:
     using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
-    ConsoleOperator(
-        std::ostream& out, int sourceIndex, bool zeta,
-        MonotonicClock now = [] { return std::chrono::steady_clock::now(); });
+    explicit ConsoleOperator(
+        std::ostream& out, MonotonicClock now = [] { return std::chrono::steady_clock::now(); });
 
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string&) override {}
     void holdProgress(bool held) override;
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
-    void setTicked(Control checkBox, bool ticked) override { ticked_[checkBox] = ticked; }
-    bool isTicked(Control checkBox) const override;
-    int selectedIndex(Control) const override { return sourceIndex_; }
-    void setText(Control label, const std::string& text) override { texts_[label] = text; }
-    std::string text(Control label) const override;
-    void setEnabled(Control, bool) override {}
-    void setLocked(Control, bool) override {}
     void setPointer(Pointer) override {}
     void yield() override {}
     void requestClose() override { closeRequested_ = true; }
@@ -46,13 +37,10 @@ public:
 
 private:
     std::ostream& out_;
-    int sourceIndex_;
     MonotonicClock now_;
     std::optional<std::chrono::steady_clock::time_point> lastFigures_;
     bool held_ = false;
     std::chrono::steady_clock::time_point lastFlush_{};
-    std::map<Control, bool> ticked_;
-    std::map<Control, std::string> texts_;
     bool closeRequested_ = false;
 };
 

@@ -12,7 +12,6 @@
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/windows_path.h"
 #include "platform/text/ascii.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 
 namespace riapri {
@@ -34,7 +33,7 @@ bool readableDatabase(const std::string& windowsPath) {
 
 }  // namespace
 
-std::string notWholeCopy(const InstallationPlace& place, const std::string& name) {
+std::string notWholeCopy(const InstallationPlace& place, const std::string& name, int closingYear) {
     const std::string data = place.root + std::string(layout::DataFolder) + "\\";
     const std::string copy = place.root + name + "\\";
     const struct {
@@ -49,12 +48,11 @@ std::string notWholeCopy(const InstallationPlace& place, const std::string& name
         }
     }
     for (int n = 1; n <= 10; ++n) {
-        if (readableDatabase(copy + "esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) +
-                             "\\dati.mdb")) {
+        if (readableDatabase(layout::companyArchivePathIn(place.root + name, n, closingYear))) {
             return {};
         }
     }
-    return "no readable " + std::to_string(ClosingYear) + " archive of any company";
+    return "no readable " + std::to_string(closingYear) + " archive of any company";
 }
 
 std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {

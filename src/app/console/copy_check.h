@@ -11,7 +11,7 @@ namespace riapri {
 // Why the copy `name` beside the data folder is not a whole copy of it; empty when it is. A whole
 // copy holds what of the system database and the workgroup file lies in the data folder, and at
 // least one company's closing-year archive, each a readable database.
-std::string notWholeCopy(const InstallationPlace& place, const std::string& name);
+std::string notWholeCopy(const InstallationPlace& place, const std::string& name, int closingYear);
 
 // A link in the copy that leads outside the installation, or an empty path when there is none.
 // The copy is walked as the restore copies it, links to folders followed (each folder once), so a

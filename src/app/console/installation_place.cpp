@@ -48,7 +48,7 @@ void requireDataFolder(const InstallationPlace& place) {
     }
 }
 
-InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolderMayBeMissing) {
+InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderMayBeMissing) {
     // The run opens the system database whatever the source: it must be there and accept us.
     // Its failures name the same files, host paths and settings as a run's.
     const db::Value percorso = concerning(systemDatabaseSubject(), [] { return serverRoot(); });
@@ -57,7 +57,7 @@ InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolder
 
     InstallationPlace place;
     place.root = concerning("column Percorso of table system", [&] {
-        return layout::installationRoot(sourceIndex, zeta, programFilesX86, programs, [&percorso] { return percorso; });
+        return layout::installationRoot(options, programFilesX86, programs, [&percorso] { return percorso; });
     });
     place.workgroup = layout::workgroupFile(programFilesX86, programs);
     const std::string data = place.root + std::string(layout::DataFolder);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "run/run_options.h"
 
 namespace riapri {
 
@@ -23,7 +24,7 @@ struct InstallationPlace {
 // Raises riapri::Error when the system database cannot be read, its account is refused, it has
 // no system row, or the data folder does not exist (unless `dataFolderMayBeMissing`: a restore
 // stopped between its two renames leaves it set aside until the next start puts it back).
-InstallationPlace locateInstallation(int sourceIndex, bool zeta, bool dataFolderMayBeMissing = false);
+InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderMayBeMissing = false);
 
 // Raises riapri::Error when the place's data folder is not a folder.
 void requireDataFolder(const InstallationPlace& place);

@@ -16,7 +16,6 @@
 #include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "report/foreseen_stop.h"
-#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/settings.h"
@@ -51,19 +50,19 @@ std::string companyName(report::ArchiveReader& closing, int n, std::string& why)
     return name.getText(0);
 }
 
-void previewArchive(CompanyPreview& company, const std::filesystem::path& host) {
+void previewArchive(CompanyPreview& company, const std::filesystem::path& host, int closingYear) {
     report::ArchiveReader closing(host);
     company.name = companyName(closing, company.number, company.why);
     if (!company.why.empty()) {
         company.action = CompanyPreview::Action::Fail;
         return;
     }
-    report::ClosingFigures figures = report::closingFigures(closing, ClosingYear);
+    report::ClosingFigures figures = report::closingFigures(closing, closingYear);
     company.carry = figures.carry;
     company.why = report::foreseenStop(closing, figures);
     if (!company.why.empty()) company.action = CompanyPreview::Action::Fail;
     try {
-        company.purged = report::purgeableRows(closing, ClosingYear);
+        company.purged = report::purgeableRows(closing, closingYear);
         for (const report::Counter& counter : report::yearlyCounters(closing)) {
             if (counter.value != 0) company.countersReset.push_back(counter);
         }
@@ -139,15 +138,15 @@ const char* actionWord(CompanyPreview::Action action) {
     return "";
 }
 
-void printText(const InstallationPlace& place, const std::vector<CompanyPreview>& companies, const std::string& note,
-               std::ostream& out) {
-    out << "ANTEPRIMA DELLA RIAPERTURA " << OpeningYear << " (nessun file viene modificato)\n"
+void printText(const InstallationPlace& place, const FiscalYears& years, const std::vector<CompanyPreview>& companies,
+               const std::string& note, std::ostream& out) {
+    out << "ANTEPRIMA DELLA RIAPERTURA " << years.opening() << " (nessun file viene modificato)\n"
         << "Installazione: " << place.root << "\n";
     if (!note.empty()) out << note << "\n";
     std::vector<std::string> warnings;
     for (const CompanyPreview& c : companies) {
         out << "\nAzienda " << c.number << (c.name.empty() ? "" : " - " + c.name) << "\n"
-            << "  archivio " << ClosingYear << ": " << c.archive << "\n";
+            << "  archivio " << years.closing << ": " << c.archive << "\n";
         switch (c.action) {
             case CompanyPreview::Action::Open:
                 out << "  esito: verrebbe aperta\n";
@@ -177,9 +176,9 @@ void printText(const InstallationPlace& place, const std::vector<CompanyPreview>
     for (const std::string& w : warnings) out << "  - " << w << "\n";
 }
 
-void printJson(const InstallationPlace& place, const std::vector<CompanyPreview>& companies, const std::string& note,
-               int status, std::ostream& out) {
-    out << "{\n  \"closing_year\": " << ClosingYear << ",\n  \"opening_year\": " << OpeningYear
+void printJson(const InstallationPlace& place, const FiscalYears& years, const std::vector<CompanyPreview>& companies,
+               const std::string& note, int status, std::ostream& out) {
+    out << "{\n  \"closing_year\": " << years.closing << ",\n  \"opening_year\": " << years.opening()
         << ",\n  \"root\": " << jsonText(place.root) << ",\n  \"note\": " << jsonText(note)
         << ",\n  \"exit_status\": " << status << ",\n  \"companies\": [";
     for (std::size_t i = 0; i < companies.size(); ++i) {
@@ -208,7 +207,7 @@ void printJson(const InstallationPlace& place, const std::vector<CompanyPreview>
 
 }  // namespace
 
-std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
+std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, const FiscalYears& years) {
     // Every archive is opened with the run's account: a refused login fails every company.
     std::string login;
     try {
@@ -222,7 +221,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
     std::vector<CompanyPreview> companies;
     std::string unreadableFolder;
     for (int n = 1; n <= 10; ++n) {
-        const std::string archive = layout::closingArchivePath(place.root, n);
+        const std::string archive = layout::companyArchivePath(place.root, n, years.closing);
         CompanyPreview company;
         company.number = n;
         company.archive = archive;
@@ -237,7 +236,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
             continue;
         }
         try {
-            previewArchive(company, *fs::resolve(archive));
+            previewArchive(company, *fs::resolve(archive), years.closing);
         } catch (const std::exception& failure) {
             company.action = CompanyPreview::Action::Fail;
             company.why = std::string("archivio illeggibile: ") + failure.what();
@@ -247,10 +246,10 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
             company.why = login;
         }
         if (company.action != CompanyPreview::Action::Fail) {
-            const archive::OpeningDecision decision = archive::openingState(place.root, place.workgroup, n);
+            const archive::OpeningDecision decision = archive::openingState(place.root, place.workgroup, n, years);
             if (decision.state == archive::OpeningState::Opened) {
                 company.action = CompanyPreview::Action::PassOver;
-                company.why = "l'archivio " + std::to_string(OpeningYear) + " è già aperto";
+                company.why = "l'archivio " + std::to_string(years.opening()) + " è già aperto";
             } else if (decision.state == archive::OpeningState::CannotCheck) {
                 company.action = CompanyPreview::Action::Fail;
                 company.why = "l'archivio " + decision.archivePath + " non si può verificare: " + decision.reason;
@@ -271,17 +270,18 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place) {
     return companies;
 }
 
-int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::ostream& out, std::ostream& err) {
+int runPreview(const RunOptions& options, bool json, const FiscalYears& years, const Clock& clock, std::ostream& out,
+               std::ostream& err) {
     // Nothing of the installation may change, not even a journal rolled back or a log mode switched.
     db::openEveryDatabaseReadOnly();
     InstallationPlace place;
     try {
-        place = locateInstallation(sourceIndex, zeta);
+        place = locateInstallation(options);
     } catch (const Error& failure) {
         err << cannotFindInstallation(failure) << "\n";
         return CannotStart;
     }
-    const std::vector<CompanyPreview> companies = previewCompanies(place);
+    const std::vector<CompanyPreview> companies = previewCompanies(place, years);
 
     int status = WouldSucceed;
     std::string note;
@@ -293,20 +293,20 @@ int runPreview(int sourceIndex, bool zeta, bool json, const Clock& clock, std::o
     }
     if (companies.empty()) {
         // A run would change nothing and end with errors; most often the year is the wrong one.
-        note = "Nessuna azienda con l'archivio " + std::to_string(ClosingYear) + " (" + noClosingArchive(place.root) +
-               ").";
+        note = "Nessuna azienda con l'archivio " + std::to_string(years.closing) + " (" +
+               noClosingArchive(place.root, years.closing) + ").";
         status = WouldFail;
     }
-    if (!withinOpeningYear(clock.now())) {
+    if (!withinOpeningYear(clock.now(), years)) {
         if (!note.empty()) note += "\n";
         note += "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
-                std::to_string(OpeningYear) + ".";
+                std::to_string(years.opening()) + ".";
         status = CannotStart;
     }
     if (json) {
-        printJson(place, companies, note, status, out);
+        printJson(place, years, companies, note, status, out);
     } else {
-        printText(place, companies, note, out);
+        printText(place, years, companies, note, out);
     }
     return status;
 }

@@ -23,7 +23,6 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
-#include "riapri/years.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
 
@@ -66,7 +65,7 @@ std::uintmax_t treeBytes(const std::filesystem::path& folder) {
     return bytes;
 }
 
-std::vector<CopyFacts> listCopies(const InstallationPlace& place) {
+std::vector<CopyFacts> listCopies(const InstallationPlace& place, const FiscalYears& years) {
     std::vector<CopyFacts> copies;
     for (const auto& entry : std::filesystem::directory_iterator(place.besideData)) {
         const std::string name = entry.path().filename().string();
@@ -79,11 +78,10 @@ std::vector<CopyFacts> listCopies(const InstallationPlace& place) {
         if (::stat(entry.path().c_str(), &status) == 0) facts.made = status.st_ctime;
         facts.bytes = treeBytes(entry.path());
         for (int n = 1; n <= 10; ++n) {
-            const std::string archive = place.root + name + "\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
-                                        std::to_string(OpeningYear) + "\\dati.mdb";
+            const std::string archive = layout::companyArchivePathIn(place.root + name, n, years.opening());
             if (fs::fileExists(archive)) facts.openedCompanies.push_back(n);
         }
-        facts.notWhole = notWholeCopy(place, name);
+        facts.notWhole = notWholeCopy(place, name, years.closing);
         copies.push_back(std::move(facts));
     }
     std::sort(copies.begin(), copies.end(), [](const CopyFacts& a, const CopyFacts& b) {
@@ -106,8 +104,8 @@ std::string size(std::uintmax_t bytes) {
     return text;
 }
 
-void printCopies(const InstallationPlace& place, std::ostream& out) {
-    const auto copies = listCopies(place);
+void printCopies(const InstallationPlace& place, const FiscalYears& years, std::ostream& out) {
+    const auto copies = listCopies(place, years);
     if (copies.empty()) {
         out << "No safety copy in " << place.besideData.string() << "\n";
         return;
@@ -118,9 +116,9 @@ void printCopies(const InstallationPlace& place, std::ostream& out) {
         if (!copy.notWhole.empty()) {
             out << "not offered, not a whole copy: " << copy.notWhole << "\n";
         } else if (copy.openedCompanies.empty()) {
-            out << "no " << OpeningYear << " archive (made before any opening)\n";
+            out << "no " << years.opening() << " archive (made before any opening)\n";
         } else {
-            out << OpeningYear << " archives of companies";
+            out << years.opening() << " archives of companies";
             for (const int n : copy.openedCompanies) out << ' ' << n;
             out << "\n";
         }
@@ -177,7 +175,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     putBackSetAsideDataFolder(out);
     InstallationPlace place;
     try {
-        place = locateInstallation(request.sourceIndex, request.zeta, true);
+        place = locateInstallation(request.options, true);
     } catch (const Error& failure) {
         err << cannotFindInstallation(failure) << "\n";
         return CannotStart;
@@ -217,7 +215,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         return CannotStart;
     }
     if (request.copy.empty()) {
-        printCopies(place, out);
+        printCopies(place, request.years, out);
         return Restored;
     }
     if (!alone) {
@@ -236,7 +234,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         err << "riapri: a restore must be confirmed: run it from a terminal, or add --yes\n";
         return CannotStart;
     }
-    if (const std::string why = notWholeCopy(place, request.copy); !why.empty()) {
+    if (const std::string why = notWholeCopy(place, request.copy, request.years.closing); !why.empty()) {
         err << "riapri: " << request.copy << " is not a whole copy of the data folder (" << why
             << "); nothing was restored\n";
         return Failed;

@@ -3,6 +3,9 @@
 #include <iosfwd>
 #include <string>
 
+#include "run/fiscal_years.h"
+#include "run/run_options.h"
+
 namespace riapri {
 
 class Clock;
@@ -10,8 +13,8 @@ class Clock;
 struct RestoreRequest {
     std::string copy;  // the safety copy's folder name; empty lists the copies
     bool yes = false;  // confirmed beforehand, for scripts
-    int sourceIndex = 0;
-    bool zeta = false;
+    RunOptions options;  // the source and the older layout, as for a run
+    FiscalYears years;
 };
 
 // `riapri --restore [COPY] [--yes]`: without COPY lists the safety copies beside the data

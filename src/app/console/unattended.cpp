@@ -9,6 +9,7 @@
 #include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
+#include "run/settings.h"
 #include "run/window_load.h"
 
 namespace riapri {
@@ -19,9 +20,10 @@ constexpr int Failure = 1;
 constexpr int CannotStart = 2;
 }  // namespace
 
-std::string usageText() {
-    const std::string closing = std::to_string(ClosingYear);
-    const std::string opening = std::to_string(OpeningYear);
+std::string usageText(const FiscalYears& years, int todaysYear) {
+    const std::string closing = std::to_string(years.closing);
+    const std::string opening = std::to_string(years.opening());
+    const std::string defaultYear = std::to_string(defaultClosingYear(BuiltClosingYear, todaysYear));
     return "Usage: riapri                 open the window\n"
            "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n"
            "       riapri --preview [--source LOCAL|SERVER] [--zeta] [--format text|json]\n"
@@ -100,36 +102,38 @@ std::string usageText() {
            "                          of the data (default: the system date)\n"
            "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
            "                          (default: " +
-           (DefaultClosingYearFollowsToday ? "the year before today's, now " + std::to_string(DefaultClosingYear)
-                                           : std::to_string(DefaultClosingYear)) +
+           (DefaultClosingYearFollowsToday ? "the year before today's, now " + defaultYear : defaultYear) +
            ")\n";
 }
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err) {
     CommandLine commandLine;
+    FiscalYears years;
     try {
         commandLine = readCommandLine(arguments);
+        years = fiscalYears(installedSettings(), clock);
     } catch (const Error& bad) {
         err << "riapri: " << bad.description() << " (see riapri --help)\n";
         return CannotStart;
     }
-    return runUnattended(commandLine, clock, out, err);
+    return runUnattended(commandLine, years, clock, out, err);
 }
 
-int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostream& out, std::ostream& err) {
-    if (!withinOpeningYear(clock.now())) {
+int runUnattended(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::ostream& out,
+                  std::ostream& err) {
+    if (!withinOpeningYear(clock.now(), years)) {
         err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
-            << OpeningYear << ": the run is possible only from 1 January to 31 December " << OpeningYear
+            << years.opening() << ": the run is possible only from 1 January to 31 December " << years.opening()
             << ". Nothing was changed.\n";
         return CannotStart;
     }
 
-    ConsoleOperator ui(out, commandLine.sourceIndex, commandLine.zeta);
-    RunContext ctx(ui, clock);
+    ConsoleOperator ui(out);
+    RunContext ctx(ui, clock, years);
     ctx.programFilesName = programFilesFolder(windowsVersionName());
     try {
         report::ReportSummary summary;
-        const RunOutcome outcome = runReopening(ctx, &summary);
+        const RunOutcome outcome = runReopening(ctx, commandLine.options(), &summary);
         if (!summary.safetyCopy.empty()) {
             out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
                 << ", failed " << summary.failed

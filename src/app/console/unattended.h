@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/console/command_line.h"
+#include "run/fiscal_years.h"
+#include "run/fiscal_years.h"
 
 namespace riapri {
 
@@ -16,9 +18,10 @@ class Clock;
 // the run stopped early, 2 when it could not start (bad arguments, outside the opening year).
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err);
 // The same, for arguments already read.
-int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostream& out, std::ostream& err);
+int runUnattended(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::ostream& out,
+                  std::ostream& err);
 
 // The text of `riapri --help`.
-std::string usageText();
+std::string usageText(const FiscalYears& years, int todaysYear);
 
 }  // namespace riapri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/run_record.h"
+#include "run/run_options.h"
 
 namespace riapri {
 
@@ -13,10 +14,10 @@ enum class RunOutcome {
     Stopped,              // the run stopped early after reporting why
 };
 
-// The click handler of the run button: one complete run over every company. Throws
+// One complete run over every company, with the options the operator chose. Throws
 // ApplicationEnded when a step ended the application.
 // Every run that got past its safety copy ends by writing the reconciliation report and
 // naming it at the end of the event list; `summary`, when given, receives its summary.
-RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary = nullptr);
+RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::ReportSummary* summary = nullptr);
 
 }  // namespace riapri

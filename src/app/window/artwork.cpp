@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "riapri/years.h"
 
 namespace riapri::window {
 
@@ -14,7 +13,7 @@ namespace {
 const QColor Ink(0x1f, 0x3a, 0x68);
 const QColor Accent(0xc8, 0x3a, 0x2e);
 
-QPixmap calendarPage(int side) {
+QPixmap calendarPage(int side, int openingYear) {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -42,17 +41,17 @@ QPixmap calendarPage(int side) {
     painter.setFont(font);
     painter.setPen(Ink);
     const QRectF body(page.left(), page.top() + page.height() * 0.3, page.width(), page.height() * 0.7);
-    painter.drawText(body, Qt::AlignCenter, QString::number(OpeningYear % 100).rightJustified(2, QLatin1Char('0')));
+    painter.drawText(body, Qt::AlignCenter, QString::number(openingYear % 100).rightJustified(2, QLatin1Char('0')));
     return pixmap;
 }
 
 }  // namespace
 
-QPixmap calendarIcon(int side) { return calendarPage(side); }
+QPixmap calendarIcon(int side, int openingYear) { return calendarPage(side, openingYear); }
 
-QIcon windowIcon() {
+QIcon windowIcon(int openingYear) {
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64}) icon.addPixmap(calendarPage(side));
+    for (int side : {16, 24, 32, 48, 64}) icon.addPixmap(calendarPage(side, openingYear));
     return icon;
 }
 

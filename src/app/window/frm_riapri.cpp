@@ -10,7 +10,6 @@
 #include "app/driver/run_driver.h"
 #include "app/window/artwork.h"
 #include "app/window/window_controls.h"
-#include "riapri/years.h"
 #include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/window_load.h"
@@ -24,20 +23,12 @@ Widget& child(QWidget& window, const char* name) {
     return *window.findChild<Widget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-// Closing something that is not open fails; the closing steps go on regardless.
-template <class Step>
-void ignoringFailure(Step step) {
-    try {
-        step();
-    } catch (const std::exception&) {}
-}
-
 }  // namespace
 
-FrmRiapri::FrmRiapri(const Clock& clock, window::MessageAnswerer answerer, QWidget* parent)
-    : QWidget(parent), operator_(*this, std::move(answerer)), ctx_(operator_, clock) {
+FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswerer answerer, QWidget* parent)
+    : QWidget(parent), operator_(*this, std::move(answerer)), ctx_(operator_, clock, years) {
     setObjectName(QStringLiteral("frmRiapri"));
-    setWindowIcon(window::windowIcon());
+    setWindowIcon(window::windowIcon(years.opening()));
     window::buildControls(*this);
     connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this, &FrmRiapri::runClicked);
     // The close button ends the program at once, without the closing steps.
@@ -50,15 +41,16 @@ FrmRiapri::~FrmRiapri() = default;
 
 void FrmRiapri::load() {
     setWindowTitle(QStringLiteral("Creazione nuovo anno Contabile e Magazzino by Terval"));
-    child<QLineEdit>(*this, "txtDbOld").setText(QString::number(ClosingYear));
-    child<QLineEdit>(*this, "txtDbNew").setText(QString::number(OpeningYear));
+    const FiscalYears& years = ctx_.years;
+    child<QLineEdit>(*this, "txtDbOld").setText(QString::number(years.closing));
+    child<QLineEdit>(*this, "txtDbNew").setText(QString::number(years.opening()));
     // Decided once, at load: a window left open past the end of the year keeps its button.
     auto& cmd = child<QPushButton>(*this, "cmd");
-    cmd.setEnabled(withinOpeningYear(ctx_.clock.now()));
+    cmd.setEnabled(withinOpeningYear(ctx_.clock.now(), years));
     if (!cmd.isEnabled()) {
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
                                       "31/12/%1.")
-                           .arg(OpeningYear));
+                           .arg(years.opening()));
     }
     child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
     ctx_.programFilesName = programFilesFolder(windowsVersionName());
@@ -69,7 +61,7 @@ void FrmRiapri::runClicked() {
     if (running_) return;
     running_ = true;
     try {
-        runReopening(ctx_);
+        runReopening(ctx_, operator_.chosenOptions());
     } catch (const ApplicationEnded&) {
         running_ = false;
         closeHeld_ = false;
@@ -96,12 +88,7 @@ void FrmRiapri::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closingSteps();
     event->accept();
-}
-
-void FrmRiapri::closingSteps() {
-    ignoringFailure([this] { ctx_.closingArchive.Close(); });
 }
 
 }  // namespace riapri

@@ -15,14 +15,13 @@ class Clock;
 //
 // A run lets the window process events in its long loops, so the window keeps two promises of
 // its own while a run is in progress: a click on the run button starts nothing, and a request to
-// close the window is held until the run returns, when the window closes with its closing steps
-// (they close the connection the run would still be using).
+// close the window is held until the run returns, when the window closes.
 class FrmRiapri final : public QWidget {
     Q_OBJECT
 
 public:
     // `answerer`, when given, answers the message boxes in place of the operator.
-    explicit FrmRiapri(const Clock& clock, window::MessageAnswerer answerer = {}, QWidget* parent = nullptr);
+    FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswerer answerer = {}, QWidget* parent = nullptr);
     ~FrmRiapri() override;
 
     RunContext& context() { return ctx_; }
@@ -35,7 +34,6 @@ protected:
 private:
     void load();
     void runClicked();
-    void closingSteps();
 
     window::WindowOperator operator_;
     RunContext ctx_;

@@ -111,22 +111,59 @@ void WindowOperator::endProgress() {
 
 void WindowOperator::setTicked(Control checkBox, bool ticked) { control<QCheckBox>(checkBox).setChecked(ticked); }
 
-bool WindowOperator::isTicked(Control checkBox) const { return control<QCheckBox>(checkBox).isChecked(); }
-
-int WindowOperator::selectedIndex(Control comboBox) const { return control<QComboBox>(comboBox).currentIndex(); }
-
 void WindowOperator::setText(Control label, const std::string& text) {
     control<QLabel>(label).setText(QString::fromStdString(text));
 }
 
-std::string WindowOperator::text(Control label) const {
-    if (label == Control::lblArt && progressText_) return *progressText_;
-    return control<QLabel>(label).text().toStdString();
+void WindowOperator::notify(const RunEvent& event) {
+    switch (event.kind) {
+        case RunEvent::Kind::RunStarted:
+            control<QWidget>(Control::cmd).setEnabled(false);
+            control<QWidget>(Control::cmdChiudi).setEnabled(false);
+            control<QLineEdit>(Control::txtDbNew).setReadOnly(true);
+            control<QLineEdit>(Control::txtDbOld).setReadOnly(true);
+            break;
+        case RunEvent::Kind::RunOver:
+            control<QWidget>(Control::cmdChiudi).setEnabled(true);
+            break;
+        case RunEvent::Kind::CompaniesFound:
+            setText(Control::lblNumAzienda, std::to_string(event.number));
+            break;
+        case RunEvent::Kind::CompanyStarted:
+            for (const Control mark : {Control::chkCreazioneMagazzino, Control::chkCreazioneMovimContabili,
+                                       Control::chkInizializzazione, Control::chkRipristinoMagazzino}) {
+                setTicked(mark, false);
+            }
+            setText(Control::lblAziendaLavorata, std::to_string(event.number));
+            break;
+        case RunEvent::Kind::CompanyNamed:
+            setText(Control::lblAzienda, event.text);
+            break;
+        case RunEvent::Kind::SafetyCopyStarted:
+            setTicked(Control::chkCopia, true);
+            break;
+        case RunEvent::Kind::StockRecomputed:
+            setTicked(Control::chkRipristinoMagazzino, true);
+            // The run button comes back once a stock is recomputed; the window itself keeps a second
+            // run from starting over this one.
+            control<QWidget>(Control::cmd).setEnabled(true);
+            break;
+        case RunEvent::Kind::OpeningArchivePurged:
+            setTicked(Control::chkInizializzazione, true);
+            break;
+        case RunEvent::Kind::OpeningMovementsWritten:
+            setTicked(Control::chkCreazioneMagazzino, true);
+            break;
+    }
 }
 
-void WindowOperator::setEnabled(Control button, bool enabled) { control<QWidget>(button).setEnabled(enabled); }
-
-void WindowOperator::setLocked(Control textBox, bool locked) { control<QLineEdit>(textBox).setReadOnly(locked); }
+RunOptions WindowOperator::chosenOptions() const {
+    RunOptions options;
+    options.source = control<QComboBox>(Control::cmbSorgente).currentIndex() == 0 ? Source::Local : Source::Server;
+    options.olderLayout = control<QCheckBox>(Control::chkZeta).isChecked();
+    options.log = control<QCheckBox>(Control::chklog).isChecked();
+    return options;
+}
 
 void WindowOperator::setPointer(Pointer pointer) { pointer_.set(pointer); }
 

@@ -10,8 +10,10 @@
 #include <QPointer>
 
 #include "app/window/application_pointer.h"
+#include "app/window/control.h"
 #include "app/window/message_box.h"
 #include "run/operator.h"
+#include "run/run_options.h"
 
 class QWidget;
 
@@ -33,13 +35,9 @@ public:
     // The bar and the company count appear with the first figures of a run.
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
     void showCompanies(int treated, int toTreat) override;
-    void setTicked(Control checkBox, bool ticked) override;
-    bool isTicked(Control checkBox) const override;
-    int selectedIndex(Control comboBox) const override;
-    void setText(Control label, const std::string& text) override;
-    std::string text(Control label) const override;
-    void setEnabled(Control button, bool enabled) override;
-    void setLocked(Control textBox, bool locked) override;
+    // Each event on the controls that show it: the progress marks, the company labels, the buttons
+    // and the year boxes.
+    void notify(const RunEvent& event) override;
     void setPointer(Pointer pointer) override;
     void yield() override;
     // How often at most a yield lets the window process its events; a test that must see every
@@ -53,7 +51,13 @@ public:
     // entry, the outcome.
     void endProgress();
 
+    // The options the operator chose on the window: the source list, the older-layout option and
+    // the log option.
+    RunOptions chosenOptions() const;
+
 private:
+    void setTicked(Control checkBox, bool ticked);
+    void setText(Control label, const std::string& text);
     template <class Widget>
     Widget& named(std::string_view objectName) const;
     // Puts the entries and figures the run gave since the last time on the window.

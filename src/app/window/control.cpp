@@ -1,6 +1,6 @@
-#include "run/controls.h"
+#include "app/window/control.h"
 
-namespace riapri {
+namespace riapri::window {
 
 std::string_view objectName(Control control) {
     switch (control) {
@@ -42,4 +42,4 @@ std::string_view objectName(Control control) {
     return {};
 }
 
-}  // namespace riapri
+}  // namespace riapri::window

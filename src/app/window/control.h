@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace riapri {
+namespace riapri::window {
 
-// The controls of the main window that the run reads or sets; their object names are the
-// names the window gives them.
+// The controls of the main window that the run's events reach or whose choices it reads; their
+// object names are the names the window gives them.
 enum class Control {
     cmd,
     cmdChiudi,
@@ -28,4 +28,4 @@ enum class Control {
 
 std::string_view objectName(Control control);
 
-}  // namespace riapri
+}  // namespace riapri::window

@@ -1,0 +1,118 @@
+#include "app/driver/company_work.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/test_stop.h"
+#include "purge/archive_initialization.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+#include "stock/opening_movements.h"
+#include "stock/stock_recomputation.h"
+
+namespace riapri {
+
+namespace {
+
+// The company's name, told to the operator as soon as it is read, and its closing-year stock
+// recomputed inside a transaction. Failures reach the caller, with whatever name was read.
+void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name) {
+    const int n = company.number;
+    db::Connection archive;
+    archive.Open(layout::archiveConnectionString(company.closingArchive, ctx.workgroupPath));
+
+    db::Recordset row;
+    row.Open("select * from AZIENDE where ID_Azienda='" + layout::companyFolderName(n) + "'", archive,
+             db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    name = row.Field("Ragione_Sociale1").toText();
+    ctx.ui.notify({RunEvent::Kind::CompanyNamed, n, name});
+
+    // Closing the connection on a failure rolls the company's transaction back.
+    archive.BeginTrans();
+    ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
+    int blankEdged = 0;
+    recomputeStock(ctx, archive, &blankEdged);
+    if (blankEdged > 0) {
+        ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": " + std::to_string(blankEdged) +
+                            (blankEdged == 1 ? " CODICE ARTICOLO" : " CODICI ARTICOLO") +
+                            " CON SPAZI INIZIALI O FINALI, ABBINATI AI MOVIMENTI SENZA GLI SPAZI");
+    }
+    archive.CommitTrans();
+}
+
+// The message that ends a company's work, whatever its outcome. A company whose name could not be
+// read is named by its folder.
+void tellCompanyOver(RunContext& ctx, const std::string& name, int n, bool done) {
+    const std::string shown = name.empty() ? layout::companyFolderName(n) : name;
+    if (done) {
+        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " eseguita", MsgStyle::OkInformation,
+                          "Terval");
+    } else {
+        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " NON completata",
+                          MsgStyle::OkExclamation, "Terval");
+    }
+}
+
+void fail(report::CompanyOutcome& outcome, std::string step, const std::string& error) {
+    outcome.kind = report::CompanyOutcome::Kind::Failed;
+    outcome.step = std::move(step);
+    outcome.error = error;
+}
+
+}  // namespace
+
+report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company,
+                                   const std::function<void()>& over) {
+    const int n = company.number;
+    ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
+    const CompanyAtWork atWork(ctx, n);
+    report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened, {}, {}};
+    std::string name;
+    try {
+        concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
+                       lookedFor("workgroup file", ctx.workgroupPath) +
+                       driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
+                   [&] { recomputeClosingYear(ctx, company, name); });
+        testStopPoint("closing-recomputed", n);
+    } catch (const std::exception& failure) {
+        fail(outcome, "RIPRISTINA_MAGAZZINO (" + std::to_string(ctx.years.closing) + ")",
+             reportError(ctx, "cmd_Click", failure));
+        over();
+        tellCompanyOver(ctx, name, n, false);
+        return outcome;
+    }
+
+    // Opening movements written over an archive that was not emptied would double every stock.
+    const std::optional<std::string> purgeFailure = purgeOpeningArchive(ctx, n);
+    testStopPoint("purged", n);
+    if (purgeFailure) {
+        fail(outcome, "INIZIALIZZAZIONE_FILE", *purgeFailure);
+    } else if (const std::optional<std::string> failure = createOpeningMovements(ctx, n)) {
+        fail(outcome, "CREAZIONE_MOVIMENTI_MAGAZZINO", *failure);
+    }
+    over();
+    tellCompanyOver(ctx, name, n, outcome.kind == report::CompanyOutcome::Kind::Opened);
+    testStopPoint("company-done", n);
+    return outcome;
+}
+
+report::CompanyOutcome untreatedCompany(const archive::Company& company, const FiscalYears& years) {
+    using archive::CompanyState;
+    report::CompanyOutcome outcome{company.number, report::CompanyOutcome::Kind::PassedOver, {}, {}};
+    if (company.state == CompanyState::Opened) return outcome;
+    // A company left untreated is a failure of the run, whatever kept it from its work.
+    const std::string opening = std::to_string(years.opening());
+    if (company.state == CompanyState::NotCopied) {
+        fail(outcome, "CREO_NUOVO_ANNO",
+             "archivio " + opening + " non creato dalla cartella " + std::to_string(years.closing) +
+                 ": azienda non elaborata");
+    } else {
+        fail(outcome, "CONTROLLO_APERTURE", "archivio " + opening + " non verificabile (NON VERIFICATA)");
+    }
+    return outcome;
+}
+
+}  // namespace riapri

@@ -1,0 +1,102 @@
+#include "app/driver/run_start.h"
+
+#include <filesystem>
+#include <string>
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/fs/errno_error.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/own_entry.h"
+#include "platform/fs/windows_path.h"
+#include "platform/test_stop.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+
+namespace riapri {
+
+namespace {
+
+constexpr const char* Procedure = "cmd_Click";
+
+// The system database gives the server's root; the root and the workgroup file follow from it and
+// the options. Failures reach the caller.
+void findInstallation(RunContext& ctx) {
+    db::Connection system;
+    db::Recordset row;
+    concerning(systemDatabaseSubject(), [&] {
+        system.Open(layout::systemConnectionString());
+        row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly,
+                 db::CommandType::Text);
+        row.MoveFirst();
+    });
+    ctx.ui.notify({RunEvent::Kind::RunStarted});
+
+    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
+    ctx.rootPath = concerning("column Percorso of table system", [&] {
+        return layout::installationRoot(ctx.options, programFilesX86, ctx.programFilesName,
+                                        [&row] { return row.Field("Percorso"); });
+    });
+    ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
+}
+
+std::string tempFolderSubject(const RunContext& ctx) {
+    return lookedFor("folder", ctx.rootPath + std::string(layout::TempFolder)) + " in the installation folder " +
+           ctx.rootPath + driveCSettingWhereMissing({ctx.rootPath + std::string(layout::DataFolder)});
+}
+
+// Before the lock, which lies beside it: the data folder must be there (76 otherwise), told as the
+// temporary folder it should hold.
+void checkDataFolder(const RunContext& ctx) {
+    concerning(tempFolderSubject(ctx), [&] {
+        if (!fs::FileSystemObject().FolderExists(ctx.rootPath + std::string(layout::DataFolder))) {
+            fs::raisePathNotFound();
+        }
+    });
+}
+
+}  // namespace
+
+std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
+    try {
+        findInstallation(ctx);
+        // Two runs on one installation would carry the same stock twice, and a restore under a run
+        // would take its archives away: the second one stops here, before it has changed anything
+        // (the temporary folder and its log line included).
+        checkDataFolder(ctx);
+        const std::string lockPath = layout::lockFilePath(ctx.rootPath);
+        InstallationLock lock = concerning("lock file " + lockPath, [&] { return InstallationLock(lockPath); });
+        if (!lock.held()) {
+            ctx.ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
+            return std::nullopt;
+        }
+        testStopPoint("run-locked");
+        return lock;
+    } catch (const std::exception& failure) {
+        reportError(ctx, Procedure, failure);
+        return std::nullopt;
+    }
+}
+
+bool openRunLog(RunContext& ctx) {
+    const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
+    try {
+        concerning(tempFolderSubject(ctx), [&] {
+            // The log and the report are written there: never through a link planted in its place.
+            const auto host = fs::resolve(tempFolder);
+            if (host && std::filesystem::is_symlink(*host)) fs::raiseInTheWay(*host, "is a symbolic link");
+            if (!fs::FileSystemObject().FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+        });
+        if (ctx.options.log) {
+            const std::string logPath = layout::logFilePath(ctx.rootPath, ctx.years.opening());
+            concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
+        }
+        return true;
+    } catch (const std::exception& failure) {
+        reportError(ctx, Procedure, failure);
+        return false;
+    }
+}
+
+}  // namespace riapri
