@@ -15,7 +15,6 @@
 
 #include "installation/installation.h"
 #include "platform/db/connection.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "run/settings.h"
@@ -23,6 +22,7 @@
 #include "stock/stock_recomputation.h"
 #include "support/fixed_clock.h"
 #include "support/scratch_folder.h"
+#include "support/test_years.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ public:
     MsgAnswer messageBox(const std::string&, MsgStyle, const std::string&) override { return MsgAnswer::Ok; }
     void showProgressText(const std::string&) override {}
     void appendEvent(const std::string&) override {}
-    void setTicked(Control, bool) override {}
-    bool isTicked(Control) const override { return false; }
-    int selectedIndex(Control) const override { return 0; }
-    void setText(Control, const std::string&) override {}
-    std::string text(Control) const override { return {}; }
-    void setEnabled(Control, bool) override {}
-    void setLocked(Control, bool) override {}
     void setPointer(Pointer) override {}
     void yield() override {}
     void requestClose() override {}
@@ -75,15 +68,16 @@ void BM_StockRecomputation(benchmark::State& state) {
 
     QuietOperator ui;
     test::FixedClock clock;
-    RunContext ctx(ui, clock);
+    RunContext ctx(ui, clock, test::TestYears);
+    ctx.options.log = false;
     db::Connection archive;
-    archive.Open(layout::companyArchiveConnectionString(Root, layout::companyFolderName(1), ClosingYear,
+    archive.Open(layout::companyArchiveConnectionString(Root, 1, test::TestYears.closing,
                                                         layout::workgroupFile(true, "Programmi")));
 
     for (auto _ : state) {
         // The run recomputes the closing year inside one transaction; so does the benchmark.
         archive.BeginTrans();
-        const Recomputation result = recomputeStock(ctx, archive, layout::companyFolderName(1));
+        const Recomputation result = recomputeStock(ctx, archive);
         archive.CommitTrans();
         benchmark::DoNotOptimize(result);
     }

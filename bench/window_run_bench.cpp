@@ -35,9 +35,9 @@
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "platform/fs/windows_path.h"
-#include "riapri/years.h"
 #include "support/fixed_clock.h"
 #include "support/scratch_folder.h"
+#include "support/test_years.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ Measure windowRun(const std::filesystem::path& driveC, const Clock& clock, long&
         char name[] = "window_run_bench";
         char* qtArgv[] = {name, nullptr};
         QApplication application(qtArgc, qtArgv);
-        FrmRiapri frm(clock, [](const std::string&, MsgStyle style, const std::string&) {
+        FrmRiapri frm(clock, test::TestYears, [](const std::string&, MsgStyle style, const std::string&) {
             return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
         });
         frm.show();
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     std::cout << "installation: " << companies << " companies x " << options.articles << " articles x "
               << options.movements << " movements, " << rounds << " round(s)" << std::endl;
 
-    const test::FixedClock clock(DateTime{OpeningYear, 3, 5, 10, 30, 15, false});
+    const test::FixedClock clock(DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false});
     const auto freshCopy = [&] {
         const std::filesystem::path drive = work.path() / "run";
         std::filesystem::remove_all(drive);

@@ -11,13 +11,13 @@
 
 #include "installation/installation.h"
 #include "platform/sqlite/database.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "support/file_bytes.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri::test {
 
@@ -60,18 +60,12 @@ inline std::vector<std::string> treeDifferences(const Tree& expected, const Tree
     return names;
 }
 
-// The company entry as the run writes it, spelled out here on its own.
-inline std::string entryOf(int n, const std::string& state) {
-    return Root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" + std::to_string(ClosingYear) + "\\dati.mdb*" +
-           state;
-}
-
 // A generated installation on a temporary drive C:, and the run context of a window over it.
 class ArchiveTest : public testing::Test {
 protected:
     ArchiveTest() {
         // The progress texts go to the event list only; no log file is open in these tests.
-        ui.ticked[Control::chklog] = false;
+        ctx.options.log = false;
     }
 
     void install(const std::vector<int>& companies) {
@@ -93,7 +87,7 @@ protected:
     TempDrive drive;
     ScriptedOperator ui;
     FixedClock clock;
-    RunContext ctx{ui, clock};
+    RunContext ctx{ui, clock, test::TestYears};
     installation::Installation made;
 };
 

@@ -11,13 +11,20 @@
 namespace riapri::test {
 namespace {
 
-// Slot by slot: the entry expected for every company of the set, empty elsewhere.
-void expectCompanies(const RunContext& ctx, const std::set<int>& companies) {
-    for (int n = 1; n <= 10; ++n) {
-        const std::string expected = companies.contains(n) ? entryOf(n, "ATTIVA") : "";
-        EXPECT_EQ(ctx.companyEntries[n], expected) << "slot " << n;
+// Exactly the companies of the set, in number order, each to open with its closing-year archive
+// spelled out here on its own.
+void expectCompanies(const archive::Companies& found, const std::set<int>& companies) {
+    std::vector<std::string> expected;
+    for (const int n : companies) {
+        expected.push_back(std::to_string(n) + " " + Root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
+                           std::to_string(test::TestYears.closing) + "\\dati.mdb");
     }
-    EXPECT_EQ(ctx.companiesFound, static_cast<int>(companies.size()));
+    std::vector<std::string> actual;
+    for (const archive::Company& company : found.list) {
+        EXPECT_EQ(company.state, archive::CompanyState::ToOpen) << company.number;
+        actual.push_back(std::to_string(company.number) + " " + company.closingArchive);
+    }
+    EXPECT_EQ(actual, expected);
 }
 
 using CompanyDiscovery = ArchiveTest;
@@ -36,14 +43,15 @@ TEST_P(CompanySets, ListsExactlyTheCompaniesWithAClosingYearArchive) {
     if (installed.empty()) stdfs::remove_all(companyFolder(1));
 
     // Without any company the operator is told which archives were looked for.
-    EXPECT_EQ(discoverCompanies(ctx), !installed.empty());
+    const archive::Companies found = discoverCompanies(ctx);
+    EXPECT_EQ(found.failures.empty(), !installed.empty());
 
     const std::set<int> companies(installed.begin(), installed.end());
-    expectCompanies(ctx, companies);
-    // The count label changes: no progress text, no pointer, no yield, and a message only when
-    // no company was found.
+    expectCompanies(found, companies);
+    // The count is told: no progress text, no pointer, no yield, and a message only when no
+    // company was found.
     ASSERT_FALSE(ui.calls.empty());
-    EXPECT_EQ(ui.calls.front(), "text: lblNumAzienda " + std::to_string(companies.size()));
+    EXPECT_EQ(ui.calls.front(), "notify: companies-found " + std::to_string(companies.size()));
     EXPECT_EQ(ui.calls.size(), installed.empty() ? 2u : 1u);
 }
 
@@ -55,42 +63,38 @@ INSTANTIATE_TEST_SUITE_P(Installations, CompanySets,
 
 TEST_F(CompanyDiscovery, AFolderNamedLikeTheArchiveIsNoCompany) {
     install({2});
-    stdfs::create_directories(yearFolder(4, ClosingYear) / "dati.mdb");
+    stdfs::create_directories(yearFolder(4, test::TestYears.closing) / "dati.mdb");
 
-    EXPECT_TRUE(discoverCompanies(ctx));
+    const archive::Companies found = discoverCompanies(ctx);
 
-    expectCompanies(ctx, {2});
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "1");
+    EXPECT_TRUE(found.failures.empty());
+    expectCompanies(found, {2});
 }
 
 TEST_F(CompanyDiscovery, OtherYearsOfACompanyDoNotCount) {
     install({2});
-    for (const int year : {ClosingYear - 1, OpeningYear}) {
+    for (const int year : {test::TestYears.closing - 1, test::TestYears.opening()}) {
         stdfs::create_directories(yearFolder(5, year));
-        stdfs::copy_file(yearFolder(2, ClosingYear) / "dati.mdb", yearFolder(5, year) / "dati.mdb");
+        stdfs::copy_file(yearFolder(2, test::TestYears.closing) / "dati.mdb", yearFolder(5, year) / "dati.mdb");
     }
     // The closing-year folder is there, without its archive.
-    stdfs::create_directories(yearFolder(5, ClosingYear));
-    stdfs::copy_file(yearFolder(2, ClosingYear) / "stampe.cfg", yearFolder(5, ClosingYear) / "stampe.cfg");
+    stdfs::create_directories(yearFolder(5, test::TestYears.closing));
+    stdfs::copy_file(yearFolder(2, test::TestYears.closing) / "stampe.cfg",
+                     yearFolder(5, test::TestYears.closing) / "stampe.cfg");
 
-    EXPECT_TRUE(discoverCompanies(ctx));
+    const archive::Companies found = discoverCompanies(ctx);
 
-    expectCompanies(ctx, {2});
+    EXPECT_TRUE(found.failures.empty());
+    expectCompanies(found, {2});
 }
 
-TEST_F(CompanyDiscovery, ASecondRunStartsAfresh) {
+TEST_F(CompanyDiscovery, ASecondRunFindsTheArchivesAsTheyAreThen) {
     install({1, 3, 8});
-    ctx.companyEntries[5] = "left over*ATTIVA";
+    expectCompanies(discoverCompanies(ctx), {1, 3, 8});
 
-    ASSERT_TRUE(discoverCompanies(ctx));
-    expectCompanies(ctx, {1, 3, 8});
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "3");
-
-    stdfs::remove(yearFolder(3, ClosingYear) / "dati.mdb");
-    ASSERT_TRUE(discoverCompanies(ctx));
-
-    expectCompanies(ctx, {1, 8});
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");
+    stdfs::remove(yearFolder(3, test::TestYears.closing) / "dati.mdb");
+    expectCompanies(discoverCompanies(ctx), {1, 8});
+    EXPECT_EQ(eventName(ui.notified.back()), "companies-found 2");
 }
 
 }  // namespace

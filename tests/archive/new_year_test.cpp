@@ -21,42 +21,63 @@ const std::string Creating = "CREAZIONE NUOVI ARCHIVI IN CORSO...";
 
 // The years written into SQL text of the cases below.
 std::string withYears(const std::string& sql) {
-    return text::Replace(text::Replace(sql, "{closing}", std::to_string(ClosingYear)), "{opening}",
-                         std::to_string(OpeningYear));
+    return text::Replace(text::Replace(sql, "{closing}", std::to_string(test::TestYears.closing)), "{opening}",
+                         std::to_string(test::TestYears.opening()));
 }
 
 class NewYear : public ArchiveTest {
 protected:
-    void activate(const std::vector<int>& companies) {
-        for (const int n : companies) ctx.companyEntries[n] = entryOf(n, "ATTIVA");
+    void activate(const std::vector<int>& companies, archive::CompanyState state = archive::CompanyState::ToOpen) {
+        for (const int n : companies) {
+            given.push_back(archive::Company{n,
+                                             Root + "dati\\esercizi\\Azienda_" + std::to_string(n) + "\\" +
+                                                 std::to_string(test::TestYears.closing) + "\\dati.mdb",
+                                             state});
+        }
+    }
+
+    // Copies the companies given; true when no failure was reported.
+    bool copy() {
+        copied = createOpeningYearArchives(ctx, given);
+        return copied.failures.empty();
+    }
+
+    // The state the copy left company n in.
+    archive::CompanyState stateOf(int n) const {
+        for (const archive::Company& company : copied.list) {
+            if (company.number == n) return company.state;
+        }
+        ADD_FAILURE() << "company " << n << " not returned";
+        return archive::CompanyState::ToOpen;
     }
 
     // An opening-year archive as a run would have left it: the closing-year archive, changed by `sql`.
     void leaveOpeningArchive(int n, const std::string& sql) {
-        stdfs::create_directories(yearFolder(n, OpeningYear));
-        stdfs::copy_file(yearFolder(n, ClosingYear) / "dati.mdb", openingArchive(n));
+        stdfs::create_directories(yearFolder(n, test::TestYears.opening()));
+        stdfs::copy_file(yearFolder(n, test::TestYears.closing) / "dati.mdb", openingArchive(n));
         sqlite::Database archive(openingArchive(n), sqlite::Database::Mode::ReadWrite);
         archive.exec(withYears(sql));
     }
 
-    stdfs::path openingArchive(int n) const { return yearFolder(n, OpeningYear) / "dati.mdb"; }
+    stdfs::path openingArchive(int n) const { return yearFolder(n, test::TestYears.opening()) / "dati.mdb"; }
 
     // The companies 1 to 10 that have an opening-year folder now.
     std::vector<int> openedCompanies() const {
         std::vector<int> companies;
         for (int n = 1; n <= 10; ++n) {
-            if (stdfs::exists(yearFolder(n, OpeningYear))) companies.push_back(n);
+            if (stdfs::exists(yearFolder(n, test::TestYears.opening()))) companies.push_back(n);
         }
         return companies;
     }
 
     // The opening-year folder holds the closing-year folder's files, byte for byte, and `extra`.
     void expectCopied(int n, const Tree& extra = {}) {
-        Tree expected = snapshot(yearFolder(n, ClosingYear));
+        Tree expected = snapshot(yearFolder(n, test::TestYears.closing));
         ASSERT_TRUE(expected.contains("dati.mdb"));
         ASSERT_TRUE(expected.contains("stampe.cfg"));
         expected.insert(extra.begin(), extra.end());
-        EXPECT_THAT(treeDifferences(expected, snapshot(yearFolder(n, OpeningYear))), IsEmpty()) << "company " << n;
+        EXPECT_THAT(treeDifferences(expected, snapshot(yearFolder(n, test::TestYears.opening()))), IsEmpty())
+            << "company " << n;
     }
 
     void expectStoppedWithMessage() {
@@ -65,9 +86,12 @@ protected:
         EXPECT_THAT(ui.messages[0].text, testing::EndsWith(" in procedure CREO_NUOVO_ANNO of Form frmRiapri"));
         EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
         EXPECT_EQ(ui.messages[0].title, "");
-        EXPECT_EQ(ui.text(Control::lblArt), Creating);
+        EXPECT_EQ(ui.progressTexts.back(), Creating);
         EXPECT_EQ(ui.pointer, Pointer::Busy);
     }
+
+    std::vector<archive::Company> given;
+    archive::Companies copied;
 };
 
 TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
@@ -76,7 +100,7 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
     std::vector<std::vector<int>> openedAtEachYield;
     ui.onYield = [&] { openedAtEachYield.push_back(openedCompanies()); };
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
     EXPECT_THAT(openedAtEachYield, ElementsAre(IsEmpty(), ElementsAre(1)));
     EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
@@ -87,24 +111,27 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
                                         "pointer: 11", "yield", "yield", "progress: ", "event: ", "pointer: 0"}));
 }
 
-TEST_F(NewYear, OnlyEntriesStatedExactlyActiveAreCopied) {
-    install({1, 2, 3, 4, 5});
-    ctx.companyEntries[1] = entryOf(1, "APERTA");
-    ctx.companyEntries[2] = entryOf(2, "attiva");
-    ctx.companyEntries[3] = entryOf(3, "ATTIVA");
-    ctx.companyEntries[4] = entryOf(4, "");
-    ctx.companyEntries[5] = Root + "dati\\esercizi\\Azienda_5\\" + std::to_string(ClosingYear) + "\\dati.mdb";
+TEST_F(NewYear, OnlyCompaniesToOpenAreCopied) {
+    install({1, 2, 3, 4});
+    activate({1}, archive::CompanyState::Opened);
+    activate({2}, archive::CompanyState::Unchecked);
+    activate({3});
+    activate({4}, archive::CompanyState::NotCopied);
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
     EXPECT_THAT(openedCompanies(), ElementsAre(3));
     EXPECT_EQ(ui.yields, 1);
+    EXPECT_EQ(stateOf(1), archive::CompanyState::Opened);
+    EXPECT_EQ(stateOf(2), archive::CompanyState::Unchecked);
+    EXPECT_EQ(stateOf(3), archive::CompanyState::ToOpen);
+    EXPECT_EQ(stateOf(4), archive::CompanyState::NotCopied);
 }
 
 TEST_F(NewYear, WithoutActiveCompaniesStillResetsTextAndPointer) {
     install({1});
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
     EXPECT_THAT(openedCompanies(), IsEmpty());
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
@@ -122,14 +149,14 @@ TEST_P(InterruptedOpening, IsOverwrittenAndItsOtherFilesStay) {
     install({1});
     activate({1});
     leaveOpeningArchive(1, GetParam().sql);
-    writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
+    writeBytes(yearFolder(1, test::TestYears.opening()) / "appunti.txt", "only in the opening year");
     ASSERT_NE(riapri::test::fileBytes(openingArchive(1)),
-              riapri::test::fileBytes(yearFolder(1, ClosingYear) / "dati.mdb"));
+              riapri::test::fileBytes(yearFolder(1, test::TestYears.closing) / "dati.mdb"));
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
     expectCopied(1, {{"appunti.txt", "only in the opening year"}});
-    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "ATTIVA"));
+    EXPECT_EQ(stateOf(1), archive::CompanyState::ToOpen);
     EXPECT_THAT(ui.messages, IsEmpty());
 }
 
@@ -146,20 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptedCase{"NoMovementTable", "drop table MOV_MAG"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
+TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndSaysItIsOpened) {
     install({1, 2});
     activate({1, 2});
     leaveOpeningArchive(1,
                         "delete from MOV_MAG; insert into MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, CodArt, Qta) "
                         "values (0, 'RIAPERTURA', '{opening}-01-01 00:00:00', 'ART00001', 3)");
-    writeBytes(yearFolder(1, OpeningYear) / "appunti.txt", "only in the opening year");
-    const Tree before = snapshot(yearFolder(1, OpeningYear));
+    writeBytes(yearFolder(1, test::TestYears.opening()) / "appunti.txt", "only in the opening year");
+    const Tree before = snapshot(yearFolder(1, test::TestYears.opening()));
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
-    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
-    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "APERTA"));
-    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "ATTIVA"));
+    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, test::TestYears.opening()))), IsEmpty());
+    EXPECT_EQ(stateOf(1), archive::CompanyState::Opened);
+    EXPECT_EQ(stateOf(2), archive::CompanyState::ToOpen);
     expectCopied(2);
     EXPECT_THAT(ui.messages, IsEmpty());
     EXPECT_THAT(ui.progressTexts, ElementsAre(Creating, "AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO", ""));
@@ -169,15 +196,15 @@ TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndMarksItsEntry) {
 TEST_F(NewYear, PassesOverAClosingYearFolderThatVanished) {
     install({1, 2, 3});
     activate({1, 2, 3});
-    stdfs::remove_all(yearFolder(2, ClosingYear));
+    stdfs::remove_all(yearFolder(2, test::TestYears.closing));
 
-    EXPECT_TRUE(createOpeningYearArchives(ctx));
+    EXPECT_TRUE(copy());
 
     EXPECT_THAT(ui.messages, IsEmpty());
     EXPECT_THAT(openedCompanies(), ElementsAre(1, 3));
     expectCopied(1);
     expectCopied(3);
-    EXPECT_EQ(ui.text(Control::lblArt), "");
+    EXPECT_EQ(ui.progressTexts.back(), "");
     EXPECT_EQ(ui.pointer, Pointer::Default);
 }
 
@@ -192,16 +219,16 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
                        stdfs::perm_options::remove);
     const std::string leftBehind = riapri::test::fileBytes(openingArchive(2));
 
-    EXPECT_FALSE(createOpeningYearArchives(ctx));
+    EXPECT_FALSE(copy());
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     expectCopied(1);
     expectCopied(3);
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), leftBehind);
-    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "ATTIVA"));
-    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "NON COPIATA"));
-    EXPECT_EQ(ctx.companyEntries[3], entryOf(3, "ATTIVA"));
+    EXPECT_EQ(stateOf(1), archive::CompanyState::ToOpen);
+    EXPECT_EQ(stateOf(2), archive::CompanyState::NotCopied);
+    EXPECT_EQ(stateOf(3), archive::CompanyState::ToOpen);
 }
 
 // Opening-year archives whose opening movements cannot be looked for.
@@ -221,7 +248,7 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
     std::optional<sqlite::Database> otherUser;
     switch (GetParam().kind) {
         case Unreadable::NotADatabase:
-            stdfs::create_directories(yearFolder(1, OpeningYear));
+            stdfs::create_directories(yearFolder(1, test::TestYears.opening()));
             writeBytes(openingArchive(1), "not a database, but perhaps the only copy of something");
             break;
         case Unreadable::Locked:
@@ -233,18 +260,18 @@ TEST_P(UncheckedOpening, IsNeverOverwritten) {
             leaveOpeningArchive(1, "alter table MOV_MAG drop column DataMov");
             break;
     }
-    const Tree before = snapshot(yearFolder(1, OpeningYear));
+    const Tree before = snapshot(yearFolder(1, test::TestYears.opening()));
 
-    EXPECT_FALSE(createOpeningYearArchives(ctx));
+    EXPECT_FALSE(copy());
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
     EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error " + std::to_string(GetParam().number) + " ("));
-    EXPECT_THAT(ui.messages[0].text,
-                testing::HasSubstr(Root + "dati\\Esercizi\\Azienda_1\\" + std::to_string(OpeningYear) + "\\dati.mdb"));
-    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, OpeningYear))), IsEmpty());
+    EXPECT_THAT(ui.messages[0].text, testing::HasSubstr(Root + "dati\\esercizi\\Azienda_1\\" +
+                                                        std::to_string(test::TestYears.opening()) + "\\dati.mdb"));
+    EXPECT_THAT(treeDifferences(before, snapshot(yearFolder(1, test::TestYears.opening()))), IsEmpty());
     // The unchecked company is not marked for the purge; the other one goes on.
-    EXPECT_EQ(ctx.companyEntries[1], entryOf(1, "NON VERIFICATA"));
-    EXPECT_EQ(ctx.companyEntries[2], entryOf(2, "ATTIVA"));
+    EXPECT_EQ(stateOf(1), archive::CompanyState::Unchecked);
+    EXPECT_EQ(stateOf(2), archive::CompanyState::ToOpen);
     expectCopied(2);
 }
 

@@ -10,7 +10,7 @@
 namespace riapri::test {
 namespace {
 
-const std::string Opening = std::to_string(OpeningYear);
+const std::string Opening = std::to_string(test::TestYears.opening());
 
 struct StateCase {
     const char* name;
@@ -25,19 +25,21 @@ class OpeningStateOf : public ArchiveTest, public testing::WithParamInterface<St
 TEST_P(OpeningStateOf, IsDecidedWithoutWritingAnything) {
     install({1});
     if (GetParam().sql) {
-        stdfs::create_directories(yearFolder(1, OpeningYear));
-        stdfs::copy_file(yearFolder(1, ClosingYear) / "dati.mdb", yearFolder(1, OpeningYear) / "dati.mdb");
-        sqlite::Database archive(yearFolder(1, OpeningYear) / "dati.mdb", sqlite::Database::Mode::ReadWrite);
+        stdfs::create_directories(yearFolder(1, test::TestYears.opening()));
+        stdfs::copy_file(yearFolder(1, test::TestYears.closing) / "dati.mdb",
+                         yearFolder(1, test::TestYears.opening()) / "dati.mdb");
+        sqlite::Database archive(yearFolder(1, test::TestYears.opening()) / "dati.mdb",
+                                 sqlite::Database::Mode::ReadWrite);
         std::string sql = GetParam().sql;
         for (std::size_t at; (at = sql.find("{opening}")) != std::string::npos;) sql.replace(at, 9, Opening);
         archive.exec(sql);
     }
     const Tree before = snapshot(made.dataFolder);
 
-    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1);
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1, ctx.years);
 
     EXPECT_EQ(decision.state, GetParam().expected);
-    EXPECT_EQ(decision.archivePath, Root + "dati\\Esercizi\\Azienda_1\\" + Opening + "\\dati.mdb");
+    EXPECT_EQ(decision.archivePath, Root + "dati\\esercizi\\Azienda_1\\" + Opening + "\\dati.mdb");
     EXPECT_EQ(snapshot(made.dataFolder), before);
 }
 
@@ -66,15 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArchiveTest, AnArchiveThatIsNotADatabaseCannotBeChecked) {
     install({1});
-    stdfs::create_directories(yearFolder(1, OpeningYear));
-    writeBytes(yearFolder(1, OpeningYear) / "dati.mdb", "garbage");
+    stdfs::create_directories(yearFolder(1, test::TestYears.opening()));
+    writeBytes(yearFolder(1, test::TestYears.opening()) / "dati.mdb", "garbage");
 
-    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1);
+    const archive::OpeningDecision decision = archive::openingState(ctx.rootPath, ctx.workgroupPath, 1, ctx.years);
 
     EXPECT_EQ(decision.state, archive::OpeningState::CannotCheck);
     EXPECT_EQ(decision.number, errc::UnrecognizedFormat);
     EXPECT_FALSE(decision.reason.empty());
-    EXPECT_EQ(riapri::test::fileBytes(yearFolder(1, OpeningYear) / "dati.mdb"), "garbage");
+    EXPECT_EQ(riapri::test::fileBytes(yearFolder(1, test::TestYears.opening()) / "dati.mdb"), "garbage");
 }
 
 }  // namespace

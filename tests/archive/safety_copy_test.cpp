@@ -21,7 +21,7 @@ using testing::IsEmpty;
 
 class SafetyCopy : public ArchiveTest {
 protected:
-    bool copyDataFolder() { return makeSafetyCopy(ctx, Root + "dati"); }
+    bool copyDataFolder() { return makeSafetyCopy(ctx, Root + "dati").has_value(); }
     stdfs::path copyFolder(const std::string& digits) const { return made.root / ("Copia_dati_" + digits); }
 };
 
@@ -32,21 +32,21 @@ TEST_F(SafetyCopy, NamesTheCopyAfterTodayWithTwoDigitDayAndMonth) {
         const char* digits;
     };
     const DateCase cases[] = {
-        {DateTime{OpeningYear, 3, 5, 0, 0, 1, false}, "0503"},
-        {DateTime{OpeningYear, 11, 9, 23, 59, 59, false}, "0911"},
-        {DateTime{OpeningYear, 12, 31, 12, 0, 0, false}, "3112"},
-        {DateTime{OpeningYear, 1, 10, 8, 0, 0, false}, "1001"},
+        {DateTime{test::TestYears.opening(), 3, 5, 0, 0, 1, false}, "0503"},
+        {DateTime{test::TestYears.opening(), 11, 9, 23, 59, 59, false}, "0911"},
+        {DateTime{test::TestYears.opening(), 12, 31, 12, 0, 0, false}, "3112"},
+        {DateTime{test::TestYears.opening(), 1, 10, 8, 0, 0, false}, "1001"},
     };
     for (const DateCase& c : cases) {
         clock.value = c.today;
         ASSERT_TRUE(copyDataFolder());
-        const std::string digits = c.digits + std::to_string(OpeningYear);
+        const std::string digits = c.digits + std::to_string(test::TestYears.opening());
         EXPECT_TRUE(stdfs::is_directory(copyFolder(digits))) << digits;
     }
     // Nothing but the data folder and one copy per day lies in the root.
     std::vector<std::string> names;
     for (const auto& entry : stdfs::directory_iterator(made.root)) names.push_back(entry.path().filename().string());
-    const std::string year = std::to_string(OpeningYear);
+    const std::string year = std::to_string(test::TestYears.opening());
     EXPECT_THAT(names, testing::UnorderedElementsAre(made.dataFolder.filename().string(), "Copia_dati_0503" + year,
                                                      "Copia_dati_0911" + year, "Copia_dati_3112" + year,
                                                      "Copia_dati_1001" + year));
@@ -58,18 +58,19 @@ TEST_F(SafetyCopy, CopiesTheWholeDataFolder) {
     // opening-year folder.
     stdfs::create_directories(made.dataFolder / "Tmp");
     writeBytes(made.dataFolder / "Tmp" / "log_Riapertura.txt", "\"creazione nuovi archivi in corso...\"\r\n");
-    stdfs::copy(yearFolder(4, ClosingYear), yearFolder(4, OpeningYear));
+    stdfs::copy(yearFolder(4, test::TestYears.closing), yearFolder(4, test::TestYears.opening()));
 
     ASSERT_TRUE(copyDataFolder());
 
     const Tree data = snapshot(made.dataFolder);
-    const std::string closing = std::to_string(ClosingYear);
-    const std::string opening = std::to_string(OpeningYear);
+    const std::string closing = std::to_string(test::TestYears.closing);
+    const std::string opening = std::to_string(test::TestYears.opening());
     const std::vector<std::string> expectedNames = {"system/zeta.mdb", "system/System.mdw", "Tmp/log_Riapertura.txt",
                                                     "esercizi/Azienda_1/" + closing + "/dati.mdb",
                                                     "esercizi/Azienda_4/" + opening + "/stampe.cfg"};
     for (const std::string& name : expectedNames) EXPECT_TRUE(data.contains(name)) << name;
-    EXPECT_THAT(treeDifferences(data, snapshot(copyFolder("0503" + std::to_string(OpeningYear)))), IsEmpty());
+    EXPECT_THAT(treeDifferences(data, snapshot(copyFolder("0503" + std::to_string(test::TestYears.opening())))),
+                IsEmpty());
 }
 
 TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
@@ -77,7 +78,7 @@ TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
     // A connection that wrote outside a transaction and stays open, as the window's connection
     // to the last company's archive does between runs.
     db::Connection open;
-    open.Open(layout::companyArchiveConnectionString(Root, "Azienda_1", ClosingYear, ctx.workgroupPath));
+    open.Open(layout::companyArchiveConnectionString(Root, 1, test::TestYears.closing, ctx.workgroupPath));
     db::Command command;
     command.setActiveConnection(open);
     command.setCommandText("delete * from MOV_PROVV");
@@ -85,8 +86,8 @@ TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
 
     ASSERT_TRUE(copyDataFolder());
 
-    const stdfs::path copied = copyFolder("0503" + std::to_string(OpeningYear)) / "esercizi" / "Azienda_1" /
-                               std::to_string(ClosingYear) / "dati.mdb";
+    const stdfs::path copied = copyFolder("0503" + std::to_string(test::TestYears.opening())) / "esercizi" /
+                               "Azienda_1" / std::to_string(test::TestYears.closing) / "dati.mdb";
     sqlite::Database copy(copied, sqlite::Database::Mode::ReadOnly);
     sqlite::Statement count(copy, "SELECT count(*) FROM MOV_PROVV");
     ASSERT_TRUE(count.step());
@@ -97,7 +98,7 @@ TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
 // touches it and copies beside it, saying where.
 TEST_F(SafetyCopy, NeverOverwritesACopyOfTheSameDay) {
     install({1});
-    const std::string day = "0503" + std::to_string(OpeningYear);
+    const std::string day = "0503" + std::to_string(test::TestYears.opening());
     const stdfs::path first = copyFolder(day);
     stdfs::create_directories(first / "esercizi");
     writeBytes(first / "esercizi" / "dati.mdb", "the data as they were");
@@ -119,16 +120,17 @@ TEST_F(SafetyCopy, NeverOverwritesACopyOfTheSameDay) {
 
 TEST_F(SafetyCopy, LeftoversOfAnInterruptedCopyAreRemovedBeforeCopying) {
     install({1});
-    const stdfs::path yearFolder = made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(OpeningYear);
+    const stdfs::path yearFolder =
+        made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(test::TestYears.opening());
     stdfs::create_directories(yearFolder);
     writeBytes(yearFolder / ".riapri-copy-00000000deadbeef", std::string(4096, 'x'));
 
     ASSERT_TRUE(copyDataFolder());
 
     EXPECT_FALSE(stdfs::exists(yearFolder / ".riapri-copy-00000000deadbeef"));
-    const Tree copy = snapshot(copyFolder("0503" + std::to_string(OpeningYear)));
+    const Tree copy = snapshot(copyFolder("0503" + std::to_string(test::TestYears.opening())));
     for (const auto& [name, bytes] : copy) EXPECT_EQ(name.find(".riapri-copy-"), std::string::npos) << name;
-    EXPECT_TRUE(copy.contains("esercizi/Azienda_1/" + std::to_string(OpeningYear)));
+    EXPECT_TRUE(copy.contains("esercizi/Azienda_1/" + std::to_string(test::TestYears.opening())));
 }
 
 // The data folder holds more than the disk has free (a sparse file of many terabytes): nothing is
@@ -153,7 +155,7 @@ TEST_F(SafetyCopy, WithoutRoomForTheCopyNothingIsCopied) {
     }
     EXPECT_THAT(ui.messages[0].text, testing::HasSubstr("richiede " + std::to_string(needed) + " byte, disponibili "));
     EXPECT_THAT(ui.messages[0].text, testing::EndsWith(" in procedure COPIO_CARTELLA of Form frmRiapri"));
-    EXPECT_FALSE(stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear))));
+    EXPECT_FALSE(stdfs::exists(copyFolder("0503" + std::to_string(test::TestYears.opening()))));
 }
 
 TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
@@ -161,7 +163,7 @@ TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
     std::optional<bool> copyStartedBeforeFirstYield;
     ui.onYield = [&] {
         if (!copyStartedBeforeFirstYield) {
-            copyStartedBeforeFirstYield = stdfs::exists(copyFolder("0503" + std::to_string(OpeningYear)));
+            copyStartedBeforeFirstYield = stdfs::exists(copyFolder("0503" + std::to_string(test::TestYears.opening())));
         }
     };
     std::uintmax_t dataBytes = 0;
@@ -178,7 +180,8 @@ TEST_F(SafetyCopy, ShowsTheTextAndTheHourglassWhileCopying) {
     for (const std::string& call : ui.calls) {
         if (call != "yield" || calls.back() != "yield") calls.push_back(call);
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
+    EXPECT_EQ(calls, (std::vector<std::string>{"notify: safety-copy-started",
+                                               "progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
                                                "event: backup di sicurezza degli archivi in corso...", "pointer: 11",
                                                "yield", "progress: ", "event: ", "pointer: 0"}));
     // The bytes copied grow to the data folder's size.
@@ -198,13 +201,13 @@ TEST_F(SafetyCopy, AMissingDataFolderIsReportedAndLeavesTheStepShowing) {
     stdfs::create_directories(drive.host("Vuoto"));
     ctx.rootPath = "C:\\Vuoto\\";
 
-    EXPECT_FALSE(makeSafetyCopy(ctx, "C:\\Vuoto\\dati"));
+    EXPECT_FALSE(makeSafetyCopy(ctx, "C:\\Vuoto\\dati").has_value());
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Error 76 (Path not found) in procedure COPIO_CARTELLA of Form frmRiapri");
     EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[0].title, "");
-    EXPECT_EQ(ui.text(Control::lblArt), "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...");
+    EXPECT_EQ(ui.progressTexts.back(), "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...");
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_TRUE(stdfs::is_empty(drive.host("Vuoto")));
 }

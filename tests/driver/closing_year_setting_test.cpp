@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "riapri/years.h"
 #include "support/process_run.h"
 #include "support/scratch_folder.h"
 #include "support/sqlite_inspect.h"
+#include "support/test_years.h"
 
 #if defined(RIAPRI_PROGRAM) && defined(RIAPRI_MAKE_INSTALLATION)
 
@@ -17,7 +17,7 @@ namespace riapri::test {
 namespace {
 
 // A year far from the build's default, so that nothing can pass by following the default.
-const int Closing = DefaultClosingYear + 7;
+const int Closing = test::TestYears.closing + 7;
 const std::string ClosingText = std::to_string(Closing);
 const std::string OpeningText = std::to_string(Closing + 1);
 
@@ -69,7 +69,7 @@ TEST_F(ClosingYearSetting, ARunOpensTheYearAfterTheSettingsYear) {
                   0);
     }
     // Nothing of the build's default years was made.
-    EXPECT_FALSE(std::filesystem::exists(archive(2, std::to_string(DefaultClosingYear + 1)).parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(archive(2, std::to_string(test::TestYears.closing + 1)).parent_path()));
 }
 
 // The year may come from a settings file like every other setting; the environment wins over it.
@@ -102,7 +102,7 @@ TEST_F(ClosingYearSetting, TheRunIsPossibleOnlyWithinTheChosenOpeningYear) {
     install();
     const auto before = folderTree(drive.path());
     for (const std::string& today : {ClosingText + "-12-31", std::to_string(Closing + 2) + "-01-01",
-                                     std::to_string(DefaultClosingYear + 1) + "-03-05"}) {
+                                     std::to_string(test::TestYears.closing + 1) + "-03-05"}) {
         const Finished run = runProcess(environment(ClosingText, today), RIAPRI_PROGRAM, "--unattended");
         EXPECT_EQ(run.status, 2) << today;
         EXPECT_NE(run.out.find(OpeningText), std::string::npos) << run.out;

@@ -22,7 +22,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(ConsoleOperator, TheCopysFiguresComeAtMostOnceASecond) {
     std::ostringstream out;
     std::chrono::steady_clock::time_point now{};
-    ConsoleOperator console(out, 0, false, [&now] { return now; });
+    ConsoleOperator console(out, [&now] { return now; });
 
     // The copy reports at these moments after its start, with these bytes of 1,000 copied.
     const struct {
@@ -59,7 +59,7 @@ TEST(ConsoleOperator, HeldProgressIsFlushedInBatchesAndAllOfItOnRelease) {
     FlushedBuffer buffer;
     std::ostream out(&buffer);
     std::chrono::steady_clock::time_point now{};
-    ConsoleOperator console(out, 0, false, [&now] { return now; });
+    ConsoleOperator console(out, [&now] { return now; });
     std::vector<std::string> expected;
     const auto show = [&](const std::string& text) {
         console.showProgressText(text);
@@ -89,7 +89,7 @@ TEST(ConsoleOperator, HeldProgressIsFlushedInBatchesAndAllOfItOnRelease) {
 
 TEST(ConsoleOperator, EveryTextIsOneLine) {
     std::ostringstream out;
-    ConsoleOperator console(out, 0, false);
+    ConsoleOperator console(out);
     console.showProgressText("Ripristino in corso articolo: A1 - VITE\r\nDA 8\nMM\rLUNGA");
     console.messageBox("Riapertura nuovo esercizio per L'azienda: Rossi\nS.r.l. eseguita", MsgStyle::OkInformation,
                        "Terval");

@@ -30,8 +30,8 @@ TEST_F(InstallationLockProgram, ASecondRunStopsBeforeAnyChange) {
     first.wait();
     EXPECT_EQ(first.exitStatus(), 0) << first.output();
     for (const int n : {1, 3}) {
-        EXPECT_EQ(queryNumber(openingArchive(n),
-                              "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno=" + std::to_string(OpeningYear)),
+        EXPECT_EQ(queryNumber(openingArchive(n), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno=" +
+                                                     std::to_string(test::TestYears.opening())),
                   1);
     }
 

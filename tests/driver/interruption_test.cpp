@@ -137,7 +137,7 @@ TEST_P(Interruption, TheNextRunEndsAsAnUninterruptedOne) {
     }
     if (c.after < 0) {
         // The kill really left a half-written copy beside the archives.
-        ASSERT_FALSE(copyLeftovers(companyFolder(1) / std::to_string(OpeningYear)).empty());
+        ASSERT_FALSE(copyLeftovers(companyFolder(1) / std::to_string(test::TestYears.opening())).empty());
     }
 
     const auto healing = runToEnd();
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it as a whole one; the next run clears it and takes the day's first name.
 TEST_F(ProgramRun, AKilledSafetyCopyIsNeverTakenForAWholeOne) {
     install({1, 3}, 10, 20);
-    const std::string copy = "Copia_dati_0503" + std::to_string(OpeningYear);
+    const std::string copy = "Copia_dati_0503" + std::to_string(test::TestYears.opening());
     ProgramProcess killed(RIAPRI_PROGRAM, {"--unattended"},
                           settings({{"RIAPRI_TEST_STOP_AT", "file-copy-written"},
                                     {"RIAPRI_TEST_STOP_SIGNAL", "KILL"},
@@ -200,8 +200,8 @@ TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
         settings({{"RIAPRI_TEST_STOP_AT", "closing-recomputed@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
     run.wait();
     EXPECT_EQ(run.exitStatus(), 1);
-    EXPECT_EQ(queryNumber(openingArchive(1),
-                          "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " + std::to_string(OpeningYear)),
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " +
+                                                 std::to_string(test::TestYears.opening())),
               1);
     EXPECT_EQ(dumpDatabase(closingArchive(3)), closing3);
     EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'"), 0);
@@ -211,7 +211,7 @@ TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
 TEST_F(ProgramRun, AClosedStandardOutputDoesNotEndTheRun) {
     install({1, 3}, 10, 20);
     const std::string command = "env RIAPRI_DRIVE_C='" + drive.root().string() +
-                                "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
+                                "' RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) +
                                 "-03-05 '" RIAPRI_PROGRAM
                                 "' --unattended | head -1 >/dev/null;"
                                 " echo \\${PIPESTATUS[0]}";

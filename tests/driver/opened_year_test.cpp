@@ -8,6 +8,7 @@
 
 #include "app/driver/run_driver.h"
 #include "driver/program_test_support.h"
+#include "platform/error_codes.h"
 #include "platform/sqlite/database.h"
 #include "support/sqlite_inspect.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace stdfs = std::filesystem;
 using testing::HasSubstr;
 
-const std::string Opening = std::to_string(OpeningYear);
+const std::string Opening = std::to_string(test::TestYears.opening());
 
 // The suite's users at work in a company's new year: a sale, an invoice and its counter.
 void usersAtWork(const stdfs::path& opening) {
@@ -59,7 +60,7 @@ class OneUnreadableArchive : public RunFixture, public testing::WithParamInterfa
 // it is; it changes nothing for the others, whose year goes on untouched.
 TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     install({1, 3}, 10, 20);
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
     usersAtWork(openingArchive(3));
     const std::string company3 = riapri::test::fileBytes(openingArchive(3));
     std::optional<sqlite::Database> otherUser;
@@ -72,7 +73,7 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     const std::string company1 = riapri::test::fileBytes(openingArchive(1));
     ui.messages.clear();
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     otherUser.reset();
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), company1);
@@ -81,7 +82,7 @@ TEST_P(OneUnreadableArchive, GuardsNoLessTheOtherCompanies) {
     const auto texts = messageTexts(ui);
     ASSERT_GE(texts.size(), 2U);
     EXPECT_THAT(texts[1], testing::StartsWith("Error " + std::to_string(GetParam().number) + " ("));
-    EXPECT_THAT(texts[1], HasSubstr("\\dati\\Esercizi\\Azienda_1\\" + Opening + "\\dati.mdb"));
+    EXPECT_THAT(texts[1], HasSubstr("\\dati\\esercizi\\Azienda_1\\" + Opening + "\\dati.mdb"));
     EXPECT_THAT(texts[1], testing::EndsWith(" in procedure CONTROLLO_APERTURE of Form frmRiapri"));
     EXPECT_THAT(texts, testing::Not(testing::Contains(HasSubstr("eseguita"))));
     EXPECT_EQ(texts.back(), "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
@@ -99,7 +100,7 @@ using OpenedYear = RunFixture;
 TEST_F(OpenedYear, ACompanyThatCarriedNothingIsRecognisedAsOpened) {
     install({2}, 10, 20);
     execute(closingArchive(2), "UPDATE MOV_MAG SET Qta = 0 WHERE Dep IN ('01', '02')");
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
     EXPECT_EQ(queryNumber(openingArchive(2), "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
     EXPECT_EQ(queryRows(openingArchive(2), "SELECT Anno, Programma FROM RIAPRI_APERTURA"),
               (std::vector<std::vector<std::string>>{{Opening, "riapri"}}));
@@ -107,7 +108,7 @@ TEST_F(OpenedYear, ACompanyThatCarriedNothingIsRecognisedAsOpened) {
     const std::string company2 = riapri::test::fileBytes(openingArchive(2));
     ui.progressTexts.clear();
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), company2);
     expectUsersWorkKept(openingArchive(2));
@@ -125,9 +126,10 @@ TEST_F(OpenedYear, AClosingArchiveThatIsALinkIsCopiedAsItsData) {
     const double closingMovements = queryNumber(kept, "SELECT count(*) FROM MOV_MAG");
     const std::string closingBefore = dumpDatabase(kept);
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
-    const stdfs::path copied = safetyCopy() / "esercizi" / "Azienda_1" / std::to_string(ClosingYear) / "dati.mdb";
+    const stdfs::path copied =
+        safetyCopy() / "esercizi" / "Azienda_1" / std::to_string(test::TestYears.closing) / "dati.mdb";
     EXPECT_FALSE(stdfs::is_symlink(copied));
     EXPECT_EQ(dumpDatabase(copied), closingBefore);
     EXPECT_FALSE(stdfs::is_symlink(openingArchive(1)));
@@ -145,11 +147,11 @@ TEST_F(OpenedYear, ACompaniesFolderThatIsALinkIsCopiedAsItsTree) {
     stdfs::create_directory_symlink(moved, made.dataFolder / "esercizi");
     stdfs::create_directory_symlink("..", moved / "Azienda_1" / "giro");
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     const stdfs::path copied = safetyCopy() / "esercizi";
     EXPECT_FALSE(stdfs::is_symlink(copied));
-    EXPECT_TRUE(stdfs::is_regular_file(copied / "Azienda_1" / std::to_string(ClosingYear) / "dati.mdb"));
+    EXPECT_TRUE(stdfs::is_regular_file(copied / "Azienda_1" / std::to_string(test::TestYears.closing) / "dati.mdb"));
     EXPECT_FALSE(stdfs::exists(copied / "Azienda_1" / "giro"));
     EXPECT_EQ(queryNumber(moved / "Azienda_1" / Opening / "dati.mdb", "SELECT count(*) FROM RIAPRI_APERTURA"), 1);
 }
@@ -161,13 +163,13 @@ TEST_F(OpenedYear, ANewYearFolderLinkedToAnotherYearIsNeverWrittenThrough) {
     stdfs::create_directory_symlink(closingArchive(1).parent_path(), openingArchive(1).parent_path());
     const std::string closingBefore = riapri::test::fileBytes(closingArchive(1));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     EXPECT_EQ(riapri::test::fileBytes(closingArchive(1)), closingBefore);
     EXPECT_TRUE(stdfs::is_symlink(openingArchive(1).parent_path()));
     const auto texts = messageTexts(ui);
     ASSERT_GE(texts.size(), 2U);
-    EXPECT_THAT(texts[1], HasSubstr("is a link to the folder of Azienda_1 " + std::to_string(ClosingYear)));
+    EXPECT_THAT(texts[1], HasSubstr("is a link to the folder of Azienda_1 " + std::to_string(test::TestYears.closing)));
     EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM RIAPRI_APERTURA"), 1);
 }
 

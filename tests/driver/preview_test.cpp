@@ -24,7 +24,9 @@ long long rowCount(const std::filesystem::path& archive, const std::string& tabl
 
 class Preview : public RunFixture {
 protected:
-    std::vector<CompanyPreview> preview() const { return previewCompanies(locateInstallation(0, false)); }
+    std::vector<CompanyPreview> preview() const {
+        return previewCompanies(locateInstallation(RunOptions{}), test::TestYears);
+    }
     const report::Warning* warning(const CompanyPreview& company, const std::string& kind) const {
         for (const auto& w : company.warnings) {
             if (w.kind == kind) return &w;
@@ -36,10 +38,10 @@ protected:
         execute(closingArchive(1),
                 "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) "
                 "VALUES (9001, '" +
-                    std::to_string(ClosingYear) +
+                    std::to_string(test::TestYears.closing) +
                     "-05-05 00:00:00', '01', 'NESSUNO', 5, 'ACQUISTO');"
                     "UPDATE T_FATTURE SET DataDoc = '" +
-                    std::to_string(OpeningYear) +
+                    std::to_string(test::TestYears.opening()) +
                     "-01-15 00:00:00' "
                     "WHERE rowid = (SELECT min(rowid) FROM T_FATTURE);");
     }
@@ -117,7 +119,8 @@ TEST_F(Preview, CompaniesARunWouldPassOverOrFail) {
     execute(openingArchive(2),
             "CREATE TABLE RIAPRI_APERTURA (Anno INTEGER NOT NULL, Eseguita DATETIME NOT NULL, Programma TEXT);"
             "INSERT INTO RIAPRI_APERTURA VALUES (" +
-                std::to_string(OpeningYear) + ", '" + std::to_string(OpeningYear) + "-01-02 10:00:00', 'riapri')");
+                std::to_string(test::TestYears.opening()) + ", '" + std::to_string(test::TestYears.opening()) +
+                "-01-02 10:00:00', 'riapri')");
 
     const std::vector<CompanyPreview> companies = preview();
     ASSERT_EQ(companies.size(), 4U);
@@ -160,7 +163,7 @@ TEST_F(Preview, TheProgramChangesNoFileAndTellsByItsExitStatus) {
     install({1, 3});
     const auto before = filesWithTimes(drive.root());
     const std::string environment = "RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=";
-    const std::string today = environment + std::to_string(OpeningYear) + "-03-05";
+    const std::string today = environment + std::to_string(test::TestYears.opening()) + "-03-05";
 
     const Finished text = runProcess(today, RIAPRI_PROGRAM, "--preview");
     EXPECT_EQ(text.status, 3) << text.out;  // the generated data has a depot code "1" and negative stock
@@ -168,9 +171,11 @@ TEST_F(Preview, TheProgramChangesNoFileAndTellsByItsExitStatus) {
     EXPECT_NE(text.out.find("esito: verrebbe aperta"), std::string::npos) << text.out;
     const Finished json = runProcess(today, RIAPRI_PROGRAM, "--preview --format json --source local");
     EXPECT_EQ(json.status, 3);
-    EXPECT_EQ(json.out.rfind("{\n  \"closing_year\": " + std::to_string(ClosingYear), 0), 0U) << json.out;
+    EXPECT_EQ(json.out.rfind("{\n  \"closing_year\": " + std::to_string(test::TestYears.closing), 0), 0U) << json.out;
     EXPECT_NE(json.out.find("\"action\": \"open\""), std::string::npos);
-    EXPECT_EQ(runProcess(environment + std::to_string(ClosingYear) + "-12-31", RIAPRI_PROGRAM, "--preview").status, 2);
+    EXPECT_EQ(runProcess(environment + std::to_string(test::TestYears.closing) + "-12-31", RIAPRI_PROGRAM, "--preview")
+                  .status,
+              2);
     EXPECT_EQ(filesWithTimes(drive.root()), before);
 
     execute(closingArchive(3), "DROP TABLE CONTATORI");

@@ -118,9 +118,9 @@ TEST_P(PreviewVerdict, IsTheRunsOutcomeForEveryCompany) {
         }
     }
 
-    const std::vector<CompanyPreview> previewed = previewCompanies(locateInstallation(0, false));
+    const std::vector<CompanyPreview> previewed = previewCompanies(locateInstallation(RunOptions{}), test::TestYears);
     ASSERT_EQ(previewed.size(), cases.size());
-    const RunOutcome outcome = runReopening(ctx);
+    const RunOutcome outcome = runReopening(ctx, chosen);
 
     bool allOpen = true;
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -19,7 +19,7 @@ class ProgramRun : public RunFixture {
 protected:
     std::map<std::string, std::string> settings(const std::map<std::string, std::string>& more = {}) const {
         std::map<std::string, std::string> all{{"RIAPRI_DRIVE_C", drive.root().string()},
-                                               {"RIAPRI_TODAY", std::to_string(OpeningYear) + "-03-05"},
+                                               {"RIAPRI_TODAY", std::to_string(test::TestYears.opening()) + "-03-05"},
                                                {"QT_QPA_PLATFORM", "offscreen"}};
         for (const auto& [name, value] : more) all[name] = value;
         return all;

@@ -46,8 +46,8 @@ class Report : public RunFixture {
 protected:
     std::filesystem::path reportFile() const {
         return made.dataFolder / "Tmp" /
-               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) +
-                "_103015.html");
+               ("riepilogo_Riapertura_" + std::to_string(test::TestYears.opening()) + "_0503" +
+                std::to_string(test::TestYears.opening()) + "_103015.html");
     }
     int run() { return runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err); }
     std::ostringstream out;
@@ -68,7 +68,7 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     EXPECT_NE(page.find("aperte 1, passate oltre 0, non riuscite 1"), std::string::npos);
     EXPECT_NE(page.find(made.root.filename().string()), std::string::npos);
-    EXPECT_NE(page.find("Copia_dati_0503" + std::to_string(OpeningYear)), std::string::npos);
+    EXPECT_NE(page.find("Copia_dati_0503" + std::to_string(test::TestYears.opening())), std::string::npos);
 
     // Company 1 opened: every depot's figures are those of its archives.
     const std::string one = companySection(page, 1);
@@ -152,17 +152,18 @@ TEST_F(Report, MarksTheDepotWhereTheCarriedStockIsNotTheClosedOne) {
             "WHERE TipoMov = 'RIAPERTURA' AND Dep = '02' AND Qta <> 0)");
 
     report::RunRecord record;
+    record.years = test::TestYears;
     record.root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
-    record.safetyCopy = record.root + "Copia_dati_0503" + std::to_string(OpeningYear);
-    record.start = record.end = DateTime{OpeningYear, 3, 6, 9, 0, 0, false};
+    record.safetyCopy = record.root + "Copia_dati_0503" + std::to_string(test::TestYears.opening());
+    record.start = record.end = DateTime{test::TestYears.opening(), 3, 6, 9, 0, 0, false};
     record.companies.push_back({1, report::CompanyOutcome::Kind::Opened, "", ""});
     const report::ReportSummary summary = report::writeReconciliationReport(record);
     ASSERT_EQ(summary.problem, "");
 
     const std::string one =
         companySection(riapri::test::fileBytes(made.dataFolder / "Tmp" /
-                                               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0603" +
-                                                std::to_string(OpeningYear) + "_090000.html")),
+                                               ("riepilogo_Riapertura_" + std::to_string(test::TestYears.opening()) +
+                                                "_0603" + std::to_string(test::TestYears.opening()) + "_090000.html")),
                        1);
     EXPECT_NE(cellsOf(one, "1").find("riportato = chiuso"), std::string::npos) << one;
     EXPECT_NE(cellsOf(one, "2").find("RIPORTATO &ne; CHIUSO"), std::string::npos) << one;

@@ -21,8 +21,8 @@ namespace {
 class Restore : public RunFixture {
 protected:
     Finished riapri(const std::string& arguments, const std::string& extra = "") const {
-        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
-                              "-03-05 " + extra,
+        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() +
+                              "' RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05 " + extra,
                           RIAPRI_PROGRAM, arguments);
     }
     std::string firstCopy() const { return safetyCopy().filename().string(); }
@@ -77,7 +77,7 @@ TEST_F(Restore, ListsTheCopiesWithTheOpeningArchivesEachHolds) {
 
     const Finished list = riapri("--restore");
     EXPECT_EQ(list.status, 0) << list.out;
-    const std::string year = std::to_string(OpeningYear);
+    const std::string year = std::to_string(test::TestYears.opening());
     const auto lineOf = [&](const std::string& name) {
         const auto at = list.out.find("  " + name + "  ");
         return at == std::string::npos ? std::string() : list.out.substr(at, list.out.find('\n', at) - at);
@@ -118,7 +118,7 @@ TEST_F(Restore, RefusesAndChangesNothing) {
     }
 
     // A run holding the installation.
-    const InstallationLock running(layout::lockFilePath(layout::installationRoot(0, false, true, "", {})));
+    const InstallationLock running(layout::lockFilePath(layout::installationRoot(RunOptions{}, true, "", {})));
     ASSERT_TRUE(running.held());
     const Finished locked = riapri("--restore " + firstCopy() + " --yes");
     EXPECT_EQ(locked.status, 1) << locked.out;

@@ -59,10 +59,11 @@ void expectOpenedFrom(const std::filesystem::path& closing, const std::filesyste
         for (int d = 1; d <= 2; ++d) {
             const std::string& stock = a[d];
             if (stock == "NULL" || std::stod(stock) == 0.0) continue;
-            expected.push_back(
-                {std::to_string(number++), std::to_string(OpeningYear) + "-01-01 00:00:00", "0" + std::to_string(d),
-                 "C", "RIPORTO DA ESERCIZIO PRECEDENTE", "10:30:15", "RIAPERTURA", "TERVAL", "F", "RIAPERTURA",
-                 std::to_string(OpeningYear) + "-01-01 00:00:00", "0", a[0], a[3], a[5], a[6], a[4], stock});
+            expected.push_back({std::to_string(number++), std::to_string(test::TestYears.opening()) + "-01-01 00:00:00",
+                                "0" + std::to_string(d), "C", "RIPORTO DA ESERCIZIO PRECEDENTE", "10:30:15",
+                                "RIAPERTURA", "TERVAL", "F", "RIAPERTURA",
+                                std::to_string(test::TestYears.opening()) + "-01-01 00:00:00", "0", a[0], a[3], a[5],
+                                a[6], a[4], stock});
         }
     }
     const auto written =
@@ -110,7 +111,7 @@ void expectOpenedFrom(const std::filesystem::path& closing, const std::filesyste
 
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_PROVV"), 0);
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM MOV_TRASP"), 0);
-    const std::string boundary = std::to_string(ClosingYear) + "-12-31";
+    const std::string boundary = std::to_string(test::TestYears.closing) + "-12-31";
     EXPECT_EQ(queryNumber(opening, "SELECT count(*) FROM SCADENZIARIO WHERE scadenza < '" + boundary + "'"), 0);
     EXPECT_EQ(queryNumber(opening,
                           "SELECT count(*) FROM SCADENZIARIO WHERE scadenza >= '" + boundary + "' OR scadenza IS NULL"),
@@ -141,7 +142,7 @@ TEST_F(RunDriver, NoAtTheConfirmationChangesNothing) {
     const auto before = folderTree(drive.root());
     ui.answers = {MsgAnswer::No};
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Declined);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Declined);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, Confirmation);
@@ -155,7 +156,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     install({2, 7});
     const auto dataBefore = folderTree(made.dataFolder);
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(messageTexts(ui),
               (std::vector<std::string>{
@@ -166,13 +167,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     EXPECT_EQ(ui.messages[1].title, "Terval");
     EXPECT_EQ(ui.messages[3].style, MsgStyle::OkInformation);
     EXPECT_EQ(ui.messages[3].title, "Terval 2005");
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");
-    EXPECT_EQ(ui.text(Control::lblAziendaLavorata), "7");
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
-    EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
-    EXPECT_TRUE(ui.ticked[Control::chkCopia]);
-    EXPECT_TRUE(ui.locked[Control::txtDbOld]);
-    EXPECT_TRUE(ui.locked[Control::txtDbNew]);
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
 
     // The driver's own texts: one per company, and the closing one.
     std::vector<std::string> driverTexts;
@@ -182,11 +177,17 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     EXPECT_EQ(driverTexts, (std::vector<std::string>{"RIPRISTINO MAGAZZINO AZIENDA N. 2 IN CORSO...",
                                                      "RIPRISTINO MAGAZZINO AZIENDA N. 7 IN CORSO..."}));
 
-    // The four marks are unticked, in order, at the start of each company.
-    const std::vector<std::string> untick = {"tick: chkCreazioneMagazzino 0", "tick: chkCreazioneMovimContabili 0",
-                                             "tick: chkInizializzazione 0", "tick: chkRipristinoMagazzino 0",
-                                             "text: lblAziendaLavorata 2"};
-    EXPECT_NE(std::search(ui.calls.begin(), ui.calls.end(), untick.begin(), untick.end()), ui.calls.end());
+    // What the window shows of the run: the count, each company as it begins and is named, the
+    // run over.
+    std::vector<std::string> shown;
+    for (const RunEvent& event : ui.notified) {
+        if (event.kind != RunEvent::Kind::StockRecomputed) shown.push_back(eventName(event));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"run-started", "companies-found 2", "safety-copy-started",
+                                               "company-started 2", "company-named Società Ùnica Forniture S.r.l.",
+                                               "opening-archive-purged", "opening-movements-written",
+                                               "company-started 7", "company-named L'Officina di Bruno S.r.l.",
+                                               "opening-archive-purged", "opening-movements-written", "run-over"}));
 
     for (int n : {2, 7}) {
         expectClosingStockEqualsMovements(closingArchive(n));
@@ -200,7 +201,7 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     expected["Tmp/"] = "";
     // The run's lock lies beside the data folder, not in it: no copy holds it.
     EXPECT_TRUE(std::filesystem::is_regular_file(made.root / "riapri.lock"));
-    const std::string logName = "Tmp/log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
+    const std::string logName = "Tmp/log_Riapertura_" + std::to_string(test::TestYears.opening()) + ".txt";
     ASSERT_TRUE(copy.count(logName));
     copy.erase(logName);
     EXPECT_EQ(copy, expected);
@@ -211,8 +212,8 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     // entry naming the run's report, which is not a progress text but is in the log like every
     // entry of the event list.
     ASSERT_EQ(ui.events.size(), ui.progressTexts.size() + 1);
-    std::string log =
-        "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) + " alle ore 10:30:15\"\r\n";
+    std::string log = "\"riapertura archivi avviata il 05/03/" + std::to_string(test::TestYears.opening()) +
+                      " alle ore 10:30:15\"\r\n";
     for (const std::string& call : ui.calls) {
         if (call.starts_with("event: ")) log += "\"" + call.substr(7) + "\"\r\n";
         if (call.starts_with("message: ")) log += "\"" + text::Replace(call.substr(9), "\r\n", " ") + "\"\r\n";
@@ -222,7 +223,8 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
     EXPECT_EQ(ui.events.back(),
               "riepilogo della riapertura: "
               "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Riapertura_" +
-                  std::to_string(OpeningYear) + "_0503" + std::to_string(OpeningYear) + "_103015.html");
+                  std::to_string(test::TestYears.opening()) + "_0503" + std::to_string(test::TestYears.opening()) +
+                  "_103015.html");
 }
 
 // What the operator sees change, in order: pointer changes, yields and the event list are left
@@ -240,24 +242,18 @@ std::vector<std::string> visibleSteps(const ScriptedOperator& ui) {
 
 std::vector<std::string> companySteps(int n, const std::string& name) {
     const std::string number = std::to_string(n);
-    return {"tick: chkCreazioneMagazzino 0",
-            "tick: chkCreazioneMovimContabili 0",
-            "tick: chkInizializzazione 0",
-            "tick: chkRipristinoMagazzino 0",
-            "text: lblAziendaLavorata " + number,
-            "text: lblAzienda " + name,
+    return {"notify: company-started " + number,
+            "notify: company-named " + name,
             "progress: RIPRISTINO MAGAZZINO AZIENDA N. " + number + " IN CORSO...",
             "progress: Ripristino in corso articolo: ...",
-            "tick: chkRipristinoMagazzino 1",
-            "enable: cmd 1",
+            "notify: stock-recomputed",
             "progress: STO INIZIALIZZANDO IL NUOVO ARCHIVIO...",
             "progress: STO RESETTANDO I PROGRESSIVI...",
-            "tick: chkInizializzazione 1",
+            "notify: opening-archive-purged",
             "progress: STO CREANDO I MOVIMENTI DI MAGAZZINO NEL NUOVO DB",
             "progress: Ripristino in corso articolo: ...",
-            "tick: chkRipristinoMagazzino 1",
-            "enable: cmd 1",
-            "tick: chkCreazioneMagazzino 1",
+            "notify: stock-recomputed",
+            "notify: opening-movements-written",
             "progress: Riapertura Magazzino  completata!",
             "message: Riapertura nuovo esercizio per L'azienda: " + name + " eseguita"};
 }
@@ -265,15 +261,12 @@ std::vector<std::string> companySteps(int n, const std::string& name) {
 TEST_F(RunDriver, StepsFollowOneAnotherInTheirOrder) {
     install({2, 7}, installation::MinimumArticles, installation::MinimumMovements);
 
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     std::vector<std::string> expected = {"message: " + Confirmation,
-                                         "enable: cmd 0",
-                                         "enable: cmdChiudi 0",
-                                         "lock: txtDbNew 1",
-                                         "lock: txtDbOld 1",
-                                         "text: lblNumAzienda 2",
-                                         "tick: chkCopia 1",
+                                         "notify: run-started",
+                                         "notify: companies-found 2",
+                                         "notify: safety-copy-started",
                                          "progress: BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...",
                                          "progress: ",
                                          "progress: CREAZIONE NUOVI ARCHIVI IN CORSO...",
@@ -282,16 +275,16 @@ TEST_F(RunDriver, StepsFollowOneAnotherInTheirOrder) {
          {companySteps(2, "Società Ùnica Forniture S.r.l."), companySteps(7, "L'Officina di Bruno S.r.l.")}) {
         expected.insert(expected.end(), steps.begin(), steps.end());
     }
-    expected.insert(expected.end(), {"enable: cmdChiudi 1", "progress: RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!",
+    expected.insert(expected.end(), {"notify: run-over", "progress: RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!",
                                      "message: APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"});
     EXPECT_EQ(visibleSteps(ui), expected);
 }
 
 TEST_F(RunDriver, WithoutTheLogOptionNoLogFileIsMade) {
     install({1}, installation::MinimumArticles, installation::MinimumMovements);
-    ui.ticked[Control::chklog] = false;
+    chosen.log = false;
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_FALSE(ctx.log.isOpen());
     EXPECT_TRUE(std::filesystem::is_directory(logFile().parent_path()));
@@ -306,22 +299,24 @@ TEST_F(RunDriver, NoCompanyFoundEndsWithErrorsNamingTheYearAndMakesNoCopy) {
     install({1});
     std::filesystem::remove(closingArchive(1));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     const std::vector<std::string> messages = messageTexts(ui);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], Confirmation);
     EXPECT_NE(messages[1].find("in procedure CONTROLLO_AZIENDE"), std::string::npos) << messages[1];
-    EXPECT_NE(messages[1].find("closing year " + std::to_string(ClosingYear)), std::string::npos) << messages[1];
-    EXPECT_NE(messages[1].find("Azienda_1\\" + std::to_string(ClosingYear) + "\\dati.mdb"), std::string::npos)
+    EXPECT_NE(messages[1].find("closing year " + std::to_string(test::TestYears.closing)), std::string::npos)
+        << messages[1];
+    EXPECT_NE(messages[1].find("Azienda_1\\" + std::to_string(test::TestYears.closing) + "\\dati.mdb"),
+              std::string::npos)
         << messages[1];
     EXPECT_NE(messages[1].find("RIAPRI_CLOSING_YEAR"), std::string::npos) << messages[1];
     EXPECT_EQ(messages[2], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "0");
-    EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
+    EXPECT_EQ(eventName(ui.notified.at(1)), "companies-found 0");
+    EXPECT_EQ(ui.notified.back().kind, RunEvent::Kind::RunOver);
     EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
-    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(test::TestYears.opening())));
 }
 
 // The source and the older-layout option, as the operator left them, choose where the run works;
@@ -340,11 +335,11 @@ TEST_P(RootChoice, RunsOnTheDataOfTheChosenRoot) {
     const RootCase& c = GetParam();
     options.installationRoot = c.installedAt;
     install({3}, installation::MinimumArticles, installation::MinimumMovements);
-    ui.sourceIndex = c.source;
-    ui.ticked[Control::chkZeta] = c.zeta;
+    chosen.source = static_cast<Source>(c.source);
+    chosen.olderLayout = c.zeta;
     ctx.programFilesName = c.cartellaProgrammi;
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(ctx.rootPath, c.installedAt);
     EXPECT_EQ(ctx.workgroupPath, "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\System.mdw");
@@ -370,32 +365,34 @@ TEST_F(RunDriver, AServerRootWithoutFinalBackslashIsGluedToWhatFollows) {
     const std::filesystem::path glued = made.root.parent_path() / "Struviadati";
     std::filesystem::rename(made.dataFolder, glued);
     made.dataFolder = glued;
-    ui.sourceIndex = 1;
+    chosen.source = Source::Server;
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(ctx.rootPath, "C:\\Server\\Struvia");
     expectOpenedFrom(closingArchive(3), openingArchive(3));
     EXPECT_TRUE(std::filesystem::exists(logFile()));
     EXPECT_TRUE(std::filesystem::is_directory(made.root.parent_path() /
-                                              ("StruviaCopia_dati_0503" + std::to_string(OpeningYear))));
+                                              ("StruviaCopia_dati_0503" + std::to_string(test::TestYears.opening()))));
 }
 
 TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
     install({1, 3});
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
     const std::string closing1 = dumpDatabase(closingArchive(1));
     const std::string opening1 = riapri::test::fileBytes(openingArchive(1));
     const std::string opening3 = riapri::test::fileBytes(openingArchive(3));
     ui.messages.clear();
     ui.progressTexts.clear();
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), opening1);
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(3)), opening3);
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "2");  // counted afresh, not 4
+    EXPECT_TRUE(std::any_of(ui.notified.rbegin(), ui.notified.rend(), [](const RunEvent& e) {
+        return eventName(e) == "companies-found 2";  // counted afresh, not 4
+    }));
     EXPECT_EQ(messageTexts(ui),
               (std::vector<std::string>{Confirmation, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
     const std::vector<std::string> passedOver = {"AZIENDA N. 1 GIA' APERTA: ARCHIVIO NON SOVRASCRITTO",
@@ -406,7 +403,7 @@ TEST_F(RunDriver, SecondRunAfterACompleteOneChangesNoArchive) {
 
 TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     install({1});
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
     const std::string opening1 = riapri::test::fileBytes(openingArchive(1));
     // Company 3 joins, and its opening-year folder was copied by a run that stopped there.
     options.companies = {3};
@@ -414,7 +411,7 @@ TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     std::filesystem::create_directories(openingArchive(3).parent_path());
     std::filesystem::copy_file(closingArchive(3), openingArchive(3));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), opening1);
     expectOpenedFrom(closingArchive(3), openingArchive(3));
@@ -425,16 +422,16 @@ TEST_F(RunDriver, FailedSafetyCopyStopsBeforeAnyArchiveChanges) {
     std::ofstream(safetyCopy()) << "a file where the copy's folder must go";
     const std::string closing1 = dumpDatabase(closingArchive(1));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Stopped);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Stopped);
 
     ASSERT_EQ(ui.messages.size(), 2U);
     EXPECT_EQ(ui.messages[1].text.rfind("Error 75 (", 0), 0U) << ui.messages[1].text;
     EXPECT_NE(ui.messages[1].text.find(") in procedure COPIO_CARTELLA of Form frmRiapri"), std::string::npos);
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
-    EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
+    EXPECT_EQ(ui.notified.back().kind, RunEvent::Kind::RunOver);
     EXPECT_EQ(ui.pointer, Pointer::Default);
-    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
-    EXPECT_FALSE(std::filesystem::exists(companyFolder(2) / std::to_string(OpeningYear)));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(test::TestYears.opening())));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(2) / std::to_string(test::TestYears.opening())));
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
 }
 
@@ -442,7 +439,7 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     install({1, 2});
     execute(closingArchive(1), "DROP TABLE CONTATORI");
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U);
@@ -454,7 +451,7 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.messages[4].style, MsgStyle::OkExclamation);
     EXPECT_EQ(ui.messages[4].title, "Terval 2005");
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1's new archive is the untouched copy: no opening movement on top of last year's.
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
@@ -470,10 +467,10 @@ TEST_F(RunDriver, ARunThatEndsWithAFailedStepGivesThePointerBack) {
             "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     EXPECT_EQ(ui.pointer, Pointer::Default);
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 }
 
 TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
@@ -483,7 +480,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
             "CREATE TRIGGER refuse BEFORE INSERT ON MOV_MAG WHEN new.TipoMov = 'RIAPERTURA' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
@@ -494,7 +491,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     EXPECT_EQ(ui.messages[2].title, "Terval");
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"), 0);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
@@ -551,7 +548,7 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     breakCompanyOne();
     const std::string closing1 = riapri::test::fileBytes(closingArchive(1));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 5U) << testing::PrintToString(texts);
@@ -559,7 +556,9 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_TRUE(texts[1].ends_with(") in procedure cmd_Click of Form frmRiapri")) << texts[1];
     // The operator learns which company and which archive.
     EXPECT_NE(texts[1].find(" - company 1"), std::string::npos) << texts[1];
-    EXPECT_NE(texts[1].find("closing-year archive " + layout::closingArchivePath(ctx.rootPath, 1)), std::string::npos)
+    EXPECT_NE(
+        texts[1].find("closing-year archive " + layout::companyArchivePath(ctx.rootPath, 1, test::TestYears.closing)),
+        std::string::npos)
         << texts[1];
     // The archive is there: the setting of drive C: is no help.
     EXPECT_EQ(texts[1].find("RIAPRI_DRIVE_C"), std::string::npos) << texts[1];
@@ -570,7 +569,7 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
-    EXPECT_EQ(ui.text(Control::lblArt), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
+    EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
     EXPECT_EQ(riapri::test::fileBytes(closingArchive(1)), closing1);
@@ -648,7 +647,7 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
             std::filesystem::remove(made.workgroupFile);
             break;
         case EarlyFault::ZetaWithoutItsFolder:
-            ui.ticked[Control::chkZeta] = true;
+            chosen.olderLayout = true;
             break;
         case EarlyFault::WrongPassword:
             break;
@@ -668,17 +667,17 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
             execute(made.systemDatabase,
                     "DROP TABLE system; CREATE TABLE system (Percorso TEXT); "
                     "INSERT INTO system VALUES (NULL)");
-            ui.sourceIndex = 1;
+            chosen.source = Source::Server;
             break;
         case EarlyFault::NoDataFolderForTheTemporaryFolder:
-            ui.sourceIndex = 1;
+            chosen.source = Source::Server;
             break;
         case EarlyFault::LogFileIsAFolder:
             std::filesystem::create_directories(logFile());
             break;
     }
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Stopped);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Stopped);
 
     ASSERT_EQ(ui.messages.size(), 2U) << testing::PrintToString(messageTexts(ui));
     EXPECT_EQ(ui.messages[1].text.rfind("Error " + std::to_string(GetParam().number) + " (", 0), 0U)
@@ -699,14 +698,13 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     }
     EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
-    EXPECT_TRUE(ui.enabled[Control::cmdChiudi]);
+    EXPECT_EQ(ui.notified.back().kind, RunEvent::Kind::RunOver);
     // The buttons are disabled only once the system database has been read.
-    EXPECT_EQ(ui.enabled.contains(Control::cmd), GetParam().controlsDisabled);
-    EXPECT_EQ(ui.locked.contains(Control::txtDbOld), GetParam().controlsDisabled);
+    EXPECT_EQ(ui.notifiedOf(RunEvent::Kind::RunStarted), GetParam().controlsDisabled);
     EXPECT_TRUE(ui.progressTexts.empty()) << testing::PrintToString(ui.progressTexts);
-    EXPECT_EQ(ui.text(Control::lblNumAzienda), "");
+    EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::CompaniesFound));
     EXPECT_FALSE(std::filesystem::exists(safetyCopy()));
-    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(OpeningYear)));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(test::TestYears.opening())));
     // A log in the wrong shape is left as it was and nothing is written through it.
     if (GetParam().fault == EarlyFault::LogFileIsALink) {
         EXPECT_EQ(riapri::test::fileBytes(logTarget), "");
@@ -719,7 +717,7 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
 const std::string SystemDatabase = "C:\\Program Files (x86)\\Terval\\Struvia\\Dati\\system\\zeta.mdb";
 const std::string SystemWorkgroup = "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 const std::string DriveSetting = "RIAPRI_DRIVE_C chooses the folder standing for drive C:, now {drive}";
-const std::string LogName = "log_Riapertura_" + std::to_string(OpeningYear) + ".txt";
+const std::string LogName = "log_Riapertura_" + std::to_string(test::TestYears.opening()) + ".txt";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, EarlyStop,

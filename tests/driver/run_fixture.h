@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "installation/installation.h"
-#include "riapri/years.h"
 #include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri::test {
 
@@ -33,20 +33,24 @@ protected:
         return made.dataFolder / "esercizi" / ("Azienda_" + std::to_string(n));
     }
     std::filesystem::path closingArchive(int n) const {
-        return companyFolder(n) / std::to_string(ClosingYear) / "dati.mdb";
+        return companyFolder(n) / std::to_string(test::TestYears.closing) / "dati.mdb";
     }
     std::filesystem::path openingArchive(int n) const {
-        return companyFolder(n) / std::to_string(OpeningYear) / "dati.mdb";
+        return companyFolder(n) / std::to_string(test::TestYears.opening()) / "dati.mdb";
     }
     std::filesystem::path logFile() const {
-        return made.dataFolder / "Tmp" / ("log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
+        return made.dataFolder / "Tmp" / ("log_Riapertura_" + std::to_string(test::TestYears.opening()) + ".txt");
     }
-    std::filesystem::path safetyCopy() const { return made.root / ("Copia_dati_0503" + std::to_string(OpeningYear)); }
+    std::filesystem::path safetyCopy() const {
+        return made.root / ("Copia_dati_0503" + std::to_string(test::TestYears.opening()));
+    }
 
     TempDrive drive;
     ScriptedOperator ui;
-    FixedClock clock{DateTime{OpeningYear, 3, 5, 10, 30, 15, false}};
-    RunContext ctx{ui, clock};
+    FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
+    RunContext ctx{ui, clock, test::TestYears};
+    // What the operator chose for the run, as the window's controls or the console's flags give it.
+    RunOptions chosen;
     installation::Options options;
     installation::Installation made;
 };

@@ -15,7 +15,6 @@
 #include "app/console/unattended.h"
 #include "app/driver/run_driver.h"
 #include "archive/company_discovery.h"
-#include "archive/company_entry.h"
 #include "archive/opening_decisions.h"
 #include "driver/program_test_support.h"
 #include "run/layout.h"
@@ -29,8 +28,8 @@ namespace stdfs = std::filesystem;
 using testing::Contains;
 using testing::HasSubstr;
 
-const std::string Opening = std::to_string(OpeningYear);
-const std::string Closing = std::to_string(ClosingYear);
+const std::string Opening = std::to_string(test::TestYears.opening());
+const std::string Closing = std::to_string(test::TestYears.closing);
 
 std::vector<std::string> messageTexts(const ScriptedOperator& ui) {
     std::vector<std::string> texts;
@@ -58,7 +57,7 @@ using RunOutcomes = RunFixture;
 TEST_F(RunOutcomes, TheLogNamesTheReportAsTheEventListDoes) {
     install({1}, 10, 20);
 
-    ASSERT_EQ(runReopening(ctx), RunOutcome::Completed);
+    ASSERT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     const std::string entry = "riepilogo della riapertura: " + ctx.rootPath + "dati\\tmp\\riepilogo_Riapertura_" +
                               Opening + "_0503" + Opening + "_103015.html";
@@ -77,7 +76,7 @@ TEST_F(RunOutcomes, EveryFailedCompanyGetsTheClosingMessage) {
             "CREATE TRIGGER refuse AFTER UPDATE ON ANAG_ART BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const std::string name2 = queryRows(closingArchive(2), "SELECT Ragione_Sociale1 FROM AZIENDE")[0][0];
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     const auto texts = messageTexts(ui);
     for (const std::string& name : {std::string("Azienda_1"), name2, name3}) {
@@ -96,7 +95,7 @@ TEST_F(RunOutcomes, BlankEdgedCodesAreCarriedAndCounted) {
             "INSERT INTO MOV_MAG (Progr_Mov_Mag, CodArt, Dep, Qta) VALUES (9100, 'K011', '01', 4), "
             "(9101, ' k011 ', '02', 5), (9102, ' K011 ', '01', 6)");
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::Completed);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     const std::string line =
         "AZIENDA N. 1: 2 CODICI ARTICOLO CON SPAZI INIZIALI O FINALI, ABBINATI AI MOVIMENTI SENZA GLI SPAZI";
@@ -126,7 +125,7 @@ TEST_F(RunOutcomes, ADataFolderThatIsALinkElsewhereIsTheInstallations) {
                                     share / "dati" / "esercizi" / "Azienda_3" / Opening);
     const std::string closing3 = fileBytes(closingArchive(3));
 
-    EXPECT_EQ(runReopening(ctx), RunOutcome::CompletedWithErrors);
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
     EXPECT_TRUE(opened(share / "dati" / "esercizi" / "Azienda_1" / Opening / "dati.mdb"));
     EXPECT_FALSE(stdfs::is_symlink(share / "dati" / "esercizi" / "Azienda_1" / Opening));
@@ -168,25 +167,29 @@ TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     for (const int n : {1, 3, 7}) stdfs::create_directories(companyFolder(n) / Opening);
     stdfs::permissions(companyFolder(3), stdfs::perms::none);
 
-    bool found = true;
-    bool checked = true;
+    archive::Companies found;
+    archive::Companies judged;
     std::vector<CompanyPreview> previewed;
     {
         const AsAnOperator operatorAccount;
         found = discoverCompanies(ctx);
+        std::vector<archive::Company> companies = found.list;
         // Company 3 as the discovery would list it, were its folder readable.
-        ctx.companyEntries[3] =
-            archive::companyEntry(layout::closingArchivePath(ctx.rootPath, 3), archive::ActiveState);
-        checked = decideOpenings(ctx);
-        previewed = previewCompanies(locateInstallation(0, false));
+        companies.push_back(
+            {3, layout::companyArchivePath(ctx.rootPath, 3, test::TestYears.closing), archive::CompanyState::ToOpen});
+        judged = decideOpenings(ctx, companies);
+        previewed = previewCompanies(locateInstallation(RunOptions{}), test::TestYears);
     }
     stdfs::permissions(companyFolder(3), stdfs::perms::owner_all);
 
-    EXPECT_FALSE(found);
-    EXPECT_FALSE(checked);
-    EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[1]).state, archive::ActiveState);
-    EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[7]).state, archive::ActiveState);
-    EXPECT_EQ(archive::splitCompanyEntry(ctx.companyEntries[3]).state, archive::UncheckedState);
+    EXPECT_EQ(found.failures.size(), 1U);
+    EXPECT_EQ(judged.failures.size(), 1U);
+    ASSERT_EQ(judged.list.size(), 3U);
+    std::vector<std::pair<int, archive::CompanyState>> states;
+    for (const archive::Company& company : judged.list) states.emplace_back(company.number, company.state);
+    EXPECT_THAT(states, testing::ElementsAre(testing::Pair(1, archive::CompanyState::ToOpen),
+                                             testing::Pair(7, archive::CompanyState::ToOpen),
+                                             testing::Pair(3, archive::CompanyState::Unchecked)));
     const auto texts = messageTexts(ui);
     ASSERT_EQ(texts.size(), 2U) << testing::PrintToString(texts);
     EXPECT_THAT(texts[0], testing::StartsWith("Error 70 ("));
@@ -210,7 +213,7 @@ TEST_F(RunOutcomes, OneUnreadableCompanyFolderIsReportedAlone) {
     stdfs::permissions(companyFolder(3), stdfs::perms::none);
     {
         const AsAnOperator operatorAccount;
-        outcome = runReopening(ctx);
+        outcome = runReopening(ctx, chosen);
     }
     stdfs::permissions(companyFolder(3), stdfs::perms::owner_all);
     EXPECT_EQ(outcome, RunOutcome::Stopped);

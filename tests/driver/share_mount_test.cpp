@@ -49,8 +49,8 @@ protected:
     }
 
     Finished riapri(const std::string& arguments, const std::string& extra = "") const {
-        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
-                              "-03-05 " + extra,
+        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() +
+                              "' RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05 " + extra,
                           RIAPRI_PROGRAM, arguments);
     }
     std::vector<std::string> besideData() const {

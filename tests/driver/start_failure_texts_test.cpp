@@ -43,7 +43,7 @@ TEST_P(StartFailureTexts, AreTheSameInEveryMode) {
     install({1});
     const StartFailure& c = GetParam();
     const std::string environment =
-        c.environment(drive.root()) + " RIAPRI_TODAY=" + std::to_string(OpeningYear) + "-03-05";
+        c.environment(drive.root()) + " RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05";
     std::string first;
     for (const std::string& mode : Modes) {
         SCOPED_TRACE(mode);
@@ -91,9 +91,9 @@ using WrongClosingYear = RunFixture;
 
 TEST_F(WrongClosingYear, NoArchiveOfItIsNamedWithItsSetting) {
     install({1});
-    const std::string year = std::to_string(ClosingYear - 3);
+    const std::string year = std::to_string(test::TestYears.closing - 3);
     const std::string environment = "RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_CLOSING_YEAR=" + year +
-                                    " RIAPRI_TODAY=" + std::to_string(ClosingYear - 2) + "-03-05";
+                                    " RIAPRI_TODAY=" + std::to_string(test::TestYears.closing - 2) + "-03-05";
     for (const std::string mode : {"--preview", "--unattended"}) {
         SCOPED_TRACE(mode);
         const Finished finished = runProcess(environment, RIAPRI_PROGRAM, mode);
@@ -101,8 +101,9 @@ TEST_F(WrongClosingYear, NoArchiveOfItIsNamedWithItsSetting) {
         EXPECT_NE(finished.out.find("Azienda_1\\" + year + "\\dati.mdb"), std::string::npos) << finished.out;
         EXPECT_NE(finished.out.find("RIAPRI_CLOSING_YEAR"), std::string::npos) << finished.out;
     }
-    EXPECT_FALSE(std::filesystem::exists(made.root / ("Copia_dati_0503" + std::to_string(ClosingYear - 2))));
-    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(ClosingYear - 2)));
+    EXPECT_FALSE(
+        std::filesystem::exists(made.root / ("Copia_dati_0503" + std::to_string(test::TestYears.closing - 2))));
+    EXPECT_FALSE(std::filesystem::exists(companyFolder(1) / std::to_string(test::TestYears.closing - 2)));
 }
 
 }  // namespace

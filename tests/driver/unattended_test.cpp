@@ -67,12 +67,12 @@ TEST_F(Unattended, FailureOfAStepExitsWithOne) {
 TEST_F(Unattended, OutsideTheOpeningYearTouchesNothing) {
     install({1});
     const auto before = folderTree(drive.root());
-    for (const DateTime& today :
-         {DateTime{ClosingYear, 12, 31, 23, 0, 0, false}, DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}}) {
+    for (const DateTime& today : {DateTime{test::TestYears.closing, 12, 31, 23, 0, 0, false},
+                                  DateTime{test::TestYears.opening() + 1, 1, 1, 0, 0, 0, false}}) {
         clock.value = today;
         EXPECT_EQ(run({"--unattended"}), 2);
         EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str().find(std::to_string(OpeningYear)), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(std::to_string(test::TestYears.opening())), std::string::npos) << err.str();
     }
     EXPECT_EQ(folderTree(drive.root()), before);
 }
@@ -108,7 +108,7 @@ ProgramResult runProgram(const std::string& environment, const std::string& argu
 TEST_F(Unattended, TheProgramRunsUnattendedAsABlackBox) {
     install({1, 3});
     const std::string environment = "RIAPRI_DRIVE_C='" + drive.root().string() +
-                                    "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
+                                    "' RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) +
                                     "-03-05 QT_QPA_PLATFORM=offscreen";
 
     const ProgramResult result = runProgram(environment, "--unattended");
@@ -121,9 +121,9 @@ TEST_F(Unattended, TheProgramRunsUnattendedAsABlackBox) {
     EXPECT_TRUE(std::filesystem::exists(openingArchive(3)));
     EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA'"), 0);
 
-    const ProgramResult late = runProgram(
-        "RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear + 1) + "-01-01",
-        "--unattended");
+    const ProgramResult late = runProgram("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" +
+                                              std::to_string(test::TestYears.opening() + 1) + "-01-01",
+                                          "--unattended");
     EXPECT_EQ(late.status, 2);
     EXPECT_EQ(late.out, "");
 }
@@ -144,8 +144,8 @@ TEST_F(Unattended, TheProgramTakesItsSettingsFromTheUsersFile) {
     install({1});
     // The suite's data on drive S: (the system database and workgroup stay on C:).
     std::filesystem::rename(drive.host("Server"), driveS.path() / "Server");
-    const std::string settings =
-        "RIAPRI_DRIVE_C=" + drive.root().string() + "\nRIAPRI_TODAY=" + std::to_string(OpeningYear) + "-03-05\n";
+    const std::string settings = "RIAPRI_DRIVE_C=" + drive.root().string() +
+                                 "\nRIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05\n";
     std::ofstream(config.path() / "riapri.conf") << settings;
     const std::string environment =
         "-u RIAPRI_DRIVE_C -u RIAPRI_TODAY XDG_CONFIG_HOME='" + config.path().string() + "'";
@@ -159,8 +159,8 @@ TEST_F(Unattended, TheProgramTakesItsSettingsFromTheUsersFile) {
         << settings << "RIAPRI_DRIVE_S=" << (driveS.path() / "Server").string() << "\n";
     const ProgramResult mapped = runProgram(environment, "--unattended --source SERVER");
     EXPECT_EQ(mapped.status, 0) << mapped.out;
-    const auto opened =
-        driveS.path() / "Server/Struvia/dati/esercizi/Azienda_1" / std::to_string(OpeningYear) / "dati.mdb";
+    const auto opened = driveS.path() / "Server/Struvia/dati/esercizi/Azienda_1" /
+                        std::to_string(test::TestYears.opening()) / "dati.mdb";
     ASSERT_TRUE(std::filesystem::exists(opened));
     EXPECT_EQ(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov <> 'RIAPERTURA'"), 0);
     EXPECT_GT(queryNumber(opened, "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);

@@ -54,8 +54,8 @@ void leaveHotJournal(const stdfs::path& database, const std::string& table) {
 class WrittenPaths : public RunFixture {
 protected:
     Finished riapri(const std::string& arguments, const std::string& extra = "") const {
-        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + std::to_string(OpeningYear) +
-                              "-03-05 " + extra,
+        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() +
+                              "' RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05 " + extra,
                           RIAPRI_PROGRAM, arguments);
     }
     stdfs::path lockFile() const { return made.root / "riapri.lock"; }
@@ -76,8 +76,10 @@ TEST_F(WrittenPaths, TheSafetyCopyIsNeverWrittenThroughALinkAtItsTemporaryName) 
     // The copy is a folder of its own, whole, and the planted link is gone.
     EXPECT_TRUE(stdfs::is_directory(stdfs::symlink_status(safetyCopy())));
     EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(made.root / (".riapri-copy-" + copyName()))));
-    EXPECT_EQ(dumpDatabase(safetyCopy() / "esercizi" / "Azienda_1" / std::to_string(ClosingYear) / "dati.mdb").empty(),
-              false);
+    EXPECT_EQ(
+        dumpDatabase(safetyCopy() / "esercizi" / "Azienda_1" / std::to_string(test::TestYears.closing) / "dati.mdb")
+            .empty(),
+        false);
     const Finished list = riapri("--restore");
     EXPECT_NE(list.out.find("  " + copyName() + "  "), std::string::npos) << list.out;
 }
@@ -113,7 +115,7 @@ TEST_F(WrittenPaths, ARunAndARestoreNeverOverlapWhateverFoldersAreMissing) {
     stdfs::remove_all(made.dataFolder / "Tmp");
     const auto before = folderTree(drive.root());
     {
-        const InstallationLock other(layout::lockFilePath(layout::installationRoot(0, false, true, "", {})));
+        const InstallationLock other(layout::lockFilePath(layout::installationRoot(RunOptions{}, true, "", {})));
         ASSERT_TRUE(other.held());
         const Finished restore = riapri("--restore " + copyName() + " --yes");
         EXPECT_EQ(restore.status, 1) << restore.out;
@@ -146,7 +148,7 @@ TEST_F(WrittenPaths, AStopRightAfterTheLockChangesNothingAndSaysSo) {
 TEST_F(WrittenPaths, ARestoreTakesOnlyAWholeCopyOfTheInstallation) {
     install({1, 3});
     ASSERT_EQ(riapri("--unattended").status, 0);
-    const std::string closing = std::to_string(ClosingYear);
+    const std::string closing = std::to_string(test::TestYears.closing);
     const struct {
         const char* name;
         std::function<void(const stdfs::path&)> make;
@@ -280,8 +282,8 @@ TEST_F(WrittenPaths, ATemporaryFolderThatIsALinkStopsTheRunBeforeAnyChange) {
 TEST_F(WrittenPaths, TheReportIsNeitherWrittenThroughALinkNorIntoAFifo) {
     install({1});
     const stdfs::path report = made.dataFolder / "Tmp" /
-                               ("riepilogo_Riapertura_" + std::to_string(OpeningYear) + "_0503" +
-                                std::to_string(OpeningYear) + "_103015.html");
+                               ("riepilogo_Riapertura_" + std::to_string(test::TestYears.opening()) + "_0503" +
+                                std::to_string(test::TestYears.opening()) + "_103015.html");
     std::ofstream(outside.path() / "target.html") << "kept";
     const struct {
         const char* planted;

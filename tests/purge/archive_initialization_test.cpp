@@ -14,13 +14,13 @@
 #include "platform/error_codes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/small_installation.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri {
 namespace {
@@ -123,7 +123,7 @@ const Statements EmptiedDocuments = {
 
 // Stored dates are ISO text, so text order is time order; a null is never less than anything.
 const std::string EmptiedOldDueDates =
-    "DELETE FROM SCADENZIARIO WHERE scadenza < '" + std::to_string(ClosingYear) + "-12-31'";
+    "DELETE FROM SCADENZIARIO WHERE scadenza < '" + std::to_string(test::TestYears.closing) + "-12-31'";
 
 const std::vector<std::string> YearlyCounters = {
     "Progr_Fatture", "Progr_ddt",        "Progr_OrdCli",
@@ -174,7 +174,7 @@ protected:
     static void SetUpTestSuite() {
         installed = std::make_unique<Installed>();
         installed->closingFolder = installed->made.archives.front().parent_path();
-        installed->openingFolder = installed->closingFolder.parent_path() / std::to_string(OpeningYear);
+        installed->openingFolder = installed->closingFolder.parent_path() / std::to_string(test::TestYears.opening());
         installed->closingArchive = dumpArchive(installed->made.archives.front());
     }
     static void TearDownTestSuite() { installed.reset(); }
@@ -183,7 +183,7 @@ protected:
         // The opening-year folder starts as a copy of the closing-year one, as the run makes it.
         fs::remove_all(installed->openingFolder);
         fs::copy(installed->closingFolder, installed->openingFolder, fs::copy_options::recursive);
-        ui.ticked[Control::chklog] = false;
+        ctx.options.log = false;
         ctx.rootPath = "C:\\Program Files (x86)\\Terval\\Struvia\\";
         ctx.workgroupPath = layout::workgroupFile(true, "");
     }
@@ -203,7 +203,7 @@ protected:
         return dumpArchive(copy);
     }
 
-    bool run() { return purgeOpeningArchive(ctx, "Azienda_1"); }
+    bool run() { return !purgeOpeningArchive(ctx, 1); }
 
     void expectReportedFailure(long number) {
         ASSERT_EQ(ui.messages.size(), 1U);
@@ -212,13 +212,13 @@ protected:
         EXPECT_TRUE(text.ends_with(") in procedure INIZIALIZZAZIONE_FILE of Form frmRiapri")) << text;
         EXPECT_EQ(ui.messages.front().style, MsgStyle::Ok);
         EXPECT_EQ(ui.messages.front().title, "");
-        EXPECT_FALSE(ui.isTicked(Control::chkInizializzazione));
+        EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningArchivePurged));
     }
 
     static inline std::unique_ptr<Installed> installed;
     test::ScriptedOperator ui;
     test::FixedClock clock;
-    RunContext ctx{ui, clock};
+    RunContext ctx{ui, clock, test::TestYears};
 };
 
 // ---- Complete runs --------------------------------------------------------------------------
@@ -241,7 +241,7 @@ TEST_P(CompleteInitialisation, LeavesExactlyTheExpectedArchive) {
 
     EXPECT_EQ(dumpArchive(archive()), expected);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
-    EXPECT_TRUE(ui.isTicked(Control::chkInizializzazione));
+    EXPECT_TRUE(ui.notifiedOf(RunEvent::Kind::OpeningArchivePurged));
     EXPECT_EQ(ui.progressTexts,
               (std::vector<std::string>{"STO INIZIALIZZANDO IL NUOVO ARCHIVIO...", "STO RESETTANDO I PROGRESSIVI..."}));
 }
@@ -351,15 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Outcome>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Initialisation, DueDatesBeforeTheClosingYearsLastDayGo) {
-    const std::string y = std::to_string(ClosingYear);
+    const std::string y = std::to_string(test::TestYears.closing);
     const std::vector<std::pair<std::string, bool>> dates = {
-        {std::to_string(ClosingYear - 1) + "-12-31 00:00:00", false},
+        {std::to_string(test::TestYears.closing - 1) + "-12-31 00:00:00", false},
         {y + "-12-30 00:00:00", false},
         {y + "-12-30 23:59:59", false},
         {y + "-12-31 00:00:00", true},
         {y + "-12-31 18:30:00", true},
         {y + "-12-31 23:59:59", true},
-        {std::to_string(OpeningYear) + "-01-01 00:00:00", true},
+        {std::to_string(test::TestYears.opening()) + "-01-01 00:00:00", true},
         {"", true},  // no due date
     };
     Statements inserts = {"DELETE FROM SCADENZIARIO"};

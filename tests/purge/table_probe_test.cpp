@@ -9,9 +9,9 @@
 #include "installation/installation.h"
 #include "platform/db/connection.h"
 #include "platform/sqlite/database.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "support/small_installation.h"
+#include "support/test_years.h"
 
 namespace riapri {
 namespace {
@@ -25,8 +25,8 @@ protected:
 
     // The Windows path of a file in the company's closing-year folder.
     static std::string archivePath(const std::string& fileName) {
-        return "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\" + std::to_string(ClosingYear) +
-               "\\" + fileName;
+        return "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\esercizi\\Azienda_1\\" +
+               std::to_string(test::TestYears.closing) + "\\" + fileName;
     }
     static std::filesystem::path hostPath(const std::string& fileName) {
         return installed->made.archives.front().parent_path() / fileName;

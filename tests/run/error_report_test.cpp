@@ -6,6 +6,7 @@
 #include "run/run_context.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
+#include "support/test_years.h"
 
 namespace riapri {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 TEST(ErrorReport, NamesNumberDescriptionAndProcedureInAPlainBox) {
     test::ScriptedOperator ui;
     test::FixedClock clock;
-    RunContext ctx(ui, clock);
+    RunContext ctx(ui, clock, test::TestYears);
 
     reportError(ctx, "COPIO_CARTELLA", Error(76, "Path not found"));
     reportError(ctx, "INIZIALIZZAZIONE_FILE", Error(-2147217865, "no table"));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/error.h"
-#include "riapri/years.h"
+#include "support/test_years.h"
 
 namespace riapri {
 namespace {
@@ -27,8 +27,9 @@ class InstallationRoot : public testing::TestWithParam<RootCase> {};
 
 TEST_P(InstallationRoot, FollowsTheFirstMatchingRule) {
     const RootCase& c = GetParam();
-    const std::string root = layout::installationRoot(c.source, c.zeta, c.x86, c.cartella,
-                                                      [] { return db::Value("\\\\server\\Struvia\\"); });
+    const RunOptions options{c.source == 0 ? Source::Local : Source::Server, c.zeta, true};
+    const std::string root =
+        layout::installationRoot(options, c.x86, c.cartella, [] { return db::Value("\\\\server\\Struvia\\"); });
     EXPECT_EQ(root, c.expected);
 }
 
@@ -45,22 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{-1, false, true, "Programmi", "\\\\server\\Struvia\\"}));
 
 TEST(InstallationRootRule, LocalSourceNeverReadsTheSystemRow) {
-    EXPECT_EQ(layout::installationRoot(0, false, true, "Programmi", percorsoMustNotBeRead),
+    EXPECT_EQ(layout::installationRoot({Source::Local, false, true}, true, "Programmi", percorsoMustNotBeRead),
               "C:\\Program Files (x86)\\Terval\\Struvia\\");
-    EXPECT_EQ(layout::installationRoot(0, true, false, "Programmi", percorsoMustNotBeRead), "c:\\Programmi\\Struvia\\");
+    EXPECT_EQ(layout::installationRoot({Source::Local, true, true}, false, "Programmi", percorsoMustNotBeRead),
+              "c:\\Programmi\\Struvia\\");
 }
 
 TEST(InstallationRootRule, ServerRootWithoutFinalBackslashIsUsedUnchanged) {
-    const std::string root =
-        layout::installationRoot(1, false, true, "Programmi", [] { return db::Value("D:\\Struvia"); });
+    const std::string root = layout::installationRoot({Source::Server, false, true}, true, "Programmi",
+                                                      [] { return db::Value("D:\\Struvia"); });
     EXPECT_EQ(root, "D:\\Struvia");
-    EXPECT_EQ(layout::closingArchivePath(root, 3),
-              "D:\\Struviadati\\esercizi\\Azienda_3\\" + std::to_string(ClosingYear) + "\\dati.mdb");
+    EXPECT_EQ(layout::companyArchivePath(root, 3, test::TestYears.closing),
+              "D:\\Struviadati\\esercizi\\Azienda_3\\" + std::to_string(test::TestYears.closing) + "\\dati.mdb");
 }
 
 TEST(InstallationRootRule, NullServerRootIsAFailure) {
     const auto nullRoot = [] { return db::Null; };
-    EXPECT_THROW(layout::installationRoot(1, false, true, "Programmi", nullRoot), Error);
+    EXPECT_THROW(layout::installationRoot({Source::Server, false, true}, true, "Programmi", nullRoot), Error);
 }
 
 TEST(WorkgroupRule, FollowsOnlyTheProgramFilesFolder) {
@@ -85,21 +87,24 @@ TEST(ConnectionStrings, CarryTheConfiguredPasswordAndThePaths) {
     unsetenv("RIAPRI_DB_PASSWORD");
 }
 
-TEST(ConnectionStrings, CompanyFormSpellsTheFolderItsOwnWay) {
+TEST(ConnectionStrings, CompanyFormNamesTheCompanysArchiveOfTheYear) {
     unsetenv("RIAPRI_DB_PASSWORD");
-    EXPECT_EQ(layout::companyArchiveConnectionString("c:\\Root\\", "Azienda_10", 2024, "c:\\S.mdw"),
+    EXPECT_EQ(layout::companyArchiveConnectionString("c:\\Root\\", 10, 2024, "c:\\S.mdw"),
               "Provider=Microsoft.Jet.OLEDB.4.0;Password=kR482930tQ;User ID=Operatore;Data "
-              "Source=c:\\Root\\Dati\\Esercizi\\Azienda_10\\2024\\dati.mdb;Persist Security Info=True;Jet "
+              "Source=c:\\Root\\dati\\esercizi\\Azienda_10\\2024\\dati.mdb;Persist Security Info=True;Jet "
               "OLEDB:System database=c:\\S.mdw");
 }
 
 TEST(Paths, PiecesAfterTheRoot) {
     EXPECT_EQ(layout::companyFolderName(7), "Azienda_7");
     EXPECT_EQ(layout::companyFolderName(10), "Azienda_10");
-    EXPECT_EQ(layout::logFilePath("c:\\R\\"),
-              "c:\\R\\dati\\tmp\\log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
-    EXPECT_EQ(layout::closingArchivePath("c:\\R\\", 10),
-              "c:\\R\\dati\\esercizi\\Azienda_10\\" + std::to_string(ClosingYear) + "\\dati.mdb");
+    EXPECT_EQ(layout::logFilePath("c:\\R\\", 2031), "c:\\R\\dati\\tmp\\log_Riapertura_2031.txt");
+    EXPECT_EQ(layout::companyFolder("c:\\R\\", 10), "c:\\R\\dati\\esercizi\\Azienda_10");
+    EXPECT_EQ(layout::companyYearFolder("c:\\R\\", 10, 2030), "c:\\R\\dati\\esercizi\\Azienda_10\\2030");
+    EXPECT_EQ(layout::companyArchivePath("c:\\R\\", 10, 2030), "c:\\R\\dati\\esercizi\\Azienda_10\\2030\\dati.mdb");
+    // Inside a safety copy, which stands for the data folder.
+    EXPECT_EQ(layout::companyArchivePathIn("c:\\R\\Copia_dati_05032031", 2, 2031),
+              "c:\\R\\Copia_dati_05032031\\esercizi\\Azienda_2\\2031\\dati.mdb");
     EXPECT_EQ(layout::safetyCopyFolderName(DateTime::date(2024, 3, 5)), "Copia_dati_05032024");
     EXPECT_EQ(layout::safetyCopyFolderName(DateTime::date(2024, 12, 31)), "Copia_dati_31122024");
 }

@@ -15,6 +15,7 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_operator.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri {
 namespace {
@@ -24,7 +25,7 @@ protected:
     test::TempDrive drive;
     test::ScriptedOperator ui;
     test::FixedClock clock;
-    RunContext ctx{ui, clock};
+    RunContext ctx{ui, clock, test::TestYears};
     std::string logPath = "C:\\Root\\dati\\tmp\\log.txt";
     std::filesystem::path hostLog = drive.host("Root/dati/tmp/log.txt");
 
@@ -37,7 +38,7 @@ TEST_F(ProgressDisplay, LabelKeepsCapitalsListAndLogAreLowered) {
     ctx.setProgressText("Ripristino in corso articolo: ART'1 - PERCHÉ È così");
     ctx.setProgressText("");
 
-    EXPECT_EQ(ui.text(Control::lblArt), "");
+    EXPECT_EQ(ui.progressTexts.back(), "");
     EXPECT_EQ(ui.progressTexts.front(), "RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
     ASSERT_EQ(ui.events.size(), 3U);
     EXPECT_EQ(ui.events[0], "riapertura archivi conclusa con successo!");
@@ -87,7 +88,7 @@ TEST_F(ProgressDisplay, AHeldLogWritesOutWithinATenthOfASecondAndOnRelease) {
 // reaches the log at once, after the texts before it, and an exception ending the burst still
 // leaves every text in the log.
 TEST_F(ProgressDisplay, ABurstKeepsTheOrderOfTextsAndMessages) {
-    ctx.beginRun();
+    ctx.beginRun(RunOptions{});
     ctx.openLog(logPath);
     const std::string start = riapri::test::fileBytes(hostLog);
     {
@@ -107,12 +108,12 @@ TEST_F(ProgressDisplay, ABurstKeepsTheOrderOfTextsAndMessages) {
     EXPECT_EQ(ui.events, (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST_F(ProgressDisplay, LogLinesStopWhileTheOptionIsNotTicked) {
+TEST_F(ProgressDisplay, LogLinesFollowTheLogOption) {
     ctx.log.open(logPath);
     ctx.setProgressText("ONE");
-    ui.ticked[Control::chklog] = false;
+    ctx.options.log = false;
     ctx.setProgressText("TWO");
-    ui.ticked[Control::chklog] = true;
+    ctx.options.log = true;
     ctx.setProgressText("THREE");
     EXPECT_EQ(ui.events.size(), 3U);
     EXPECT_EQ(riapri::test::fileBytes(hostLog), "\"one\"\r\n\"three\"\r\n");
@@ -132,13 +133,13 @@ TEST_F(ProgressDisplay, ReopeningAppendsToTheSameFile) {
 
 TEST_F(ProgressDisplay, WritingWithoutAnOpenLogFails) {
     EXPECT_THROW(ctx.setProgressText("NO LOG"), Error);
-    ui.ticked[Control::chklog] = false;
+    ctx.options.log = false;
     EXPECT_NO_THROW(ctx.setProgressText("NO LOG"));
 }
 
 TEST_F(ProgressDisplay, ARunsPartOfTheLogBeginsWithItsStartAndHoldsEveryMessage) {
     clock.value = DateTime{2024, 3, 5, 9, 7, 3, false};
-    ctx.beginRun();
+    ctx.beginRun(RunOptions{});
     ui.answers.push_back(MsgAnswer::Yes);
     ctx.ui.messageBox("Prima\r\nContinuare?", MsgStyle::YesNoExclamation, "Terval");
     clock.value = DateTime{2024, 3, 5, 9, 8, 0, false};
@@ -146,12 +147,12 @@ TEST_F(ProgressDisplay, ARunsPartOfTheLogBeginsWithItsStartAndHoldsEveryMessage)
     ctx.setProgressText("ARTICOLO: A1 - VITE\nLUNGA");
     ctx.ui.messageBox("Error 76 (Path not found - folder C:\\X) in procedure COPIO_CARTELLA of Form frmRiapri",
                       MsgStyle::Ok, "");
-    ui.ticked[Control::chklog] = false;
+    ctx.options.log = false;
     ctx.ui.messageBox("NOT LOGGED", MsgStyle::Ok, "");
-    ui.ticked[Control::chklog] = true;
+    ctx.options.log = true;
 
     // A second run in the same window begins its own part.
-    ctx.beginRun();
+    ctx.beginRun(RunOptions{});
     ctx.ui.messageBox("SECONDA", MsgStyle::YesNoExclamation, "Terval");
     ctx.openLog(logPath);
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "riapri/years.h"
-
 namespace riapri {
 namespace {
 
@@ -12,15 +10,12 @@ TEST(DateWindow, EnablesTheRunOnlyWithinTheOpeningYear) {
         DateTime today;
         bool enabled;
     } cases[] = {
-        {DateTime{ClosingYear, 12, 31, 23, 59, 59, false}, false},
-        {DateTime{OpeningYear, 1, 1, 0, 0, 0, false}, true},
-        {DateTime{OpeningYear, 6, 15, 12, 0, 0, false}, true},
-        {DateTime{OpeningYear, 12, 31, 23, 59, 59, false}, true},
-        {DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}, false},
-        {DateTime{ClosingYear - 5, 6, 1, 0, 0, 0, false}, false},
+        {DateTime{2030, 12, 31, 23, 59, 59, false}, false}, {DateTime{2031, 1, 1, 0, 0, 0, false}, true},
+        {DateTime{2031, 6, 15, 12, 0, 0, false}, true},     {DateTime{2031, 12, 31, 23, 59, 59, false}, true},
+        {DateTime{2032, 1, 1, 0, 0, 0, false}, false},      {DateTime{2025, 6, 1, 0, 0, 0, false}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(withinOpeningYear(c.today), c.enabled) << c.today.toStorage();
+        EXPECT_EQ(withinOpeningYear(c.today, FiscalYears{2030}), c.enabled) << c.today.toStorage();
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(MovementTotals, EveryArticleGetsThePlainSumOfItsMovementsPerDepot) {
     const auto expected = movementSums(closingArchive());
     const auto articles = test::queryRows(closingArchive(), "select CodArt from ANAG_ART");
     ASSERT_GT(articles.size(), expected.size()) << "some article should have no movement at all";
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
     const auto totals = stock::MovementTotals::sum(archive);
     for (const auto& article : articles) {
@@ -46,7 +46,7 @@ TEST_F(MovementTotals, CodesMatchWhateverTheLetterCaseOfAnyLetter) {
         "('straße', '01', 7), ('STRAẞE', '01', 1), ('STRASSE', '01', 1000), ('strasse', '02', 1000),"
         "('ΣΟΦΊΑ', '03', 4), ('σοφία', '03', 0.25), ('ART''0003', '04', 6), ('art''0003', '04', 1),"
         "('art00004', '05', -2), ('ART00004 ', '05', 1000), ('ART 00004', '05', 1), ('Ǆ1', '01', 3), ('ǆ1', '01', 1)");
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
     const auto totals = stock::MovementTotals::sum(archive);
 
     const struct {
@@ -75,14 +75,14 @@ TEST_F(MovementTotals, OnlyTheTwoDigitDepotCodeCounts) {
                   "('ART00005', '1', 7), ('ART00005', ' 1', 11), ('ART00005', '001', 17), ('ART00005', '01 ', 19),"
                   "('ART00005', 1, 23), ('ART00005', null, 29), ('ART00005', '06', 31),"
                   "('ART00005', '02', 2.5), ('ART00005', '05', -4.25)");
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
     EXPECT_EQ(totalsOf(archive, "ART00005"), (test::DepotSums{0, 2.5, 0, 0, -4.25}));
 }
 
 TEST_F(MovementTotals, NegativeAndZeroSumsAreKeptAsTheyAre) {
     const auto sums = movementSums(closingArchive());
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
     const auto totals = stock::MovementTotals::sum(archive);
 
     const auto negative = totals.of("ART00007");
@@ -110,7 +110,7 @@ TEST_F(MovementTotals, QuantitiesCountAsTheEngineSumsThemAndATotalMustBeAFiniteN
     // The engine's own figures for the text quantities, so that the test states what it relies on.
     ASSERT_EQ(test::queryNumber(closingArchive(), "select sum(Qta) from MOV_MAG where CodArt = 'TESTO' and Dep = '01'"),
               3.0);
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
     const auto totals = stock::MovementTotals::sum(archive);
 
     EXPECT_EQ(totals.of("TESTO"), (test::DepotSums{3, 0, 2.5, 0, 1}));
@@ -136,7 +136,7 @@ TEST_F(MovementTotals, QuantitiesCountAsTheEngineSumsThemAndATotalMustBeAFiniteN
 }
 
 TEST_F(MovementTotals, AFailureOfTheArchiveReachesTheCaller) {
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
     test::execute(closingArchive(), "alter table MOV_MAG rename column Qta to Quantita");
 
     EXPECT_THROW(stock::MovementTotals::sum(archive), Error);

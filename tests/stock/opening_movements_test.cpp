@@ -31,7 +31,7 @@ const std::string MovementColumns =
 class OpeningMovements : public test::StockTest {
 protected:
     OpeningMovements() {
-        clock.value = DateTime{OpeningYear, 1, 2, 9, 5, 7, false};
+        clock.value = DateTime{test::TestYears.opening(), 1, 2, 9, 5, 7, false};
         // Stock that exercises each rule: both depots (one negative), depot 2 only with a null VAT
         // code, a null and a zero, nothing at all.
         test::execute(closingArchive(),
@@ -45,7 +45,7 @@ protected:
 
     // The movements the closing-year article table calls for, numbered from `counter`.
     std::vector<std::vector<std::string>> expectedMovements(long long counter) const {
-        const std::string date = "'" + std::to_string(OpeningYear) + "-01-01 00:00:00'";
+        const std::string date = "'" + std::to_string(test::TestYears.opening()) + "-01-01 00:00:00'";
         std::vector<std::vector<std::string>> rows;
         for (const auto& a : test::queryRows(closingArchive(),
                                              "select quote(CodArt), quote(CodIva), quote(CostoMedio), "
@@ -89,7 +89,7 @@ protected:
             << message.text;
         EXPECT_EQ(message.style, MsgStyle::Ok);
         EXPECT_EQ(message.title, "");
-        EXPECT_FALSE(ui.isTicked(Control::chkCreazioneMagazzino));
+        EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningMovementsWritten));
     }
 };
 
@@ -101,7 +101,7 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     const auto expected = expectedMovements(start);
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
-    EXPECT_TRUE(createOpeningMovements(ctx, Company));
+    EXPECT_EQ(createOpeningMovements(ctx, Company), std::nullopt);
 
     EXPECT_TRUE(ui.messages.empty());
     const auto written = test::queryRows(openingArchive(), MovementColumns);
@@ -128,9 +128,9 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     }
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
     // The mark of the completed opening, with the time the clock gave.
-    EXPECT_EQ(
-        test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
-        (std::vector<std::vector<std::string>>{{std::to_string(OpeningYear), clock.now().toStorage(), "riapri"}}));
+    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
+              (std::vector<std::vector<std::string>>{
+                  {std::to_string(test::TestYears.opening()), clock.now().toStorage(), "riapri"}}));
 
     ASSERT_FALSE(ui.progressTexts.empty());
     EXPECT_EQ(ui.progressTexts.front(), Started);
@@ -143,14 +143,12 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     opening.push_back("pointer: 11");
     ASSERT_GT(ui.calls.size(), opening.size());
     EXPECT_EQ(std::vector<std::string>(ui.calls.begin(), ui.calls.begin() + opening.size()), opening);
-    const std::vector<std::string> ending = {"tick: chkRipristinoMagazzino 1", "enable: cmd 1",
-                                             "tick: chkCreazioneMagazzino 1",  "pointer: 0",
-                                             "progress: " + Completed,         "event: " + lowered(Completed)};
+    const std::vector<std::string> ending = {"notify: stock-recomputed", "notify: opening-movements-written",
+                                             "pointer: 0", "progress: " + Completed, "event: " + lowered(Completed)};
     EXPECT_EQ(std::vector<std::string>(ui.calls.end() - ending.size(), ui.calls.end()), ending);
-    EXPECT_TRUE(ui.isTicked(Control::chkCreazioneMagazzino));
-    EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
+    EXPECT_TRUE(ui.notifiedOf(RunEvent::Kind::OpeningMovementsWritten));
+    EXPECT_TRUE(ui.notifiedOf(RunEvent::Kind::StockRecomputed));
     EXPECT_EQ(ui.pointer, Pointer::Default);
-    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counter, OpeningMovementsFromCounter, testing::Values(0LL, 250LL));
@@ -174,7 +172,6 @@ TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNoth
               (std::vector<std::string>{"message: Ripertura Magazzino Già esistente, impossibile continuare!",
                                         "pointer: 0", "end"}));
     EXPECT_TRUE(ui.ended);
-    ctx.closingArchive.Close();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(test::dumpDatabase(closingArchive()), closingBefore);
 }
@@ -184,7 +181,7 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     test::execute(closingArchive(), "delete from ANAG_ART");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
 
-    EXPECT_TRUE(createOpeningMovements(ctx, Company));
+    EXPECT_EQ(createOpeningMovements(ctx, Company), std::nullopt);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Articolo trovato");
@@ -192,12 +189,12 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     EXPECT_EQ(ui.messages[0].title, "Terval");
     // The opening is complete with nothing to carry: its mark is all the archive receives.
     EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Programma from RIAPRI_APERTURA"),
-              (std::vector<std::vector<std::string>>{{std::to_string(OpeningYear), "riapri"}}));
+              (std::vector<std::vector<std::string>>{{std::to_string(test::TestYears.opening()), "riapri"}}));
     test::execute(openingArchive(), "drop table RIAPRI_APERTURA");
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Started, "event: " + lowered(Started),
                                                   "message: Nessun Articolo trovato"}));
-    EXPECT_FALSE(ui.isTicked(Control::chkCreazioneMagazzino));
+    EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningMovementsWritten));
 }
 
 TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovements) {
@@ -210,20 +207,21 @@ TEST_F(OpeningMovements, AFailureOnTheLastArticleLeavesNoneOfTheCompanysMovement
     const std::string openingBefore = test::dumpDatabase(openingArchive());
     ASSERT_GT(expectedMovements(0).size(), 2U);
 
-    EXPECT_FALSE(createOpeningMovements(ctx, Company));
+    EXPECT_NE(createOpeningMovements(ctx, Company), std::nullopt);
 
     expectReported();
-    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
+    // Nothing holds the closing-year archive after the failure: another user may take it whole.
+    EXPECT_NO_THROW(test::execute(closingArchive(), "BEGIN EXCLUSIVE; ROLLBACK;"));
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(counter(), 0.0);
     // The hourglass and the step's text stay, so the operator sees where it stopped.
     EXPECT_EQ(ui.pointer, Pointer::Busy);
-    EXPECT_EQ(ui.text(Control::lblArt), Started);
+    EXPECT_EQ(ui.progressTexts.back(), Started);
 
     // Nothing is left holding either archive: the step runs again once the row is accepted.
     test::execute(openingArchive(), "drop trigger rifiutato");
     ui.messages.clear();
-    EXPECT_TRUE(createOpeningMovements(ctx, Company));
+    EXPECT_EQ(createOpeningMovements(ctx, Company), std::nullopt);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(test::queryRows(openingArchive(), MovementColumns), expectedMovements(0));
 }
@@ -237,7 +235,7 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
                   "begin select raise(abort, 'articolo bloccato'); end;");
     const std::string openingBefore = test::dumpDatabase(openingArchive());
 
-    EXPECT_FALSE(createOpeningMovements(ctx, Company));
+    EXPECT_NE(createOpeningMovements(ctx, Company), std::nullopt);
 
     expectReported();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
@@ -246,7 +244,7 @@ TEST_F(OpeningMovements, AFailureOfTheRecomputationLeavesNothingOfTheOpening) {
               0);
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_NE(ui.progressTexts.back(), Completed);
-    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
+    EXPECT_NO_THROW(test::execute(closingArchive(), "BEGIN EXCLUSIVE; ROLLBACK;"));
 }
 
 TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothing) {
@@ -266,13 +264,13 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
         ASSERT_TRUE(reading->step());  // a statement in progress holds the reader's lock
     };
 
-    EXPECT_FALSE(createOpeningMovements(ctx, Company));
+    EXPECT_NE(createOpeningMovements(ctx, Company), std::nullopt);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text,
               "Error 3218 (Could not update; currently locked.) in procedure "
               "CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri");
-    EXPECT_FALSE(ui.ticked[Control::chkCreazioneMagazzino]);
+    EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningMovementsWritten));
 
     // Once the reader is gone the archive is found as the purge left it: no movement, no
     // recomputed stock, no mark.
@@ -285,7 +283,7 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
 TEST_F(OpeningMovements, AMissingOpeningYearArchiveIsReportedWithNothingWritten) {
     const std::string closingBefore = test::dumpDatabase(closingArchive());
 
-    EXPECT_FALSE(createOpeningMovements(ctx, Company));
+    EXPECT_NE(createOpeningMovements(ctx, Company), std::nullopt);
 
     expectReported();
     EXPECT_FALSE(std::filesystem::exists(openingArchive()));

@@ -12,7 +12,6 @@
 
 #include "installation/installation.h"
 #include "platform/db/connection.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "support/fixed_clock.h"
@@ -20,6 +19,7 @@
 #include "support/scripted_operator.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri::test {
 
@@ -57,11 +57,11 @@ struct GeneratedDrive {
 // A generated company on a temporary drive C:, and the run context of a window over it.
 class StockTest : public testing::Test {
 protected:
-    static inline const std::string Company = "Azienda_1";
+    static constexpr int Company = 1;
 
     StockTest() {
         // The progress texts go to the event list only; no log file is open in these tests.
-        ui.ticked[Control::chklog] = false;
+        ctx.options.log = false;
         copyGeneratedDrive();
         made = GeneratedDrive::get().made;
         const stdfs::path from = GeneratedDrive::get().root;
@@ -81,7 +81,7 @@ protected:
 
     const stdfs::path& closingArchive() const { return made.archives.front(); }
     stdfs::path openingArchive() const {
-        return closingArchive().parent_path().parent_path() / std::to_string(OpeningYear) / "dati.mdb";
+        return closingArchive().parent_path().parent_path() / std::to_string(test::TestYears.opening()) / "dati.mdb";
     }
 
     // The opening-year archive as the earlier steps of a run leave it: a copy of the closing
@@ -130,7 +130,7 @@ protected:
     TempDrive drive;
     ScriptedOperator ui;
     FixedClock clock;
-    RunContext ctx{ui, clock};
+    RunContext ctx{ui, clock, test::TestYears};
     installation::Installation made;
 };
 

@@ -38,25 +38,24 @@ TEST_F(StockRecomputation, EveryArticlesStoredStockBecomesTheSumsOfItsMovements)
     for (const auto& [code, stock] : before) {
         for (std::size_t d = 0; d < 5; ++d) ASSERT_NE(stock[d], sumsOr0(sums, code)[d]) << code << " depot " << d + 1;
     }
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
-    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, archive), Recomputation::Done);
     // Writes outside a transaction reach the file for other readers once the connection closes.
     archive.Close();
 
     const auto after = storedStock(closingArchive());
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [code, stock] : after) EXPECT_EQ(stock, sumsOr0(sums, code)) << code;
-    EXPECT_TRUE(ui.isTicked(Control::chkRipristinoMagazzino));
-    EXPECT_TRUE(ui.enabled[Control::cmd]);
+    EXPECT_TRUE(ui.notifiedOf(RunEvent::Kind::StockRecomputed));
     EXPECT_EQ(ui.pointer, Pointer::Busy);
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
-    recomputeStock(ctx, archive, Company);
+    recomputeStock(ctx, archive);
 
     const auto expected = expectedProgress();
     EXPECT_EQ(ui.progressTexts, expected);
@@ -68,7 +67,7 @@ TEST_F(StockRecomputation, ArticlesAreWrittenInCodeOrderWithTheirDescriptions) {
         calls.push_back("progress: " + text);
         calls.push_back("event: " + text::LCase(text));
     }
-    calls.insert(calls.end(), {"tick: chkRipristinoMagazzino 1", "enable: cmd 1"});
+    calls.insert(calls.end(), {"notify: stock-recomputed"});
     EXPECT_EQ(ui.calls, calls);
     // A code with an apostrophe is shown as read, and a null description adds nothing.
     const auto shows = [&](const std::string& prefix, bool alone) {
@@ -90,9 +89,9 @@ TEST_F(StockRecomputation, CodesOutsideAsciiGetTheirMovementsWhateverTheLetterCa
                   "insert into MOV_MAG (CodArt, Dep, Qta) values ('CAFFÈ01', '01', 2), ('Caffè01', '01', 3),"
                   "('caffè01', '03', -1.5), ('straẞe', '02', 4), ('STRASSE', '02', 1000), ('σοφία', '05', 0.75);");
     const auto sums = movementSums(closingArchive());
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
-    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, archive), Recomputation::Done);
     archive.Close();
 
     const auto after = storedStock(closingArchive());
@@ -156,10 +155,10 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
         test::execute(closingArchive(), c.setUp);
         const std::string before = test::dumpDatabase(closingArchive());
         const std::size_t shown = ui.progressTexts.size();
-        db::Connection archive = openArchive(ClosingYear);
+        db::Connection archive = openArchive(test::TestYears.closing);
 
         try {
-            recomputeStock(ctx, archive, Company);
+            recomputeStock(ctx, archive);
             ADD_FAILURE() << "the pass went through";
         } catch (const Error& failure) {
             EXPECT_EQ(failure.number(), c.number);
@@ -169,7 +168,7 @@ TEST_F(StockRecomputation, AnArticleThatCannotBeWrittenSoundlyStopsThePassBefore
 
         EXPECT_EQ(test::dumpDatabase(closingArchive()), before);
         EXPECT_EQ(ui.progressTexts.size(), shown);
-        EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
+        EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::StockRecomputed));
     }
 }
 
@@ -211,10 +210,10 @@ TEST_F(StockRecomputation, ImportedCodesAreRecomputedByTheirKey) {
         copyGeneratedDrive();
         if (c.nullableCodes) test::execute(closingArchive(), nullableCodes);
         test::execute(closingArchive(), c.setUp);
-        db::Connection archive = openArchive(ClosingYear);
+        db::Connection archive = openArchive(test::TestYears.closing);
 
         int blankEdged = -1;
-        EXPECT_EQ(recomputeStock(ctx, archive, Company, &blankEdged), Recomputation::Done);
+        EXPECT_EQ(recomputeStock(ctx, archive, &blankEdged), Recomputation::Done);
         archive.Close();
 
         EXPECT_EQ(blankEdged, c.blankEdged);
@@ -240,9 +239,9 @@ TEST_F(StockRecomputation, ImportedCodesAreRecomputedByTheirKey) {
 TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
     test::execute(closingArchive(), "delete from ANAG_ART");
     const std::string before = test::dumpDatabase(closingArchive());
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
-    EXPECT_EQ(recomputeStock(ctx, archive, Company), Recomputation::NoArticles);
+    EXPECT_EQ(recomputeStock(ctx, archive), Recomputation::NoArticles);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Movimento trovato!");
@@ -250,8 +249,7 @@ TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
     EXPECT_EQ(ui.messages[0].title, "");
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close", "pointer: 0"}));
-    EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
-    EXPECT_FALSE(ui.enabled.contains(Control::cmd));
+    EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::StockRecomputed));
     archive.Close();
     EXPECT_EQ(test::dumpDatabase(closingArchive()), before);
 }
@@ -262,9 +260,9 @@ TEST_F(StockRecomputation, AFailureStopsThePassAndReachesTheCaller) {
                   "begin select raise(abort, 'riga bloccata'); end;");
     const auto sums = movementSums(closingArchive());
     const auto before = storedStock(closingArchive());
-    db::Connection archive = openArchive(ClosingYear);
+    db::Connection archive = openArchive(test::TestYears.closing);
 
-    EXPECT_THROW(recomputeStock(ctx, archive, Company), Error);
+    EXPECT_THROW(recomputeStock(ctx, archive), Error);
     archive.Close();
 
     // Articles before ART00006 in code order were written, it and the ones after it were not.
@@ -276,20 +274,19 @@ TEST_F(StockRecomputation, AFailureStopsThePassAndReachesTheCaller) {
         EXPECT_EQ(after.at(code), reached ? before.at(code) : sumsOr0(sums, code)) << code;
     }
     ASSERT_TRUE(reached);
-    EXPECT_FALSE(ui.isTicked(Control::chkRipristinoMagazzino));
-    EXPECT_FALSE(ui.enabled.contains(Control::cmd));
+    EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::StockRecomputed));
 }
 
 TEST_F(StockRecomputation, ASecondPassOnAnotherArchiveReopensTheListsThere) {
     prepareOpeningArchive();
     test::execute(openingArchive(), "insert into MOV_MAG (CodArt, Dep, Qta) values ('ART00002', '03', 9.75)");
     {
-        db::Connection closing = openArchive(ClosingYear);
-        recomputeStock(ctx, closing, Company);
+        db::Connection closing = openArchive(test::TestYears.closing);
+        recomputeStock(ctx, closing);
     }
-    db::Connection opening = openArchive(OpeningYear);
+    db::Connection opening = openArchive(test::TestYears.opening());
 
-    EXPECT_EQ(recomputeStock(ctx, opening, Company), Recomputation::Done);
+    EXPECT_EQ(recomputeStock(ctx, opening), Recomputation::Done);
     opening.Close();
 
     const auto after = storedStock(openingArchive());

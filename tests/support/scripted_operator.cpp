@@ -2,10 +2,29 @@
 
 namespace riapri::test {
 
-namespace {
-std::string flag(bool value) { return value ? "1" : "0"; }
-std::string name(Control control) { return std::string(objectName(control)); }
-}  // namespace
+std::string eventName(const RunEvent& event) {
+    switch (event.kind) {
+        case RunEvent::Kind::RunStarted:
+            return "run-started";
+        case RunEvent::Kind::RunOver:
+            return "run-over";
+        case RunEvent::Kind::CompaniesFound:
+            return "companies-found " + std::to_string(event.number);
+        case RunEvent::Kind::CompanyStarted:
+            return "company-started " + std::to_string(event.number);
+        case RunEvent::Kind::CompanyNamed:
+            return "company-named " + event.text;
+        case RunEvent::Kind::SafetyCopyStarted:
+            return "safety-copy-started";
+        case RunEvent::Kind::StockRecomputed:
+            return "stock-recomputed";
+        case RunEvent::Kind::OpeningArchivePurged:
+            return "opening-archive-purged";
+        case RunEvent::Kind::OpeningMovementsWritten:
+            return "opening-movements-written";
+    }
+    return "?";
+}
 
 MsgAnswer ScriptedOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
     calls.push_back("message: " + text);
@@ -21,7 +40,6 @@ MsgAnswer ScriptedOperator::messageBox(const std::string& text, MsgStyle style, 
 void ScriptedOperator::showProgressText(const std::string& text) {
     calls.push_back("progress: " + text);
     progressTexts.push_back(text);
-    texts[Control::lblArt] = text;
 }
 
 void ScriptedOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
@@ -33,36 +51,9 @@ void ScriptedOperator::appendEvent(const std::string& entry) {
     events.push_back(entry);
 }
 
-void ScriptedOperator::setTicked(Control checkBox, bool value) {
-    calls.push_back("tick: " + name(checkBox) + " " + flag(value));
-    ticked[checkBox] = value;
-}
-
-bool ScriptedOperator::isTicked(Control checkBox) const {
-    const auto found = ticked.find(checkBox);
-    return found != ticked.end() && found->second;
-}
-
-int ScriptedOperator::selectedIndex(Control) const { return sourceIndex; }
-
-void ScriptedOperator::setText(Control label, const std::string& value) {
-    calls.push_back("text: " + name(label) + " " + value);
-    texts[label] = value;
-}
-
-std::string ScriptedOperator::text(Control label) const {
-    const auto found = texts.find(label);
-    return found == texts.end() ? std::string() : found->second;
-}
-
-void ScriptedOperator::setEnabled(Control button, bool value) {
-    calls.push_back("enable: " + name(button) + " " + flag(value));
-    enabled[button] = value;
-}
-
-void ScriptedOperator::setLocked(Control textBox, bool value) {
-    calls.push_back("lock: " + name(textBox) + " " + flag(value));
-    locked[textBox] = value;
+void ScriptedOperator::notify(const RunEvent& event) {
+    calls.push_back("notify: " + eventName(event));
+    notified.push_back(event);
 }
 
 void ScriptedOperator::setPointer(Pointer value) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,10 @@ namespace riapri::test {
 
 // The operator of the tests: records every call in order and answers message boxes from a
 // script (by default Yes to a Yes/No box and OK to any other).
+// An event as the operator's record of calls names it: "run-started", "companies-found 2",
+// "company-named ACME", ...
+std::string eventName(const RunEvent& event);
+
 class ScriptedOperator : public Operator {
 public:
     struct Message {
@@ -25,13 +28,7 @@ public:
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
-    void setTicked(Control checkBox, bool ticked) override;
-    bool isTicked(Control checkBox) const override;
-    int selectedIndex(Control comboBox) const override;
-    void setText(Control label, const std::string& text) override;
-    std::string text(Control label) const override;
-    void setEnabled(Control button, bool enabled) override;
-    void setLocked(Control textBox, bool locked) override;
+    void notify(const RunEvent& event) override;
     void setPointer(Pointer pointer) override;
     void yield() override;
     void requestClose() override;
@@ -43,8 +40,7 @@ public:
     std::function<void()> onYield;
 
     // What happened, in order: "message: <text>", "progress: <text>", "event: <text>",
-    // "tick: <control> <0|1>", "text: <control> <text>", "enable: <control> <0|1>",
-    // "lock: <control> <0|1>", "pointer: <value>", "yield", "close", "end".
+    // "notify: <what>" (eventName), "pointer: <value>", "yield", "close", "end".
     std::vector<std::string> calls;
     std::vector<Message> messages;
     std::vector<std::string> progressTexts;
@@ -56,11 +52,13 @@ public:
         std::uint64_t total;
     };
     std::vector<Figures> figures;
-    std::map<Control, bool> ticked{{Control::chklog, true}};
-    std::map<Control, std::string> texts;
-    std::map<Control, bool> enabled;
-    std::map<Control, bool> locked;
-    int sourceIndex = 0;
+    std::vector<RunEvent> notified;
+    bool notifiedOf(RunEvent::Kind kind) const {
+        for (const RunEvent& event : notified) {
+            if (event.kind == kind) return true;
+        }
+        return false;
+    }
     Pointer pointer = Pointer::Default;
     int yields = 0;
     bool closeRequested = false;

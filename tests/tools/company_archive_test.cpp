@@ -8,10 +8,10 @@
 #include "installation/installation.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "riapri/years.h"
 #include "sqlite_query.h"
 #include "support/file_bytes.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri::installation {
 namespace {
@@ -117,8 +117,8 @@ TEST_F(CompanyArchiveTest, CountersHaveEveryColumnAboveZero) {
 
 TEST_F(CompanyArchiveTest, DueDatesLieOnBothSidesOfTheLastDayOfTheClosingYear) {
     auto db = open(make({}));
-    const std::string y = std::to_string(ClosingYear);
-    const std::string next = std::to_string(OpeningYear);
+    const std::string y = std::to_string(test::TestYears.closing);
+    const std::string next = std::to_string(test::TestYears.opening());
     EXPECT_EQ(rows(db, "SELECT ID, scadenza FROM SCADENZIARIO ORDER BY ID"),
               (std::vector<std::string>{"1|" + y + "-02-28 00:00:00", "2|" + y + "-06-30 00:00:00",
                                         "3|" + y + "-11-30 00:00:00", "4|" + y + "-12-30 10:00:00",
@@ -211,7 +211,7 @@ TEST_P(SampleDataTest, SizesAndNumbering) {
 
 TEST_P(SampleDataTest, DatesAndTimesAreInStorageForm) {
     auto archive = db();
-    const std::string y = std::to_string(ClosingYear);
+    const std::string y = std::to_string(test::TestYears.closing);
     const std::string date = "'" + y + "-[01][0-9]-[0-3][0-9] 00:00:00'";
     EXPECT_EQ(wholeNumber(archive, "SELECT count(*) FROM MOV_MAG WHERE DataMov NOT GLOB " + date +
                                        " OR DataDoc IS NOT DataMov OR OraMov NOT GLOB '[01][0-9]:[0-5][0-9]:[0-5][0-9]'"

@@ -7,18 +7,18 @@
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "riapri/years.h"
 #include "run/settings.h"
 #include "sqlite_query.h"
 #include "support/file_bytes.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 
 namespace riapri::installation {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string ClosingFolder = std::to_string(ClosingYear);
+const std::string ClosingFolder = std::to_string(test::TestYears.closing);
 
 std::vector<std::string> entriesOf(const fs::path& folder) {
     std::vector<std::string> names;
@@ -167,13 +167,14 @@ TEST_F(InstallationTest, DocumentsDueDatesAndOlderYearsToScale) {
     // The fixed cases stay first; the others fall in the closing or the opening year.
     EXPECT_EQ(test::text(db, "SELECT scadenza FROM SCADENZIARIO WHERE ID = 1"), ClosingFolder + "-02-28 00:00:00");
     EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM SCADENZIARIO WHERE ID > 8 AND substr(scadenza, 1, 4) IN ('" +
-                                        ClosingFolder + "', '" + std::to_string(OpeningYear) + "')"),
+                                        ClosingFolder + "', '" + std::to_string(test::TestYears.opening()) + "')"),
               22);
     const fs::path company = made.archives[0].parent_path().parent_path();
-    EXPECT_EQ(entriesOf(company), (std::vector<std::string>{std::to_string(ClosingYear - 2),
-                                                            std::to_string(ClosingYear - 1), ClosingFolder}));
+    EXPECT_EQ(entriesOf(company),
+              (std::vector<std::string>{std::to_string(test::TestYears.closing - 2),
+                                        std::to_string(test::TestYears.closing - 1), ClosingFolder}));
     for (int older = 1; older <= 2; ++older) {
-        const fs::path year = company / std::to_string(ClosingYear - older);
+        const fs::path year = company / std::to_string(test::TestYears.closing - older);
         EXPECT_EQ(entriesOf(year), entriesOf(made.archives[0].parent_path()));
         EXPECT_EQ(riapri::test::fileBytes(year / "dati.mdb"), riapri::test::fileBytes(made.archives[0]));
     }

@@ -11,10 +11,10 @@
 #include "platform/db/ado_enums.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "support/fixed_clock.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -33,7 +33,7 @@ protected:
     test::FixedClock clock;
     int confirmations = 0;
     std::function<void()> duringConfirmation;
-    FrmRiapri window{clock, [this](const std::string&, MsgStyle style, const std::string&) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string&, MsgStyle style, const std::string&) {
                          ++confirmations;
                          if (duringConfirmation) duringConfirmation();
                          return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
@@ -77,31 +77,12 @@ TEST_F(WindowDuringARun, ACloseRequestDuringARunIsHeldUntilTheRunReturns) {
     }
 }
 
-TEST_F(WindowDuringARun, ClosingWithNothingOpenIgnoresTheFailuresAndCloses) {
+TEST_F(WindowDuringARun, AnIdleWindowClosesAtOnce) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().closingArchive.State(), db::ObjectState::Closed);
-    // Closing again finds everything closed once more.
+    // And again once shown again.
     window.show();
     EXPECT_TRUE(window.close());
-}
-
-TEST_F(WindowDuringARun, ClosingClosesTheConnectionLeftOpen) {
-    const test::TempDrive drive;
-    installation::Options options;
-    options.driveC = drive.root();
-    options.articles = installation::MinimumArticles;
-    options.movements = installation::MinimumMovements;
-    installation::makeInstallation(options);
-
-    // As the opening movements leave it after a company.
-    RunContext& ctx = window.context();
-    ctx.closingArchive.Open(layout::companyArchiveConnectionString(
-        options.installationRoot, layout::companyFolderName(1), ClosingYear, layout::SystemWorkgroup));
-    ASSERT_EQ(ctx.closingArchive.State(), db::ObjectState::Open);
-
-    EXPECT_TRUE(window.close());
-    EXPECT_EQ(ctx.closingArchive.State(), db::ObjectState::Closed);
 }
 
 TEST_F(WindowDuringARun, TheCloseButtonEndsTheProgramWithoutTheClosingSteps) {

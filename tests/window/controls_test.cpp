@@ -15,6 +15,7 @@
 
 #include "app/window/frm_riapri.h"
 #include "support/fixed_clock.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -83,7 +84,7 @@ int pixels(int twips, int dpi) { return qRound(twips * dpi / 1440.0); }
 class WindowControls : public test::WithApplication {
 protected:
     test::FixedClock clock{DateTime{2024, 3, 5, 10, 30, 15, false}};
-    FrmRiapri window{clock};
+    FrmRiapri window{clock, test::TestYears};
 };
 
 TEST_F(WindowControls, EveryControlHasItsKindTextStatePlaceAndBorder) {

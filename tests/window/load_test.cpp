@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/window/frm_riapri.h"
-#include "riapri/years.h"
 #include "support/fixed_clock.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -22,10 +22,10 @@ class WindowLoad : public test::WithApplication {};
 
 TEST_F(WindowLoad, SetsTheCaptionTheYearsAndTheLocalSource) {
     const test::FixedClock clock;
-    FrmRiapri window(clock);
+    FrmRiapri window(clock, test::TestYears);
     EXPECT_EQ(window.windowTitle().toStdString(), "Creazione nuovo anno Contabile e Magazzino by Terval");
-    EXPECT_EQ(control<QLineEdit>(window, "txtDbOld").text(), QString::number(ClosingYear));
-    EXPECT_EQ(control<QLineEdit>(window, "txtDbNew").text(), QString::number(OpeningYear));
+    EXPECT_EQ(control<QLineEdit>(window, "txtDbOld").text(), QString::number(test::TestYears.closing));
+    EXPECT_EQ(control<QLineEdit>(window, "txtDbNew").text(), QString::number(test::TestYears.opening()));
     EXPECT_EQ(control<QComboBox>(window, "cmbSorgente").currentIndex(), 0);
     EXPECT_EQ(control<QComboBox>(window, "cmbSorgente").currentText(), QStringLiteral("LOCAL"));
 }
@@ -35,23 +35,24 @@ TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
         DateTime today;
         bool enabled;
     } cases[] = {
-        {DateTime{ClosingYear, 12, 31, 23, 59, 59, false}, false},
-        {DateTime{OpeningYear, 1, 1, 0, 0, 0, false}, true},
-        {DateTime{OpeningYear, 12, 31, 23, 59, 59, false}, true},
-        {DateTime{OpeningYear + 1, 1, 1, 0, 0, 0, false}, false},
+        {DateTime{test::TestYears.closing, 12, 31, 23, 59, 59, false}, false},
+        {DateTime{test::TestYears.opening(), 1, 1, 0, 0, 0, false}, true},
+        {DateTime{test::TestYears.opening(), 12, 31, 23, 59, 59, false}, true},
+        {DateTime{test::TestYears.opening() + 1, 1, 1, 0, 0, 0, false}, false},
     };
     for (const auto& c : cases) {
         test::FixedClock clock(c.today);
-        FrmRiapri window(clock);
+        FrmRiapri window(clock, test::TestYears);
         EXPECT_EQ(control<QPushButton>(window, "cmd").isEnabled(), c.enabled) << c.today.toStorage();
         // A disabled button says when it can be used; an enabled one needs no explanation.
         const QString tip = control<QPushButton>(window, "cmd").toolTip();
         if (c.enabled) {
             EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
         } else {
-            EXPECT_TRUE(tip.contains(QStringLiteral("esercizio %1").arg(OpeningYear))) << tip.toStdString();
-            EXPECT_TRUE(tip.contains(QStringLiteral("01/01/%1").arg(OpeningYear))) << tip.toStdString();
-            EXPECT_TRUE(tip.contains(QStringLiteral("31/12/%1").arg(OpeningYear))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("esercizio %1").arg(test::TestYears.opening())))
+                << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("01/01/%1").arg(test::TestYears.opening()))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("31/12/%1").arg(test::TestYears.opening()))) << tip.toStdString();
         }
         // Only the run button depends on the day.
         EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
@@ -59,9 +60,9 @@ TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
 }
 
 TEST_F(WindowLoad, TheDateIsLookedAtOnlyOnce) {
-    test::FixedClock clock(DateTime{OpeningYear, 12, 31, 23, 59, 59, false});
-    FrmRiapri window(clock);
-    clock.value = DateTime{OpeningYear + 1, 1, 1, 0, 0, 1, false};
+    test::FixedClock clock(DateTime{test::TestYears.opening(), 12, 31, 23, 59, 59, false});
+    FrmRiapri window(clock, test::TestYears);
+    clock.value = DateTime{test::TestYears.opening() + 1, 1, 1, 0, 0, 1, false};
     window.show();
     QApplication::processEvents();
     EXPECT_TRUE(control<QPushButton>(window, "cmd").isEnabled());
@@ -105,7 +106,7 @@ TEST_F(WindowLoad, ChoosesTheProgramFilesFolderFromTheWindowsVersion) {
     const test::FixedClock clock;
     for (const auto& c : cases) {
         const ScopedSetting version("RIAPRI_WINDOWS_VERSION", c.version);
-        FrmRiapri window(clock);
+        FrmRiapri window(clock, test::TestYears);
         EXPECT_EQ(window.context().programFilesName, c.folder) << (c.version ? c.version : "unset");
     }
 }

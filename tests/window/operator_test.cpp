@@ -17,6 +17,7 @@
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 #include "support/fixed_clock.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -28,13 +29,13 @@ using test::control;
 class WindowOperatorTest : public test::WithApplication {
 protected:
     test::FixedClock clock;
-    FrmRiapri window{clock};
+    FrmRiapri window{clock, test::TestYears};
     Operator& ui = window.context().ui;
 };
 
 TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered) {
     // No run has opened the log file here.
-    control<QCheckBox>(window, "chklog").setChecked(false);
+    window.context().options.log = false;
     window.context().setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
     window.context().setProgressText("Ripristino in corso articolo: À1 - ÈCLAIR ÒRO");
     window.context().setProgressText("");
@@ -58,7 +59,6 @@ TEST_F(WindowOperatorTest, AHeldLabelShowsTheLatestTextAtEachLookAndAtTheRelease
     ui.holdProgress(true);
     ui.showProgressText("Ripristino in corso articolo: A1");
     ui.showProgressText("Ripristino in corso articolo: A2");
-    EXPECT_EQ(ui.text(Control::lblArt), "Ripristino in corso articolo: A2");
     ui.yield();
     EXPECT_EQ(label.text(), QStringLiteral("Ripristino in corso articolo: A2"));
     ui.showProgressText("Ripristino in corso articolo: A3");
@@ -123,43 +123,79 @@ TEST_F(WindowOperatorTest, EventsAppendedWhileTheListHasTheFocusSelectNothing) {
     EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
 }
 
-TEST_F(WindowOperatorTest, TicksLabelsButtonsAndLocksReachTheNamedControls) {
-    ui.setTicked(Control::chkCopia, true);
-    EXPECT_TRUE(control<QCheckBox>(window, "chkCopia").isChecked());
-    EXPECT_TRUE(ui.isTicked(Control::chkCopia));
-    control<QCheckBox>(window, "chkZeta").setChecked(true);
-    EXPECT_TRUE(ui.isTicked(Control::chkZeta));
-    control<QCheckBox>(window, "chklog").setChecked(false);
-    EXPECT_FALSE(ui.isTicked(Control::chklog));
+// What each event of a run does to the window, control by control.
+TEST_F(WindowOperatorTest, EachEventReachesTheControlsThatShowIt) {
+    auto& copy = control<QCheckBox>(window, "chkCopia");
+    auto& recomputed = control<QCheckBox>(window, "chkRipristinoMagazzino");
+    auto& purged = control<QCheckBox>(window, "chkInizializzazione");
+    auto& carried = control<QCheckBox>(window, "chkCreazioneMagazzino");
+    auto& accounting = control<QCheckBox>(window, "chkCreazioneMovimContabili");
+    auto& run = control<QPushButton>(window, "cmd");
+    auto& close = control<QPushButton>(window, "cmdChiudi");
 
-    ui.setText(Control::lblAziendaLavorata, "7");
-    ui.setText(Control::lblAzienda, "Rossi & Figli S.r.l.");
-    EXPECT_EQ(control<QLabel>(window, "lblAziendaLavorata").text(), QStringLiteral("7"));
-    EXPECT_EQ(ui.text(Control::lblAzienda), "Rossi & Figli S.r.l.");
-
-    ui.setEnabled(Control::cmdChiudi, false);
-    EXPECT_FALSE(control<QPushButton>(window, "cmdChiudi").isEnabled());
-    ui.setEnabled(Control::cmdChiudi, true);
-    EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
-
-    ui.setLocked(Control::txtDbOld, true);
+    ui.notify({RunEvent::Kind::RunStarted});
+    EXPECT_FALSE(run.isEnabled());
+    EXPECT_FALSE(close.isEnabled());
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
-    EXPECT_FALSE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
+    EXPECT_TRUE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
+
+    ui.notify({RunEvent::Kind::CompaniesFound, 3});
+    EXPECT_EQ(control<QLabel>(window, "lblNumAzienda").text(), QStringLiteral("3"));
+    ui.notify({RunEvent::Kind::SafetyCopyStarted});
+    EXPECT_TRUE(copy.isChecked());
+
+    for (QCheckBox* mark : {&recomputed, &purged, &carried, &accounting}) mark->setChecked(true);
+    ui.notify({RunEvent::Kind::CompanyStarted, 7});
+    EXPECT_EQ(control<QLabel>(window, "lblAziendaLavorata").text(), QStringLiteral("7"));
+    for (QCheckBox* mark : {&recomputed, &purged, &carried, &accounting}) EXPECT_FALSE(mark->isChecked());
+    EXPECT_TRUE(copy.isChecked());
+    ui.notify({RunEvent::Kind::CompanyNamed, 7, "Rossi & Figli S.r.l."});
+    EXPECT_EQ(control<QLabel>(window, "lblAzienda").text(), QStringLiteral("Rossi & Figli S.r.l."));
+
+    ui.notify({RunEvent::Kind::StockRecomputed});
+    EXPECT_TRUE(recomputed.isChecked());
+    EXPECT_TRUE(run.isEnabled());
+    ui.notify({RunEvent::Kind::OpeningArchivePurged});
+    EXPECT_TRUE(purged.isChecked());
+    ui.notify({RunEvent::Kind::OpeningMovementsWritten});
+    EXPECT_TRUE(carried.isChecked());
+    EXPECT_FALSE(accounting.isChecked());
+
+    EXPECT_FALSE(close.isEnabled());
+    ui.notify({RunEvent::Kind::RunOver});
+    EXPECT_TRUE(close.isEnabled());
 }
 
-TEST_F(WindowOperatorTest, TheSelectedSourceIsTheComboIndexOrMinusOne) {
-    auto& combo = control<QComboBox>(window, "cmbSorgente");
-    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), 0);
-    combo.setCurrentIndex(1);
-    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), 1);
-    combo.setCurrentIndex(-1);
-    EXPECT_EQ(ui.selectedIndex(Control::cmbSorgente), -1);
+struct OptionsCase {
+    const char* name;
+    int sourceIndex;
+    bool zeta;
+    bool log;
+    Source source;
+};
+
+class ChosenOptions : public WindowOperatorTest, public testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(ChosenOptions, AreReadFromTheSourceListAndTheOptions) {
+    const OptionsCase& c = GetParam();
+    control<QComboBox>(window, "cmbSorgente").setCurrentIndex(c.sourceIndex);
+    control<QCheckBox>(window, "chkZeta").setChecked(c.zeta);
+    control<QCheckBox>(window, "chklog").setChecked(c.log);
+
+    const RunOptions chosen = window.windowOperator().chosenOptions();
+
+    EXPECT_EQ(chosen.source, c.source);
+    EXPECT_EQ(chosen.olderLayout, c.zeta);
+    EXPECT_EQ(chosen.log, c.log);
 }
 
-TEST_F(WindowOperatorTest, AControlOfAnotherKindIsAnError) {
-    EXPECT_THROW(ui.setText(Control::cmd, "x"), Error);
-    EXPECT_THROW(ui.isTicked(Control::lblArt), Error);
-}
+// Nothing selected in the source list reads the root from the system database, as SERVER does.
+INSTANTIATE_TEST_SUITE_P(Controls, ChosenOptions,
+                         testing::Values(OptionsCase{"LocalWithLog", 0, false, true, Source::Local},
+                                         OptionsCase{"LocalOlderLayoutNoLog", 0, true, false, Source::Local},
+                                         OptionsCase{"Server", 1, false, true, Source::Server},
+                                         OptionsCase{"NothingSelected", -1, false, true, Source::Server}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WindowOperatorTest, TheHourglassIsNeverStacked) {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -175,7 +211,7 @@ TEST_F(WindowOperatorTest, TheHourglassIsNeverStacked) {
 
 TEST_F(WindowOperatorTest, AnHourglassLeftOnGoesWithTheWindow) {
     {
-        FrmRiapri other(clock);
+        FrmRiapri other(clock, test::TestYears);
         other.context().ui.setPointer(Pointer::Busy);
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -189,7 +225,7 @@ TEST_F(WindowOperatorTest, AMessageBoxShowsTheArrowEvenWhileAStepKeepsTheHourgla
         const QCursor* cursor = QGuiApplication::overrideCursor();
         return cursor ? static_cast<int>(cursor->shape()) : -1;
     };
-    FrmRiapri scripted(clock, [&](const std::string&, MsgStyle, const std::string&) {
+    FrmRiapri scripted(clock, test::TestYears, [&](const std::string&, MsgStyle, const std::string&) {
         whileAsked.push_back(shapeNow());
         return MsgAnswer::Ok;
     });
@@ -216,10 +252,11 @@ TEST_F(WindowOperatorTest, YieldLetsPendingEventsRun) {
 
 TEST_F(WindowOperatorTest, MessageBoxesGoToTheAnswererWhenThereIsOne) {
     std::vector<std::string> asked;
-    FrmRiapri scripted(clock, [&asked](const std::string& text, MsgStyle style, const std::string& title) {
-        asked.push_back(text + "|" + std::to_string(static_cast<int>(style)) + "|" + title);
-        return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
-    });
+    FrmRiapri scripted(clock, test::TestYears,
+                       [&asked](const std::string& text, MsgStyle style, const std::string& title) {
+                           asked.push_back(text + "|" + std::to_string(static_cast<int>(style)) + "|" + title);
+                           return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+                       });
     Operator& scriptedUi = scripted.context().ui;
     EXPECT_EQ(scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval"), MsgAnswer::No);
     EXPECT_EQ(scriptedUi.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, ""), MsgAnswer::Ok);

@@ -15,10 +15,10 @@
 #include "app/window/twips.h"
 #include "app/window/window_controls.h"
 #include "installation/installation.h"
-#include "riapri/years.h"
 #include "support/fixed_clock.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -71,9 +71,9 @@ protected:
 
     test::TempDrive drive;
     installation::Installation made;
-    test::FixedClock clock{DateTime{OpeningYear, 3, 5, 10, 30, 15, false}};
+    test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::function<void(const std::string& text)> onMessage = [](const std::string&) {};
-    FrmRiapri window{clock, [this](const std::string& text, MsgStyle style, const std::string&) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string&) {
                          onMessage(text);
                          return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
                      }};

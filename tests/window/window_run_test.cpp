@@ -20,10 +20,10 @@
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
 #include "platform/text/vb_text.h"
-#include "riapri/years.h"
 #include "run/layout.h"
 #include "support/fixed_clock.h"
 #include "support/temp_drive.h"
+#include "support/test_years.h"
 #include "window_test_support.h"
 
 namespace riapri {
@@ -69,16 +69,16 @@ protected:
     }
 
     std::filesystem::path logFile() const {
-        return made.dataFolder / "Tmp" / ("log_Riapertura_" + std::to_string(OpeningYear) + ".txt");
+        return made.dataFolder / "Tmp" / ("log_Riapertura_" + std::to_string(test::TestYears.opening()) + ".txt");
     }
 
     test::TempDrive drive;
     installation::Installation made;
-    test::FixedClock clock{DateTime{OpeningYear, 3, 5, 10, 30, 15, false}};
+    test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::vector<Shown> shown;
     // The overriding pointer shape while each box was up; -1 for none.
     std::vector<int> pointerWhileShown;
-    FrmRiapri window{clock, [this](const std::string& text, MsgStyle style, const std::string& title) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string& title) {
                          shown.push_back({text, style, title});
                          const QCursor* pointer = QGuiApplication::overrideCursor();
                          pointerWhileShown.push_back(pointer ? static_cast<int>(pointer->shape()) : -1);
@@ -133,7 +133,7 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     ASSERT_TRUE(log) << logFile();
     // The run's part begins with the day and time it started; every message box's text is there
     // too, on one line, in its place among the progress texts.
-    std::string expectedLog = "\"riapertura archivi avviata il 05/03/" + std::to_string(OpeningYear) +
+    std::string expectedLog = "\"riapertura archivi avviata il 05/03/" + std::to_string(test::TestYears.opening()) +
                               " alle ore 10:30:15\"\r\n"
                               "\"Prima di continuare è preferibile scollegare tutti gli utenti Continuare?\"\r\n";
     const std::vector<std::string> companyMessages{
@@ -176,8 +176,8 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(
-        std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_3" / std::to_string(OpeningYear) / "dati.mdb"));
+    EXPECT_TRUE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_3" /
+                                        std::to_string(test::TestYears.opening()) / "dati.mdb"));
 
     // For people to look at: the window as the operator sees it when the run is over.
     QApplication::processEvents();
@@ -197,7 +197,8 @@ TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) 
     EXPECT_EQ(pointerWhileShown, (std::vector<int>{-1, Qt::ArrowCursor}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the window idles under the hourglass";
     EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
-    EXPECT_FALSE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(OpeningYear)));
+    EXPECT_FALSE(std::filesystem::exists(made.dataFolder / "esercizi" / "Azienda_1" /
+                                         std::to_string(test::TestYears.opening())));
 }
 
 TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
@@ -232,9 +233,8 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
         std::count_if(shown.begin(), shown.end(), [](const Shown& s) { return s.style == MsgStyle::YesNoExclamation; }),
         1);
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
-    // The held close came after the run, with the closing steps.
+    // The held close came after the run.
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.context().closingArchive.State(), db::ObjectState::Closed);
 }
 
 }  // namespace
