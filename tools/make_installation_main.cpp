@@ -3,9 +3,9 @@
 #include <exception>
 #include <iostream>
 
+#include "installation/closing_year.h"
 #include "installation/command_line.h"
 #include "platform/error.h"
-#include "installation/closing_year.h"
 
 int main(int argc, char** argv) {
     using namespace riapri::installation;

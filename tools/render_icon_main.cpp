@@ -24,7 +24,8 @@ int main(int argc, char* argv[]) {
     const int openingYear = riapri::defaultClosingYear(riapri::BuiltClosingYear, today.tm_year + 1900) + 1;
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString apps = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(side);
-        if (!QDir().mkpath(apps) || !riapri::window::calendarIcon(side, openingYear).save(apps + QStringLiteral("/riapri.png"))) {
+        if (!QDir().mkpath(apps) ||
+            !riapri::window::calendarIcon(side, openingYear).save(apps + QStringLiteral("/riapri.png"))) {
             std::fprintf(stderr, "render-icon: cannot write %s\n", qPrintable(apps));
             return 1;
         }

@@ -17,10 +17,11 @@ OpeningVerdict decideOpening(RunContext& ctx, const archive::Company& company, s
             ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA: ARCHIVIO NON SOVRASCRITTO");
             return {archive::CompanyState::Opened, std::nullopt};
         case archive::OpeningState::CannotCheck:
-            return {archive::CompanyState::Unchecked,
-                    reportError(ctx, procedure,
-                                Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
-                                                           " non verificabile: azienda non elaborata, nulla modificato"))};
+            return {
+                archive::CompanyState::Unchecked,
+                reportError(ctx, procedure,
+                            Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
+                                                       " non verificabile: azienda non elaborata, nulla modificato"))};
         case archive::OpeningState::NotOpened:
             break;
     }

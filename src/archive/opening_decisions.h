@@ -12,7 +12,7 @@ class RunContext;
 
 // Whether a company's opening-year archive may be overwritten.
 struct OpeningVerdict {
-    archive::CompanyState state;          // ToOpen, Opened or Unchecked
+    archive::CompanyState state;         // ToOpen, Opened or Unchecked
     std::optional<std::string> failure;  // Unchecked: the failure reported
 };
 

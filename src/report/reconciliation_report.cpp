@@ -65,7 +65,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                 ++summary.failed;
                 break;
         }
-        const CompanySection section = i < read.size() ? read[i] : readCompanySection(record.root, record.years, outcome);
+        const CompanySection section =
+            i < read.size() ? read[i] : readCompanySection(record.root, record.years, outcome);
         summary.articlesCarried += section.articlesCarried;
         body << section.html;
     }
@@ -73,8 +74,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
     const std::string stamp = twoDigits(record.end.day) + twoDigits(record.end.month) +
                               std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
                               twoDigits(record.end.minute) + twoDigits(record.end.second);
-    const std::string path =
-        record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(record.years.opening()) + "_" + stamp + ".html";
+    const std::string path = record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(record.years.opening()) +
+                             "_" + stamp + ".html";
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "

@@ -49,7 +49,7 @@ std::string workgroupFile(bool programFilesX86Exists, std::string_view programFi
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
 std::string logFilePath(std::string_view rootPath, int openingYear);  // dati\tmp\log_Riapertura_<opening>.txt
-std::string lockFilePath(std::string_view rootPath);                 // riapri.lock beside the data folder
-std::string safetyCopyFolderName(const DateTime& today);             // Copia_dati_ddmmyyyy
+std::string lockFilePath(std::string_view rootPath);                  // riapri.lock beside the data folder
+std::string safetyCopyFolderName(const DateTime& today);              // Copia_dati_ddmmyyyy
 
 }  // namespace riapri::layout

@@ -19,7 +19,10 @@ std::string runStartLine(const DateTime& started) {
 }  // namespace
 
 RunContext::RunContext(Operator& window, const Clock& runClock, FiscalYears runYears)
-    : ui(logged_), clock(runClock), years(runYears), logged_(window, [this](const std::string& text) { logMessage(text); }) {}
+    : ui(logged_),
+      clock(runClock),
+      years(runYears),
+      logged_(window, [this](const std::string& text) { logMessage(text); }) {}
 
 void RunContext::setProgressText(const std::string& text) {
     ui.showProgressText(text);

@@ -9,13 +9,13 @@ namespace riapri {
 // own controls, the console has no use for them.
 struct RunEvent {
     enum class Kind {
-        RunStarted,          // the run holds its options: they may no longer change
-        RunOver,             // the run has ended, whatever its outcome: the window may be closed
-        CompaniesFound,      // `number` companies have a closing-year archive
-        CompanyStarted,      // the work on company `number` begins
-        CompanyNamed,        // the company at work is called `text`
-        SafetyCopyStarted,   // the safety copy of the data folder begins
-        StockRecomputed,     // an archive's stock was recomputed from its movements
+        RunStarted,               // the run holds its options: they may no longer change
+        RunOver,                  // the run has ended, whatever its outcome: the window may be closed
+        CompaniesFound,           // `number` companies have a closing-year archive
+        CompanyStarted,           // the work on company `number` begins
+        CompanyNamed,             // the company at work is called `text`
+        SafetyCopyStarted,        // the safety copy of the data folder begins
+        StockRecomputed,          // an archive's stock was recomputed from its movements
         OpeningArchivePurged,     // the opening-year archive was emptied of the closing year
         OpeningMovementsWritten,  // the opening movements were written and the opening completed
     };

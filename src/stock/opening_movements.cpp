@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view Procedure = "CREAZIONE_MOVIMENTI_MAGAZZINO";
 
 void openArchive(db::Connection& connection, const RunContext& ctx, int company, int year) {
-    connection.setConnectionString(layout::companyArchiveConnectionString(ctx.rootPath, company, year, ctx.workgroupPath));
+    connection.setConnectionString(
+        layout::companyArchiveConnectionString(ctx.rootPath, company, year, ctx.workgroupPath));
     connection.Open();
 }
 

@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "host_folders.h"
+#include "installation/closing_year.h"
 #include "option_checks.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
-#include "installation/closing_year.h"
 #include "run/settings.h"
 
 namespace riapri::installation {

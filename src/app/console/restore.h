@@ -11,8 +11,8 @@ namespace riapri {
 class Clock;
 
 struct RestoreRequest {
-    std::string copy;  // the safety copy's folder name; empty lists the copies
-    bool yes = false;  // confirmed beforehand, for scripts
+    std::string copy;    // the safety copy's folder name; empty lists the copies
+    bool yes = false;    // confirmed beforehand, for scripts
     RunOptions options;  // the source and the older layout, as for a run
     FiscalYears years;
 };

@@ -102,8 +102,7 @@ std::string usageText(const FiscalYears& years, int todaysYear) {
            "                          of the data (default: the system date)\n"
            "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
            "                          (default: " +
-           (DefaultClosingYearFollowsToday ? "the year before today's, now " + defaultYear : defaultYear) +
-           ")\n";
+           (DefaultClosingYearFollowsToday ? "the year before today's, now " + defaultYear : defaultYear) + ")\n";
 }
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err) {

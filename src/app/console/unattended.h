@@ -6,7 +6,6 @@
 
 #include "app/console/command_line.h"
 #include "run/fiscal_years.h"
-#include "run/fiscal_years.h"
 
 namespace riapri {
 

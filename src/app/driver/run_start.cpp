@@ -27,8 +27,7 @@ void findInstallation(RunContext& ctx) {
     db::Recordset row;
     concerning(systemDatabaseSubject(), [&] {
         system.Open(layout::systemConnectionString());
-        row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly,
-                 db::CommandType::Text);
+        row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         row.MoveFirst();
     });
     ctx.ui.notify({RunEvent::Kind::RunStarted});
