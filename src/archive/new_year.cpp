@@ -5,7 +5,6 @@
 
 #include "archive/company_entry.h"
 #include "archive/opening_decisions.h"
-#include "platform/db/pending_writes.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
@@ -32,8 +31,6 @@ bool createOpeningYearArchives(RunContext& ctx) {
         const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
         ctx.ui.setPointer(Pointer::Busy);
-        // The new archives are copies of the files on disk: they must hold every write made so far.
-        db::commitPendingWrites();
 
         // Only a company whose opening-year archive this run makes from the closing year goes on to
         // be purged and given its opening movements: every entry waits as "not copied" until its

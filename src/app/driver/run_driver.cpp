@@ -11,7 +11,6 @@
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "platform/db/connection.h"
-#include "platform/db/pending_writes.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
@@ -325,9 +324,6 @@ RunOutcome runReopening(RunContext& ctx, report::ReportSummary* summary) {
             }
         }
         record.companies.push_back(std::move(outcome));
-        // The run is done with the company: its report section is read meanwhile, from files that
-        // hold every write made to them.
-        db::commitPendingWrites();
         sections.add(ctx.rootPath, record.companies.back());
     }
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/detail/engine.h"
 #include "platform/db/detail/errors.h"
-#include "platform/db/detail/find_criteria.h"
 #include "platform/db/detail/session.h"
 #include "platform/sqlite/identifier.h"
 
@@ -24,8 +23,7 @@ RowCursor::RowCursor(std::shared_ptr<Session> session, Source source, bool updat
       forwardOnly_(forwardOnly),
       keys_(std::move(source.keys)),
       columns_(engine().statement(fetchSql_).columns()),
-      writer_(table_, storedNames(*columns_)),
-      finds_(table_, wholeTable_ ? nullptr : &keys_) {
+      writer_(table_, storedNames(*columns_)) {
     edits_.resize(columns_->size());
     if (wholeTable_) {
         firstSql_ = "SELECT _rowid_ FROM " + quotedTable_ + " ORDER BY _rowid_ LIMIT 1";
@@ -117,15 +115,11 @@ long RowCursor::recordCount() {
     if (!wholeTable_) return static_cast<long>(keys_.size());
     if (forwardOnly_) return -1;
     Engine& e = engine();
-    const FindIndex::Stamp now{e.totalChanges(), e.dataVersion(), e.rollbacks()};
-    if (count_ && countStamp_ == now) return *count_;
     StatementLease query = e.statement("SELECT count(*) FROM " + quotedTable_);
-    e.guard([&] {
+    return e.guard([&] {
         query->step();
-        count_ = static_cast<long>(query->getInt(0));
+        return static_cast<long>(query->getInt(0));
     });
-    countStamp_ = now;
-    return *count_;
 }
 
 Value RowCursor::field(std::string_view name) const {
@@ -164,13 +158,7 @@ void RowCursor::update() {
 
 void RowCursor::write() {
     Engine& e = engine();
-    const FindIndex::Stamp before = finds_.beforeOwnWrite(e);
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < edits_.size(); ++i) {
-        if (edits_[i]) changed.push_back(writer_.storedName(static_cast<int>(i)));
-    }
-    const bool added = adding_;
-    if (added) {
+    if (adding_) {
         rowid_ = writer_.insert(e, session(), edits_);
         if (wholeTable_) {
             position_ = rowid_;
@@ -186,48 +174,11 @@ void RowCursor::write() {
     editing_ = false;
     adding_ = false;
     loaded_ = false;
-
-    finds_.afterOwnWrite(e, before, changed, added ? std::optional<long long>(position_) : std::nullopt,
-                         [this](int column) -> std::optional<std::string> {
-                             ensureLoaded();
-                             if (rowMissing_) return std::nullopt;
-                             const auto i = static_cast<std::size_t>(column);
-                             return findKey(cells_[i], (*columns_)[i].kind);
-                         });
-}
-
-void RowCursor::find(std::string_view criteria) {
-    storePending();
-    const FindCriteria wanted = parseFindCriteria(criteria);
-    const int at = column(wanted.column);
-    const ColumnKind kind = (*columns_)[static_cast<std::size_t>(at)].kind;
-    const auto key = findKey(wanted.value, kind);
-    if (!key) {
-        where_ = Where::After;
-        return;
-    }
-    Engine& e = engine();
-    for (int attempt = 0;; ++attempt) {
-        const auto position = finds_.first(e, at, writer_.storedName(at), kind, *key);
-        // Reading the row found (or, when there is none, the version counter) brings the pager up
-        // to date: when that shows a change by another process, the index is built afresh.
-        if (position) {
-            visit(*position);
-        } else {
-            e.dataVersion();
-        }
-        if (attempt > 0 || finds_.current(e, at)) {
-            if (!position) where_ = Where::After;
-            return;
-        }
-        finds_.forget(at);
-    }
 }
 
 void RowCursor::release() noexcept {
     keys_.clear();
     cells_.clear();
-    finds_.clear();
     edits_.clear();
     editing_ = adding_ = false;
 }

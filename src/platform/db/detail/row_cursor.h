@@ -8,7 +8,6 @@
 #include "platform/db/detail/cell.h"
 #include "platform/db/detail/column_set.h"
 #include "platform/db/detail/cursor.h"
-#include "platform/db/detail/row_find.h"
 #include "platform/db/detail/row_writer.h"
 
 namespace riapri::db::detail {
@@ -18,7 +17,7 @@ namespace riapri::db::detail {
 // - the whole table (a table source): walked in rowid order, one step at a time, so opening
 //   costs the same on any size of table;
 // - a keyset (a single-table query): the rowids the query gave when it opened, in its order.
-// Edits are stored by the RowWriter, Finds answered by the RowFind indexes.
+// Edits are stored by the RowWriter.
 class RowCursor final : public Cursor {
 public:
     struct Source {
@@ -33,13 +32,11 @@ public:
     void moveFirst() override;
     void moveNext() override;
     bool isEOF() const override { return where_ == Where::After || where_ == Where::Empty; }
-    bool isBOF() const override { return where_ == Where::Empty; }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
     void addNew() override;
     void update() override;
-    void find(std::string_view criteria) override;
 
 private:
     enum class Where { Row, After, Empty };
@@ -82,9 +79,6 @@ private:
     bool editing_ = false;
     bool adding_ = false;
     RowWriter writer_;
-    RowFind finds_;
-    std::optional<long> count_;
-    FindIndex::Stamp countStamp_;
 };
 
 }  // namespace riapri::db::detail
