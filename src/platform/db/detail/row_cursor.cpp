@@ -69,7 +69,7 @@ long long RowCursor::rowidAt(long long position) const {
 void RowCursor::visit(long long position) {
     position_ = position;
     rowid_ = rowidAt(position);
-    where_ = Where::Row;
+    onRow_ = true;
     load();
 }
 
@@ -95,7 +95,7 @@ void RowCursor::moveFirst() {
     storePending();
     const auto first = firstPosition();
     if (!first) {
-        where_ = Where::Empty;
+        onRow_ = false;
         raiseNoCurrentRecord();
     }
     visit(*first);
@@ -103,11 +103,11 @@ void RowCursor::moveFirst() {
 
 void RowCursor::moveNext() {
     storePending();
-    if (where_ != Where::Row) raiseNoCurrentRecord();
+    if (!onRow_) raiseNoCurrentRecord();
     if (const auto next = nextPosition(position_)) {
         visit(*next);
     } else {
-        where_ = Where::After;
+        onRow_ = false;
     }
 }
 
@@ -127,8 +127,8 @@ Value RowCursor::field(std::string_view name) const {
     const auto i = static_cast<std::size_t>(at);
     const ColumnKind kind = (*columns_)[i].kind;
     if (adding_) return edits_[i] ? toValue(*edits_[i], kind) : Null;
-    if (where_ == Where::Row) ensureLoaded();
-    if (where_ != Where::Row || rowMissing_) raiseNoCurrentRecord();
+    if (onRow_) ensureLoaded();
+    if (!onRow_ || rowMissing_) raiseNoCurrentRecord();
     if (edits_[i]) return toValue(*edits_[i], kind);
     return toValue(cells_[i], kind);
 }
@@ -136,8 +136,8 @@ Value RowCursor::field(std::string_view name) const {
 void RowCursor::setField(std::string_view name, const Value& value) {
     const int at = column(name);
     if (!updatable_) raiseNotUpdatable();
-    if (!adding_ && where_ == Where::Row) ensureLoaded();
-    if (!adding_ && (where_ != Where::Row || rowMissing_)) raiseNoCurrentRecord();
+    if (!adding_ && onRow_) ensureLoaded();
+    if (!adding_ && (!onRow_ || rowMissing_)) raiseNoCurrentRecord();
     const auto i = static_cast<std::size_t>(at);
     edits_[i] = toCell(value, (*columns_)[i].kind);
     if (!adding_) editing_ = true;
@@ -166,7 +166,7 @@ void RowCursor::write() {
             keys_.push_back(rowid_);
             position_ = static_cast<long long>(keys_.size()) - 1;
         }
-        where_ = Where::Row;
+        onRow_ = true;
     } else {
         writer_.update(e, session(), rowid_, edits_);
     }

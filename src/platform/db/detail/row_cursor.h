@@ -31,7 +31,7 @@ public:
 
     void moveFirst() override;
     void moveNext() override;
-    bool isEOF() const override { return where_ == Where::After || where_ == Where::Empty; }
+    bool isEOF() const override { return !onRow_; }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
@@ -39,8 +39,6 @@ public:
     void update() override;
 
 private:
-    enum class Where { Row, After, Empty };
-
     void release() noexcept override;
     int column(std::string_view name) const;
     static std::vector<std::string> storedNames(const ColumnSet& columns);
@@ -68,7 +66,7 @@ private:
     std::vector<long long> keys_;
     std::shared_ptr<const ColumnSet> columns_;
 
-    Where where_ = Where::Empty;
+    bool onRow_ = false;      // past the last row, or no row at all
     long long position_ = 0;  // the rowid for the whole table, the place in the keyset otherwise
     long long rowid_ = 0;
     mutable bool loaded_ = false;
