@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "archive/opening_decisions.h"
-#include "platform/db/pending_writes.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
@@ -30,8 +29,6 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
         const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
         ctx.ui.setPointer(Pointer::Busy);
-        // The new archives are copies of the files on disk: they must hold every write made so far.
-        db::commitPendingWrites();
 
         // Every company waits as "not copied" until its copy is complete.
         std::vector<archive::Company*> toCopy;

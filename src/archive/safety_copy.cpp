@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/db/pending_writes.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
@@ -49,8 +48,6 @@ std::optional<std::string> makeSafetyCopy(RunContext& ctx, const std::string& fo
         ctx.ui.setPointer(Pointer::Busy);
         // Lets the window show the text and the hourglass before the long copy.
         ctx.ui.yield();
-        // The copy must hold every write made so far, also those gathered by open connections.
-        db::commitPendingWrites();
         // Half-written files of an interrupted copy are not data: they would only swell every copy.
         fs::removeCopyLeftovers(folderToCopy);
         const std::string destination = ctx.rootPath + copyName;

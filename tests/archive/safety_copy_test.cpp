@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "platform/db/command.h"
-#include "platform/db/connection.h"
-#include "platform/sqlite/statement.h"
 
 namespace riapri::test {
 namespace {
@@ -71,27 +68,6 @@ TEST_F(SafetyCopy, CopiesTheWholeDataFolder) {
     for (const std::string& name : expectedNames) EXPECT_TRUE(data.contains(name)) << name;
     EXPECT_THAT(treeDifferences(data, snapshot(copyFolder("0503" + std::to_string(test::TestYears.opening())))),
                 IsEmpty());
-}
-
-TEST_F(SafetyCopy, HoldsTheWritesOfConnectionsStillOpen) {
-    install({1});
-    // A connection that wrote outside a transaction and stays open, as the window's connection
-    // to the last company's archive does between runs.
-    db::Connection open;
-    open.Open(layout::companyArchiveConnectionString(Root, 1, test::TestYears.closing, ctx.workgroupPath));
-    db::Command command;
-    command.setActiveConnection(open);
-    command.setCommandText("delete * from MOV_PROVV");
-    command.Execute();
-
-    ASSERT_TRUE(copyDataFolder());
-
-    const stdfs::path copied = copyFolder("0503" + std::to_string(test::TestYears.opening())) / "esercizi" /
-                               "Azienda_1" / std::to_string(test::TestYears.closing) / "dati.mdb";
-    sqlite::Database copy(copied, sqlite::Database::Mode::ReadOnly);
-    sqlite::Statement count(copy, "SELECT count(*) FROM MOV_PROVV");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.getInt(0), 0);
 }
 
 // A copy of the day is the data as they were before the first run of the day: a later run never

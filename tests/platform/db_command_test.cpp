@@ -34,7 +34,7 @@ protected:
         Command command;
         command.setActiveConnection(connection);
         command.setCommandText(sql);
-        command.Execute(-1);
+        command.Execute();
     }
     std::string archive;
     Connection connection;

@@ -187,14 +187,16 @@ TEST_F(DbConnection, ConnectionsToOneFileShareOneHandleWhateverThePathSpelling) 
     Connection first = open(archive);
     Connection second = open("c:\\ARCHIVI\\" + archive.substr(11));
     // A write not yet committed to the file is seen through the other spelling at once.
+    first.BeginTrans();
     Command insert;
     insert.setActiveConnection(first);
     insert.setCommandText("insert into T values (2)");
     insert.Execute();
-    EXPECT_EQ(readFileNow(archive, "select count(*) from T"), "1");
+    EXPECT_EQ(readBack(archive, "select count(*) from T"), "1");
     Recordset rows;
     rows.Open("select count(*) as N from T", second, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
     EXPECT_EQ(rows.Field("N"), Value(2LL));
+    first.CommitTrans();
 }
 
 TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {

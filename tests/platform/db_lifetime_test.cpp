@@ -37,7 +37,6 @@ protected:
         EXPECT_EQ(rs.State(), ObjectState::Closed) << kind;
         EXPECT_EQ(errorNumberOf([&] { rs.MoveFirst(); }), errc::ObjectClosed) << kind;
         EXPECT_EQ(errorNumberOf([&] { rs.Field("CodArt"); }), errc::ObjectClosed) << kind;
-        EXPECT_EQ(errorNumberOf([&] { rs.Find("CodArt='A1'"); }), errc::ObjectClosed) << kind;
         EXPECT_EQ(errorNumberOf([&] { rs.Close(); }), errc::ObjectClosed) << kind;
     }
 
@@ -131,7 +130,7 @@ TEST_F(DbLifetime, ManyStatementsAtOnceNeverShareOnePreparedStatement) {
     for (int i = 0; i < 80; ++i) {
         open.emplace_back();
         open.back().Open("select CodArt, " + std::to_string(i) + " as N from ANAG_ART order by CodArt", connection,
-                         CursorType::Static, LockType::ReadOnly, CommandType::Text);
+                         CursorType::Keyset, LockType::ReadOnly, CommandType::Text);
     }
     Recordset a;
     Recordset b;

@@ -78,7 +78,6 @@ TEST_F(DbRecordset, TableSourceWalksRowsInStoredOrderAndCountsExactly) {
     EXPECT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(column(rs, "CodArt"), (std::vector<std::string>{"B2", "A1", "C3"}));
     EXPECT_TRUE(rs.IsEOF());
-    EXPECT_FALSE(rs.IsBOF());
     EXPECT_EQ(errorNumberOf([&] { rs.MoveNext(); }), errc::NoCurrentRecord);
     EXPECT_EQ(errorNumberOf([&] { rs.Field("CodArt"); }), errc::NoCurrentRecord);
     change("delete * from ANAG_ART where CodArt='A1'");
@@ -104,7 +103,7 @@ TEST_F(DbRecordset, KeysetQueryKeepsItsRowsAndCountsExactly) {
     EXPECT_EQ(column(rs, "CodArt"), (std::vector<std::string>{"C3", "B2"}));
     Recordset top = openQuery("select TOP 1 CodArt from ANAG_ART where CodArt='nothing'");
     EXPECT_EQ(top.RecordCount(), 0);
-    EXPECT_TRUE(top.IsEOF() && top.IsBOF());
+    EXPECT_TRUE(top.IsEOF());
     EXPECT_EQ(errorNumberOf([&] { top.MoveFirst(); }), errc::NoCurrentRecord);
 }
 
@@ -126,7 +125,7 @@ TEST_F(DbRecordset, AggregatesAndForwardOnlyQueriesAreReadAtOpen) {
     Recordset none =
         openQuery("select sum(Giacenza1) as Totale from ANAG_ART where CodArt='nothing'", CursorType::ForwardOnly);
     EXPECT_TRUE(none.Field("Totale").isNull());
-    Recordset grouped = openQuery("select Attivo, count(*) as N from ANAG_ART group by Attivo", CursorType::Static);
+    Recordset grouped = openQuery("select Attivo, count(*) as N from ANAG_ART group by Attivo");
     EXPECT_EQ(grouped.RecordCount(), 2);
     EXPECT_EQ(grouped.Field("Attivo"), Value(false));
     EXPECT_EQ(grouped.Field("N"), Value(1LL));
@@ -252,7 +251,6 @@ TEST_F(DbRecordset, AnEmptyTableHasNoCurrentRowButTakesNewOnes) {
     Recordset rs;
     rs.Open("[Vuota]", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
     EXPECT_TRUE(rs.IsEOF());
-    EXPECT_TRUE(rs.IsBOF());
     EXPECT_EQ(rs.RecordCount(), 0);
     EXPECT_EQ(errorNumberOf([&] { rs.MoveFirst(); }), errc::NoCurrentRecord);
     EXPECT_EQ(errorNumberOf([&] { rs.SetField("a", Value("x")); }), errc::NoCurrentRecord);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/db/connection.h"
-#include "platform/db/pending_writes.h"
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/fs/windows_path.h"
@@ -76,14 +75,8 @@ protected:
         return connection;
     }
 
-    // A value read straight from the file, past the layer, by a handle of its own, once the
-    // writes gathered outside transactions have been committed.
+    // A value read straight from the file, past the layer, by a handle of its own.
     static std::string readBack(const std::string& dataSource, const std::string& sql) {
-        commitPendingWrites();
-        return readFileNow(dataSource, sql);
-    }
-    // The same without committing the gathered writes first.
-    static std::string readFileNow(const std::string& dataSource, const std::string& sql) {
         sqlite::Database db(hostPath(dataSource), sqlite::Database::Mode::ReadOnly);
         sqlite::Statement query(db, sql);
         if (!query.step()) return "<no row>";
@@ -91,8 +84,8 @@ protected:
         return query.getText(0);
     }
 
-    // The layer's time: a batch of gathered writes ages, and a wait for a file another user holds
-    // passes, only on this clock, so no test sleeps.
+    // The layer's time: a wait for a file another user holds passes only on this clock, so no
+    // test sleeps.
     riapri::test::ManualEngineClock engineClock;
 
 private:

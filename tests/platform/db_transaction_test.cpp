@@ -24,8 +24,8 @@ protected:
         command.Execute();
     }
     // What another process would read from the file now.
-    std::string movements() const { return readFileNow(archive, "select count(*) from MOV_MAG"); }
-    std::string counter() const { return readFileNow(archive, "select Progr_Mov_Mag from CONTATORI"); }
+    std::string movements() const { return readBack(archive, "select count(*) from MOV_MAG"); }
+    std::string counter() const { return readBack(archive, "select Progr_Mov_Mag from CONTATORI"); }
 
     std::string archive;
 };
@@ -127,52 +127,16 @@ TEST_F(DbTransaction, AWriteOutsideTheTransactionOfAnotherConnectionIsLocked) {
     inside.CommitTrans();
 }
 
-TEST_F(DbTransaction, WritesOutsideATransactionAreDurableAfterTheLastConnectionCloses) {
-    {
-        Connection connection = open(archive);
-        Recordset table;
-        table.Open("MOV_MAG", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
-        for (int i = 0; i < 10; ++i) {
-            table.AddNew();
-            table.SetField("CodArt", Value("N"));
-            table.SetField("Qta", Value(i));
-            table.Update();
-        }
-    }
-    EXPECT_EQ(movements(), "12");
-    Connection reopened = open(archive);
-    Recordset count;
-    count.Open("select count(*) as N from MOV_MAG where CodArt='N'", reopened, CursorType::ForwardOnly,
-               LockType::ReadOnly, CommandType::Text);
-    EXPECT_EQ(count.Field("N"), Value(10LL));
-}
-
-TEST_F(DbTransaction, WritesOutsideATransactionAreCommittedInBatchesWhileTheConnectionStaysOpen) {
+TEST_F(DbTransaction, AWriteOutsideATransactionIsDurableAtOnce) {
     Connection connection = open(archive);
     Recordset table;
     table.Open("MOV_MAG", connection, CursorType::Keyset, LockType::Optimistic, CommandType::Table);
-    for (int i = 0; i < GatheredWritesMaxCount; ++i) {
-        if (i == 1) {
-            EXPECT_EQ(movements(), "2");  // the first write is gathered, not yet durable
-        }
-        table.AddNew();
-        table.SetField("Qta", Value(i));
-        table.Update();
-    }
-    EXPECT_EQ(movements(), std::to_string(2 + GatheredWritesMaxCount));
+    table.AddNew();
+    table.SetField("CodArt", Value("N"));
+    table.Update();
+    EXPECT_EQ(movements(), "3");
     execute(connection, "update CONTATORI set Progr_Mov_Mag = 1");
-    EXPECT_EQ(counter(), "57");  // gathered, not yet due
-    engineClock.advance(GatheredWritesMaxAge);
-    // The next use of the handle finds the batch due.
-    Recordset reading;
-    reading.Open("select * from MOV_MAG", connection, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
     EXPECT_EQ(counter(), "1");
-    // An explicit transaction first commits what was gathered before it.
-    execute(connection, "update CONTATORI set Progr_Mov_Mag = 59");
-    connection.BeginTrans();
-    EXPECT_EQ(counter(), "59");
-    connection.RollbackTrans();
-    EXPECT_EQ(counter(), "59");
 }
 
 TEST_F(DbTransaction, EitherCommitOrderMakesBothDurableAtTheLaterCommit) {
@@ -241,42 +205,60 @@ TEST_F(DbTransaction, ATransactionTheEngineRolledBackByItselfDoomsEveryParticipa
     EXPECT_EQ(counter(), "1");
 }
 
-TEST_F(DbTransaction, WritesOutsideATransactionGoOnAfterTheEngineRolledBackTheirBatch) {
-    {
-        sqlite::Database db(hostPath(archive), sqlite::Database::Mode::ReadWrite);
-        db.exec(kRollingBackTrigger);
-    }
+TEST_F(DbTransaction, AnActionQueryOpenedAsARecordsetIsRefused) {
     Connection connection = open(archive);
-    execute(connection, "update CONTATORI set Progr_Mov_Mag = 1");
-    EXPECT_NE(errorNumberOf([&] { execute(connection, "insert into MOV_MAG values ('BOOM', 1)"); }), 0);
-    execute(connection, "insert into MOV_MAG values ('D', 4)");
-    EXPECT_NO_THROW(commitPendingWrites());
-    EXPECT_EQ(movements(), "3");
-    // They are gathered again, not written one by one.
-    execute(connection, "insert into MOV_MAG values ('E', 5)");
-    EXPECT_EQ(movements(), "3");
-    connection.Close();
-    EXPECT_EQ(movements(), "4");
-}
-
-TEST_F(DbTransaction, AnActionQueryOpenedAsARecordsetIsAWriteLikeAnyOther) {
-    Connection inside = open(archive);
-    Connection outside = open(archive);
-    inside.BeginTrans();
     Recordset action;
     EXPECT_EQ(errorNumberOf([&] {
-                  action.Open("delete * from MOV_MAG", outside, CursorType::ForwardOnly, LockType::ReadOnly,
+                  action.Open("delete * from MOV_MAG", connection, CursorType::ForwardOnly, LockType::ReadOnly,
                               CommandType::Text);
               }),
-              errc::Locked);
-    inside.RollbackTrans();
+              errc::NotUpdatable);
     EXPECT_EQ(movements(), "2");
-    // Outside any transaction it is gathered with the other writes.
-    action.Open("delete * from MOV_MAG", outside, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
-    EXPECT_EQ(movements(), "2");
-    outside.Close();
-    inside.Close();
-    EXPECT_EQ(movements(), "0");
+}
+
+// Another process reading the file: it holds a shared lock until it lets go, so no commit can
+// finish meanwhile.
+class OtherReader {
+public:
+    explicit OtherReader(const std::filesystem::path& file) : db_(file, sqlite::Database::Mode::ReadOnly) {
+        db_.exec("BEGIN; SELECT count(*) FROM sqlite_master;");
+    }
+    ~OtherReader() { db_.exec("COMMIT"); }
+    OtherReader(const OtherReader&) = delete;
+    OtherReader& operator=(const OtherReader&) = delete;
+
+private:
+    sqlite::Database db_;
+};
+
+// The commit that ends the shared transaction waits for readers in other processes (on the test's
+// clock); when they still hold the file, it raises 3218 and nothing of the transaction stays,
+// whether a writer commits last or a participant that only read ends it after the writer.
+TEST_F(DbTransaction, ACommitThatCannotFinishRaisesAndLeavesTheFileAsItWas) {
+    for (const bool readerEndsIt : {false, true}) {
+        SCOPED_TRACE(readerEndsIt ? "a reader ends it" : "the writer ends it");
+        Connection writer = open(archive);
+        Connection reader = open(archive);
+        reader.BeginTrans();
+        writer.BeginTrans();
+        execute(writer, "update CONTATORI set Progr_Mov_Mag = 6");
+        {
+            OtherReader other(hostPath(archive));
+            if (readerEndsIt) {
+                writer.CommitTrans();
+                EXPECT_EQ(errorNumberOf([&] { reader.Close(); }), errc::Locked);
+                EXPECT_EQ(reader.State(), ObjectState::Closed);
+            } else {
+                reader.CommitTrans();
+                EXPECT_EQ(errorNumberOf([&] { writer.CommitTrans(); }), errc::Locked);
+            }
+        }
+        EXPECT_FALSE(writer.inTransaction());
+        EXPECT_EQ(counter(), "57");
+        Recordset counters;
+        counters.Open("CONTATORI", writer, CursorType::Keyset, LockType::ReadOnly, CommandType::Table);
+        EXPECT_EQ(counters.Field("Progr_Mov_Mag"), Value(57LL));
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/db/engine_clock.h"
-#include "platform/db/pending_writes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 #include "platform/text/vb_text.h"
@@ -276,7 +275,6 @@ TEST_F(OpeningMovements, AnOpeningThatCannotBeCommittedIsReportedAndLeavesNothin
     // recomputed stock, no mark.
     reading.reset();
     reader.reset();
-    db::commitPendingWrites();
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
 }
 

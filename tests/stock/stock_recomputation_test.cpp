@@ -41,8 +41,6 @@ TEST_F(StockRecomputation, EveryArticlesStoredStockBecomesTheSumsOfItsMovements)
     db::Connection archive = openArchive(test::TestYears.closing);
 
     EXPECT_EQ(recomputeStock(ctx, archive), Recomputation::Done);
-    // Writes outside a transaction reach the file for other readers once the connection closes.
-    archive.Close();
 
     const auto after = storedStock(closingArchive());
     ASSERT_EQ(after.size(), before.size());

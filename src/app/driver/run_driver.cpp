@@ -9,7 +9,6 @@
 #include "archive/new_year.h"
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
-#include "platform/db/pending_writes.h"
 #include "report/company_section.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -64,7 +63,6 @@ public:
     // write made to them.
     void add(report::CompanyOutcome outcome) {
         record_.companies.push_back(std::move(outcome));
-        db::commitPendingWrites();
         sections_.add(ctx_.rootPath, ctx_.years, record_.companies.back());
     }
 

@@ -9,11 +9,10 @@
 
 namespace riapri::db {
 
-void Command::Execute(long /*options*/) {
+void Command::Execute() {
     if (!connection_ || connection_->State() != ObjectState::Open) detail::raiseConnectionClosed();
     detail::Session& session = *connection_->session();
     detail::Engine& engine = session.engine();
-    engine.tick();
     const TranslatedSql translated = translateJetSql(text_);
     {
         detail::StatementLease statement = engine.statement(translated.sql);
@@ -25,7 +24,6 @@ void Command::Execute(long /*options*/) {
             }
             statement->run();
         });
-        if (writes) engine.afterWrite();
     }
     if (translated.changesSchema) engine.schemaMayHaveChanged();
 }

@@ -14,7 +14,7 @@ public:
     void setActiveConnection(Connection& connection) { connection_ = &connection; }
     void setCommandText(std::string text) { text_ = std::move(text); }
     // Raises 3709 when no open connection is bound.
-    void Execute(long options = -1);
+    void Execute();
 
 private:
     Connection* connection_ = nullptr;

@@ -73,13 +73,10 @@ void Connection::setConnectionString(std::string connectionString) {
     connectionString_ = std::move(connectionString);
 }
 
-void Connection::Open(std::string_view connectionString, std::string_view userId, std::string_view password,
-                      long /*options*/) {
+void Connection::Open(std::string_view connectionString) {
     if (State() == ObjectState::Open) detail::raiseObjectOpen();
     if (!connectionString.empty()) connectionString_ = std::string(connectionString);
-    ConnectionSettings settings = parseConnectionString(connectionString_);
-    if (!userId.empty()) settings.userId = std::string(userId);
-    if (!password.empty()) settings.password = std::string(password);
+    const ConnectionSettings settings = parseConnectionString(connectionString_);
 
     checkAccount(settings);
     const std::string shown = shownPath(settings.dataSource);

@@ -34,14 +34,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void setConnectionString(std::string connectionString);
-    // Opens with the given string, or with the one set before when it is empty. User and
-    // password arguments, when not empty, take the place of those in the string.
-    void Open(std::string_view connectionString = {}, std::string_view userId = {}, std::string_view password = {},
-              long options = -1);
+    // Opens with the given string, or with the one set before when it is empty.
+    void Open(std::string_view connectionString = {});
     ObjectState State() const;
-    // Closes the connection and its recordsets; an open transaction is rolled back. The last
-    // connection to a file commits the writes gathered outside transactions (docs/database-layer.md,
-    // "Writes outside a transaction").
+    // Closes the connection and its recordsets; an open transaction is rolled back.
     void Close();
 
     // Begins a transaction; returns the nesting level (always 1: transactions do not nest).

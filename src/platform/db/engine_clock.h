@@ -4,9 +4,8 @@
 
 namespace riapri::db {
 
-// The time as the database layer keeps it: the age of a batch of writes gathered outside
-// transactions, and how long a call waits while another user holds the file
-// (docs/database-layer.md, "Writes outside a transaction"). The layer uses the steady clock and
+// The time as the database layer keeps it: how long a call waits while another user holds the
+// file (docs/database-layer.md, "One engine handle per file"). The layer uses the steady clock and
 // really waits; a test puts a clock of its own in its place, on which waiting moves the time on
 // and nothing sleeps.
 class EngineClock {

@@ -32,13 +32,10 @@ void Recordset::Close() { cursor().close(); }
 void Recordset::MoveFirst() { cursor().moveFirst(); }
 void Recordset::MoveNext() { cursor().moveNext(); }
 bool Recordset::IsEOF() const { return cursor().isEOF(); }
-bool Recordset::IsBOF() const { return cursor().isBOF(); }
 long Recordset::RecordCount() const { return cursor().recordCount(); }
 Value Recordset::Field(std::string_view name) const { return cursor().field(name); }
 void Recordset::SetField(std::string_view name, const Value& value) { cursor().setField(name, value); }
 void Recordset::AddNew() { cursor().addNew(); }
 void Recordset::Update() { cursor().update(); }
-
-void Recordset::Find(std::string_view criteria) { cursor().find(criteria); }
 
 }  // namespace riapri::db

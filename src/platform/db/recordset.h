@@ -14,8 +14,7 @@ class Cursor;
 }
 
 // A recordset in the manner of ADO: a current row over the rows of a table or of a query. Its
-// three kinds, field names and values, edits and Find are in docs/database-layer.md
-// ("Recordsets").
+// three kinds, field names and values and edits are in docs/database-layer.md ("Recordsets").
 class Recordset {
 public:
     Recordset();
@@ -25,6 +24,7 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
+    // Opens a table by name or a query; a statement that would change the file raises 3251.
     void Open(std::string_view source, Connection& connection, CursorType cursor, LockType lock, CommandType options);
     // Closed when closed explicitly or when its connection was closed.
     ObjectState State() const;
@@ -35,7 +35,6 @@ public:
     void MoveFirst();
     void MoveNext();
     bool IsEOF() const;
-    bool IsBOF() const;
     long RecordCount() const;
 
     // The current row's value of a column; 3021 without a current row, 3265 for an unknown name.
@@ -43,10 +42,6 @@ public:
     void SetField(std::string_view name, const Value& value);
     void AddNew();
     void Update();
-
-    // Criteria of the form Column='text', Column=number or Column=#m/d/yyyy#; from the first row,
-    // stops on the first match, else past the last row.
-    void Find(std::string_view criteria);
 
     // For the layer's own use.
     explicit Recordset(std::unique_ptr<detail::Cursor> cursor);

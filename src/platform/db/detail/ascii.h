@@ -5,9 +5,7 @@
 // The layer compares names and NOCASE text as the engine does: with the text helpers for ASCII.
 namespace riapri::db::detail {
 
-using text::appendLowerAscii;
 using text::equalsNoCase;
-using text::lowerAscii;
 using text::lowerAsciiCopy;
 using text::NoCaseEqual;
 using text::NoCaseHash;

@@ -1,10 +1,9 @@
 #include "platform/db/detail/cell.h"
 
-#include <cmath>
+#include <optional>
 
 #include "platform/db/detail/ascii.h"
 #include "platform/db/detail/errors.h"
-#include "platform/db/detail/number_text.h"
 #include "platform/sqlite/statement.h"
 
 namespace riapri::db::detail {
@@ -49,24 +48,6 @@ std::optional<DateTime> parseDateText(std::string_view text) {
     if (auto date = DateTime::fromDayMonthYear(text)) return date;
     if (auto date = DateTime::fromMonthDayYear(text)) return date;
     return parseTimeText(text);
-}
-
-std::string numberKey(double value) {
-    std::string key = "N";
-    key += formatNumber(value == 0 ? 0.0 : value);
-    return key;
-}
-
-std::string textKey(std::string_view text) {
-    std::string key = "T";
-    appendLowerAscii(key, text);
-    return key;
-}
-
-std::string dateKey(const DateTime& value) {
-    std::string key = "D";
-    key += value.toStorage();
-    return key;
 }
 
 }  // namespace
@@ -193,41 +174,6 @@ Cell toCell(const Value& value, ColumnKind kind) {
     if (value.isDouble()) return value.asDouble();
     if (value.isBool()) return value.asBool() ? 1LL : 0LL;
     return value.asInteger();
-}
-
-std::optional<std::string> findKey(const Cell& cell, ColumnKind kind) {
-    switch (cell.index()) {
-        case 0:
-            return std::nullopt;
-        case 1:
-            if (kind == ColumnKind::YesNo) return numberKey(std::get<long long>(cell) != 0 ? -1.0 : 0.0);
-            return numberKey(static_cast<double>(std::get<long long>(cell)));
-        case 2:
-            return numberKey(std::get<double>(cell));
-        default: {
-            const std::string& text = std::get<std::string>(cell);
-            if (kind == ColumnKind::Date) {
-                if (auto date = DateTime::fromStorage(text)) return dateKey(*date);
-            }
-            return textKey(text);
-        }
-    }
-}
-
-std::optional<std::string> findKey(const Value& value, ColumnKind kind) {
-    if (value.isNull()) return std::nullopt;
-    if (value.isDate()) return dateKey(value.asDate());
-    if (value.isText()) {
-        if (kind == ColumnKind::Date) {
-            if (auto date = parseDateText(value.asText())) return dateKey(*date);
-        }
-        if (kind == ColumnKind::Integer || kind == ColumnKind::Real || kind == ColumnKind::YesNo) {
-            if (auto number = parseNumber(value.asText())) return numberKey(*number);
-        }
-        return textKey(value.asText());
-    }
-    if (kind == ColumnKind::Text) return textKey(value.toText());
-    return numberKey(value.toDouble());
 }
 
 }  // namespace riapri::db::detail

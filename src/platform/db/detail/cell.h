@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,11 +38,5 @@ Value toValue(const Cell& cell, ColumnKind kind);
 // The cell to store for a value written into a column of that kind; raises 13 when the value
 // does not fit the column.
 Cell toCell(const Value& value, ColumnKind kind);
-
-// The key under which Find compares a stored cell, folded as the database compares: text
-// without regard to ASCII case, numbers by value, dates by their storage form. Null has none.
-std::optional<std::string> findKey(const Cell& cell, ColumnKind kind);
-// The key of a criteria value for a column of that kind.
-std::optional<std::string> findKey(const Value& value, ColumnKind kind);
 
 }  // namespace riapri::db::detail

@@ -4,9 +4,9 @@
 
 namespace riapri::db::detail {
 
-ColumnSet::ColumnSet(const sqlite::Statement& statement, int firstColumn) {
+ColumnSet::ColumnSet(const sqlite::Statement& statement) {
     const int count = statement.columnCount();
-    for (int i = firstColumn; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         ColumnInfo info{statement.columnName(i), statement.columnTable(i), statement.columnOrigin(i),
                         kindOfDeclaredType(statement.columnDeclaredType(i))};
         columns_.push_back(std::move(info));

@@ -26,8 +26,7 @@ struct ColumnInfo {
 // per prepared statement and shared by every recordset reading through it.
 class ColumnSet {
 public:
-    ColumnSet() = default;
-    explicit ColumnSet(const sqlite::Statement& statement, int firstColumn = 0);
+    explicit ColumnSet(const sqlite::Statement& statement);
     // Columns made by the layer itself (the schema rowset).
     explicit ColumnSet(std::vector<ColumnInfo> columns);
 

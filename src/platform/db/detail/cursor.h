@@ -29,14 +29,11 @@ public:
     virtual void moveFirst() = 0;
     virtual void moveNext() = 0;
     virtual bool isEOF() const = 0;
-    virtual bool isBOF() const = 0;
     virtual long recordCount() = 0;
     virtual Value field(std::string_view name) const = 0;
     virtual void setField(std::string_view name, const Value& value) = 0;
     virtual void addNew() = 0;
     virtual void update() = 0;
-    // From the first row; past the last row when nothing matches.
-    virtual void find(std::string_view criteria) = 0;
 
 protected:
     Session& session() const { return *session_; }

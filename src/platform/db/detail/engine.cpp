@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 
-#include "platform/db/detail/session.h"
 #include "platform/db/engine_clock.h"
 
 namespace riapri::db::detail {
@@ -57,16 +56,13 @@ Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
     db_.exec("PRAGMA cache_size=-32768");
 }
 
-// Reached when the last connection has gone and nothing is left to commit, or at the end of the
-// program for an engine still kept for its gathered writes. The registry is not touched here: at
-// the end of the program it may be going away itself.
+// Reached when the last connection has gone; each rolled its transaction back when it closed.
 Engine::~Engine() {
     statements_.clear();
     try {
         if (transactions_.open()) db_.exec("ROLLBACK");
-        if (batch_.open()) execWaiting("COMMIT", Patience::Long);
     } catch (...) {
-        // Nothing is left to tell; closing the handle rolls back what could not be committed.
+        // Nothing is left to tell; closing the handle rolls back all the same.
     }
 }
 
@@ -85,9 +81,7 @@ int Engine::onBusy(void* engine, int attempt) {
 }
 
 void Engine::execWaiting(const char* sql, Patience patience) {
-    patience_ = patience == Patience::Long   ? kCommitWait
-                : patience == Patience::None ? std::chrono::milliseconds(0)
-                                             : kBusyTimeout;
+    patience_ = patience == Patience::Long ? kCommitWait : kBusyTimeout;
     try {
         db_.exec(sql);
     } catch (const sqlite::Exception&) {
@@ -111,41 +105,11 @@ void Engine::fail(const sqlite::Exception& failure, Phase phase) {
     // Some failures (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)) make the engine roll
     // back the whole transaction by itself; the bookkeeping must follow, or later writes would
     // each be committed on their own.
-    if ((transactions_.open() || batch_.open()) && !db_.inTransaction()) {
+    if (transactions_.open() && !db_.inTransaction()) {
         transactions_.lost();
-        batch_.lost();
         noteRollback();
     }
     raiseFromSqlite(failure, phase, displayPath_);
-}
-
-void Engine::noteRollback() {
-    ++rollbacks_;
-    schemaMayHaveChanged();
-}
-
-void Engine::leave() {
-    if (--sessions_ > 0) return;
-    batch_.commit(Patience::Long, true);
-}
-
-void Engine::beforeWrite(Session& session) {
-    if (transactions_.claimWrite(session)) return;
-    batch_.beforeWrite();
-}
-
-long long Engine::lastSeenDataVersion() {
-    unsigned int version = 0;
-    if (sqlite3_file_control(db_.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return -1;
-    return version;
-}
-
-long long Engine::dataVersion() {
-    StatementLease pragma = statement("PRAGMA data_version");
-    return guard([&] {
-        pragma->step();
-        return pragma->getInt(0);
-    });
 }
 
 }  // namespace riapri::db::detail

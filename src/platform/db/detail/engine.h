@@ -9,7 +9,6 @@
 #include "platform/db/detail/errors.h"
 #include "platform/db/detail/statement_cache.h"
 #include "platform/db/detail/transactions.h"
-#include "platform/db/detail/write_batch.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/exception.h"
 
@@ -20,16 +19,19 @@ class Session;
 // From now on every engine opens its file read-only (see db::openEveryDatabaseReadOnly).
 void openEveryDatabaseReadOnly();
 
+// How long a call waits while another user holds the file: as long as an ordinary call
+// (Engine::kBusyTimeout), or as long as a commit (Engine::kCommitWait).
+enum class Patience { Usual, Long };
+
 // The one engine handle of a database file, shared by every connection open on it (found by the
 // registry, engine_registry.h). It holds the handle and its prepared statements, is the one
 // place where the engine's failures become the layer's errors, and carries the file's explicit
-// transactions (transactions.h) and the writes gathered outside them (write_batch.h). The rules
-// are in docs/database-layer.md.
-class Engine : public std::enable_shared_from_this<Engine> {
+// transactions (transactions.h). The rules are in docs/database-layer.md.
+class Engine {
 public:
     // How long an ordinary call waits while another user holds the file.
     static constexpr std::chrono::milliseconds kBusyTimeout{250};
-    // How long a commit that must happen now waits.
+    // How long a commit waits.
     static constexpr std::chrono::milliseconds kCommitWait{5000};
 
     // Opens the handle of an existing database file; `displayPath` names it in errors. Engine
@@ -64,33 +66,14 @@ public:
     // file; engine failures come through as sqlite::Exception.
     void execWaiting(const char* sql, Patience patience);
 
-    // A connection begins or ends its use of the engine. When the last one goes, the gathered
-    // writes are committed; raises 3218 when that cannot be done now (they stay gathered).
-    void join() { ++sessions_; }
-    void leave();
-    bool hasSessions() const { return sessions_ > 0; }
-
     void begin(Session& session) { transactions_.begin(session); }
     void commit(Session& session) { transactions_.commit(session); }
     void rollback(Session& session) { transactions_.rollback(session); }
-    // Around every write: checks that the session may write now and opens the batch of gathered
-    // writes when needed; afterwards counts the write.
-    void beforeWrite(Session& session);
-    void afterWrite() { batch_.afterWrite(); }
-    // Commits the gathered writes when they are due.
-    void tick() { batch_.tick(); }
-    WriteBatch& batch() { return batch_; }
-
-    // What tells a reader that the file changed: changes through this handle, commits by any
-    // other handle or process, and rollbacks (which undo changes without counting any).
-    long long totalChanges() const { return db_.totalChanges(); }
-    long long rollbacks() const { return rollbacks_; }
-    long long dataVersion();
-    // The same counter as the pager last saw it, without running a statement: current as of
-    // the latest read of the file by this handle.
-    long long lastSeenDataVersion();
-    // A rollback undoes changes without counting any, and may undo a change of the schema.
-    void noteRollback();
+    // Before every write: raises when the session may not write now (transactions.h). Outside a
+    // transaction the write commits on its own.
+    void beforeWrite(Session& session) { transactions_.claimWrite(session); }
+    // A rollback may undo a change of the schema.
+    void noteRollback() { schemaMayHaveChanged(); }
 
 private:
     static int onBusy(void* engine, int attempt);
@@ -100,10 +83,7 @@ private:
     StatementCache statements_;
     std::chrono::milliseconds patience_ = kBusyTimeout;
     std::chrono::steady_clock::time_point busySince_{};
-    int sessions_ = 0;
-    long long rollbacks_ = 0;
-    WriteBatch batch_{*this};
-    Transactions transactions_{*this, batch_};
+    Transactions transactions_{*this};
 };
 
 }  // namespace riapri::db::detail

@@ -17,7 +17,7 @@ namespace riapri::db::detail {
 [[noreturn]] void raiseNoCurrentRecord();   // 3021
 [[noreturn]] void raiseItemNotFound();      // 3265
 [[noreturn]] void raiseNotUpdatable();      // 3251
-[[noreturn]] void raiseNotCapable();        // 3251
+[[noreturn]] void raiseNotCapable();        // 3251, an operation recordsets do not offer
 [[noreturn]] void raiseTypeMismatch();      // 13
 [[noreturn]] void raiseInvalidUseOfNull();  // 94
 [[noreturn]] void raiseOverflow();          // 6

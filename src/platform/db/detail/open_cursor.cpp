@@ -31,14 +31,13 @@ void bindParameters(sqlite::Statement& statement, const std::vector<Value>& para
     for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(statement, static_cast<int>(i) + 1, parameters[i]);
 }
 
-// Reads the rows of a statement at once. An action query opened as a recordset is a write like
-// any other: it runs with the same checks, and gives no rows.
+// Reads the rows of a statement at once. A recordset only reads: changes to the file go through
+// a Command, or through the edits of a recordset on a table.
 std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::string_view sql,
                                 const std::vector<Value>& parameters, bool forwardOnly) {
     Engine& engine = session->engine();
     StatementLease query = engine.statement(sql);
-    const bool writes = !query->readOnly();
-    if (writes) engine.beforeWrite(*session);
+    if (!query->readOnly()) raiseNotCapable();
     std::vector<StaticCursor::Row> rows;
     engine.guard([&] {
         bindParameters(*query, parameters);
@@ -50,7 +49,6 @@ std::unique_ptr<Cursor> readAll(const std::shared_ptr<Session>& session, std::st
             rows.push_back(std::move(row));
         }
     });
-    if (writes) engine.afterWrite();
     return std::make_unique<StaticCursor>(session, query.columns(), std::move(rows), forwardOnly);
 }
 
@@ -119,7 +117,6 @@ std::unique_ptr<Cursor> openKeyset(const std::shared_ptr<Session>& session, cons
 std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std::string_view source,
                                    CursorType cursorType, LockType lockType, CommandType options) {
     Engine& engine = session->engine();
-    engine.tick();
     const bool forwardOnly = cursorType == CursorType::ForwardOnly;
     const bool updatable = lockType != LockType::ReadOnly;
 
@@ -139,9 +136,7 @@ std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std:
     if (!forwardOnly && query.isSelect && !query.singleTable.empty()) {
         if (auto keyset = openKeyset(session, query, updatable)) return keyset;
     }
-    auto cursor = readAll(session, query.sql, query.parameters, forwardOnly);
-    if (query.changesSchema) session->engine().schemaMayHaveChanged();
-    return cursor;
+    return readAll(session, query.sql, query.parameters, forwardOnly);
 }
 
 std::unique_ptr<Cursor> openTablesSchema(const std::shared_ptr<Session>& session,

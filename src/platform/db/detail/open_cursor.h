@@ -14,9 +14,9 @@ class Session;
 
 // Chooses the kind of cursor for a recordset's source and opens it:
 // - a table name: the whole table, walked by rowid;
-// - a keyset or static query whose columns all come from one table, with no DISTINCT, grouping,
+// - a keyset query whose columns all come from one table, with no DISTINCT, grouping,
 //   aggregate or join: the keyset of its rowids, values read on visit;
-// - anything else: the rows read at once.
+// - anything else: the rows read at once. A statement that would change the file raises 3251.
 std::unique_ptr<Cursor> openCursor(const std::shared_ptr<Session>& session, std::string_view source,
                                    CursorType cursorType, LockType lockType, CommandType options);
 

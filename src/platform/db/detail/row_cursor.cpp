@@ -2,7 +2,6 @@
 
 #include "platform/db/detail/engine.h"
 #include "platform/db/detail/errors.h"
-#include "platform/db/detail/find_criteria.h"
 #include "platform/db/detail/session.h"
 #include "platform/sqlite/identifier.h"
 
@@ -24,8 +23,7 @@ RowCursor::RowCursor(std::shared_ptr<Session> session, Source source, bool updat
       forwardOnly_(forwardOnly),
       keys_(std::move(source.keys)),
       columns_(engine().statement(fetchSql_).columns()),
-      writer_(table_, storedNames(*columns_)),
-      finds_(table_, wholeTable_ ? nullptr : &keys_) {
+      writer_(table_, storedNames(*columns_)) {
     edits_.resize(columns_->size());
     if (wholeTable_) {
         firstSql_ = "SELECT _rowid_ FROM " + quotedTable_ + " ORDER BY _rowid_ LIMIT 1";
@@ -71,7 +69,7 @@ long long RowCursor::rowidAt(long long position) const {
 void RowCursor::visit(long long position) {
     position_ = position;
     rowid_ = rowidAt(position);
-    where_ = Where::Row;
+    onRow_ = true;
     load();
 }
 
@@ -97,7 +95,7 @@ void RowCursor::moveFirst() {
     storePending();
     const auto first = firstPosition();
     if (!first) {
-        where_ = Where::Empty;
+        onRow_ = false;
         raiseNoCurrentRecord();
     }
     visit(*first);
@@ -105,11 +103,11 @@ void RowCursor::moveFirst() {
 
 void RowCursor::moveNext() {
     storePending();
-    if (where_ != Where::Row) raiseNoCurrentRecord();
+    if (!onRow_) raiseNoCurrentRecord();
     if (const auto next = nextPosition(position_)) {
         visit(*next);
     } else {
-        where_ = Where::After;
+        onRow_ = false;
     }
 }
 
@@ -117,15 +115,11 @@ long RowCursor::recordCount() {
     if (!wholeTable_) return static_cast<long>(keys_.size());
     if (forwardOnly_) return -1;
     Engine& e = engine();
-    const FindIndex::Stamp now{e.totalChanges(), e.dataVersion(), e.rollbacks()};
-    if (count_ && countStamp_ == now) return *count_;
     StatementLease query = e.statement("SELECT count(*) FROM " + quotedTable_);
-    e.guard([&] {
+    return e.guard([&] {
         query->step();
-        count_ = static_cast<long>(query->getInt(0));
+        return static_cast<long>(query->getInt(0));
     });
-    countStamp_ = now;
-    return *count_;
 }
 
 Value RowCursor::field(std::string_view name) const {
@@ -133,8 +127,8 @@ Value RowCursor::field(std::string_view name) const {
     const auto i = static_cast<std::size_t>(at);
     const ColumnKind kind = (*columns_)[i].kind;
     if (adding_) return edits_[i] ? toValue(*edits_[i], kind) : Null;
-    if (where_ == Where::Row) ensureLoaded();
-    if (where_ != Where::Row || rowMissing_) raiseNoCurrentRecord();
+    if (onRow_) ensureLoaded();
+    if (!onRow_ || rowMissing_) raiseNoCurrentRecord();
     if (edits_[i]) return toValue(*edits_[i], kind);
     return toValue(cells_[i], kind);
 }
@@ -142,8 +136,8 @@ Value RowCursor::field(std::string_view name) const {
 void RowCursor::setField(std::string_view name, const Value& value) {
     const int at = column(name);
     if (!updatable_) raiseNotUpdatable();
-    if (!adding_ && where_ == Where::Row) ensureLoaded();
-    if (!adding_ && (where_ != Where::Row || rowMissing_)) raiseNoCurrentRecord();
+    if (!adding_ && onRow_) ensureLoaded();
+    if (!adding_ && (!onRow_ || rowMissing_)) raiseNoCurrentRecord();
     const auto i = static_cast<std::size_t>(at);
     edits_[i] = toCell(value, (*columns_)[i].kind);
     if (!adding_) editing_ = true;
@@ -164,13 +158,7 @@ void RowCursor::update() {
 
 void RowCursor::write() {
     Engine& e = engine();
-    const FindIndex::Stamp before = finds_.beforeOwnWrite(e);
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < edits_.size(); ++i) {
-        if (edits_[i]) changed.push_back(writer_.storedName(static_cast<int>(i)));
-    }
-    const bool added = adding_;
-    if (added) {
+    if (adding_) {
         rowid_ = writer_.insert(e, session(), edits_);
         if (wholeTable_) {
             position_ = rowid_;
@@ -178,7 +166,7 @@ void RowCursor::write() {
             keys_.push_back(rowid_);
             position_ = static_cast<long long>(keys_.size()) - 1;
         }
-        where_ = Where::Row;
+        onRow_ = true;
     } else {
         writer_.update(e, session(), rowid_, edits_);
     }
@@ -186,48 +174,11 @@ void RowCursor::write() {
     editing_ = false;
     adding_ = false;
     loaded_ = false;
-
-    finds_.afterOwnWrite(e, before, changed, added ? std::optional<long long>(position_) : std::nullopt,
-                         [this](int column) -> std::optional<std::string> {
-                             ensureLoaded();
-                             if (rowMissing_) return std::nullopt;
-                             const auto i = static_cast<std::size_t>(column);
-                             return findKey(cells_[i], (*columns_)[i].kind);
-                         });
-}
-
-void RowCursor::find(std::string_view criteria) {
-    storePending();
-    const FindCriteria wanted = parseFindCriteria(criteria);
-    const int at = column(wanted.column);
-    const ColumnKind kind = (*columns_)[static_cast<std::size_t>(at)].kind;
-    const auto key = findKey(wanted.value, kind);
-    if (!key) {
-        where_ = Where::After;
-        return;
-    }
-    Engine& e = engine();
-    for (int attempt = 0;; ++attempt) {
-        const auto position = finds_.first(e, at, writer_.storedName(at), kind, *key);
-        // Reading the row found (or, when there is none, the version counter) brings the pager up
-        // to date: when that shows a change by another process, the index is built afresh.
-        if (position) {
-            visit(*position);
-        } else {
-            e.dataVersion();
-        }
-        if (attempt > 0 || finds_.current(e, at)) {
-            if (!position) where_ = Where::After;
-            return;
-        }
-        finds_.forget(at);
-    }
 }
 
 void RowCursor::release() noexcept {
     keys_.clear();
     cells_.clear();
-    finds_.clear();
     edits_.clear();
     editing_ = adding_ = false;
 }

@@ -8,7 +8,6 @@
 #include "platform/db/detail/cell.h"
 #include "platform/db/detail/column_set.h"
 #include "platform/db/detail/cursor.h"
-#include "platform/db/detail/row_find.h"
 #include "platform/db/detail/row_writer.h"
 
 namespace riapri::db::detail {
@@ -18,7 +17,7 @@ namespace riapri::db::detail {
 // - the whole table (a table source): walked in rowid order, one step at a time, so opening
 //   costs the same on any size of table;
 // - a keyset (a single-table query): the rowids the query gave when it opened, in its order.
-// Edits are stored by the RowWriter, Finds answered by the RowFind indexes.
+// Edits are stored by the RowWriter.
 class RowCursor final : public Cursor {
 public:
     struct Source {
@@ -32,18 +31,14 @@ public:
 
     void moveFirst() override;
     void moveNext() override;
-    bool isEOF() const override { return where_ == Where::After || where_ == Where::Empty; }
-    bool isBOF() const override { return where_ == Where::Empty; }
+    bool isEOF() const override { return !onRow_; }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
     void addNew() override;
     void update() override;
-    void find(std::string_view criteria) override;
 
 private:
-    enum class Where { Row, After, Empty };
-
     void release() noexcept override;
     int column(std::string_view name) const;
     static std::vector<std::string> storedNames(const ColumnSet& columns);
@@ -71,7 +66,7 @@ private:
     std::vector<long long> keys_;
     std::shared_ptr<const ColumnSet> columns_;
 
-    Where where_ = Where::Empty;
+    bool onRow_ = false;      // past the last row, or no row at all
     long long position_ = 0;  // the rowid for the whole table, the place in the keyset otherwise
     long long rowid_ = 0;
     mutable bool loaded_ = false;
@@ -82,9 +77,6 @@ private:
     bool editing_ = false;
     bool adding_ = false;
     RowWriter writer_;
-    RowFind finds_;
-    std::optional<long> count_;
-    FindIndex::Stamp countStamp_;
 };
 
 }  // namespace riapri::db::detail

@@ -43,9 +43,7 @@ void RowWriter::run(Engine& engine, Session& session, bool adding, std::optional
             statement->run();
         });
     }
-    const bool rowGone = !adding && engine.database().changes() == 0;
-    engine.afterWrite();
-    if (rowGone) {
+    if (!adding && engine.database().changes() == 0) {
         raiseEngineFailure(
             "Row cannot be located for updating. Some values may have been changed since it was "
             "last read.");

@@ -1,6 +1,5 @@
 #include "platform/db/detail/session.h"
 
-#include <exception>
 #include <vector>
 
 #include "platform/db/detail/cursor.h"
@@ -9,7 +8,7 @@
 
 namespace riapri::db::detail {
 
-Session::Session(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) { engine_->join(); }
+Session::Session(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
 
 Session::~Session() { close(); }
 
@@ -18,39 +17,25 @@ Engine& Session::engine() const {
     return *engine_;
 }
 
-void Session::closeOrRaise() { end(true); }
+void Session::closeOrRaise() { end(); }
 
 void Session::close() noexcept {
     try {
-        end(false);
+        end();
     } catch (...) {
-        // Released objects cannot report; gathered writes that could not be committed are kept
-        // by the engine all the same.
+        // Released objects cannot report; the session is closed all the same.
     }
 }
 
-void Session::end(bool raise) {
+void Session::end() {
     if (!engine_) return;
     const std::shared_ptr<Engine> engine = std::move(engine_);
     engine_.reset();
     const std::vector<Cursor*> open = std::move(cursors_);
     cursors_.clear();
     for (Cursor* cursor : open) cursor->closedByConnection();
-    std::exception_ptr failure;
-    if (transaction != TransactionState::None) {
-        try {
-            engine->rollback(*this);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        transaction = TransactionState::None;
-    }
-    try {
-        engine->leave();
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    if (failure && raise) std::rethrow_exception(failure);
+    // The rollback leaves the session without a transaction whether it succeeds or raises.
+    if (transaction != TransactionState::None) engine->rollback(*this);
 }
 
 }  // namespace riapri::db::detail

@@ -22,10 +22,9 @@ public:
     bool isOpen() const { return engine_ != nullptr; }
     // Raises 3709 when the connection has closed.
     Engine& engine() const;
-    // Closes the recordsets, rolls back an open transaction and lets go of the engine, which
-    // commits the gathered writes when this was its last connection. The session is closed
-    // afterwards in any case; `closeOrRaise` then raises what failed (3218 when the gathered
-    // writes could not be committed: they are kept for later), `close` keeps quiet.
+    // Closes the recordsets, rolls back an open transaction and lets go of the engine. The session
+    // is closed afterwards in any case; `closeOrRaise` then raises what failed, `close` keeps
+    // quiet.
     void closeOrRaise();
     void close() noexcept;
 
@@ -45,7 +44,7 @@ public:
     bool wroteInTransaction = false;
 
 private:
-    void end(bool raise);
+    void end();
 
     std::shared_ptr<Engine> engine_;
     std::vector<Cursor*> cursors_;

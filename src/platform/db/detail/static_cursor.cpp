@@ -14,7 +14,7 @@ void StaticCursor::moveFirst() {
 }
 
 void StaticCursor::moveNext() {
-    if (isEOF() || isBOF()) raiseNoCurrentRecord();
+    if (isEOF()) raiseNoCurrentRecord();
     ++position_;
 }
 
@@ -28,7 +28,7 @@ int StaticCursor::column(std::string_view name) const {
 
 Value StaticCursor::field(std::string_view name) const {
     const int at = column(name);
-    if (isEOF() || isBOF()) raiseNoCurrentRecord();
+    if (isEOF()) raiseNoCurrentRecord();
     return toValue(rows_[position_][static_cast<std::size_t>(at)], (*columns_)[static_cast<std::size_t>(at)].kind);
 }
 
@@ -39,9 +39,6 @@ void StaticCursor::setField(std::string_view name, const Value&) {
 
 void StaticCursor::addNew() { raiseNotUpdatable(); }
 void StaticCursor::update() { raiseNotUpdatable(); }
-
-// The run searches only tables and single-table queries; rows read at open are walked.
-void StaticCursor::find(std::string_view) { raiseNotCapable(); }
 
 void StaticCursor::release() noexcept { rows_.clear(); }
 

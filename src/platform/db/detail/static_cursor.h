@@ -10,7 +10,7 @@
 namespace riapri::db::detail {
 
 // Rows read whole when the recordset opens (aggregates, expressions, forward-only queries, the
-// schema rowset). Read-only, without Find; holds no statement and no lock afterwards.
+// schema rowset). Read-only; holds no statement and no lock afterwards.
 class StaticCursor final : public Cursor {
 public:
     using Row = std::vector<Cell>;
@@ -21,13 +21,11 @@ public:
     void moveFirst() override;
     void moveNext() override;
     bool isEOF() const override { return position_ >= rows_.size(); }
-    bool isBOF() const override { return rows_.empty(); }
     long recordCount() override;
     Value field(std::string_view name) const override;
     void setField(std::string_view name, const Value& value) override;
     void addNew() override;
     void update() override;
-    void find(std::string_view criteria) override;
 
 private:
     void release() noexcept override;

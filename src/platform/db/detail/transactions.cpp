@@ -11,7 +11,6 @@ namespace riapri::db::detail {
 void Transactions::begin(Session& session) {
     if (session.transaction != TransactionState::None) raiseTransactionActive();
     if (!open_) {
-        batch_.commit(Patience::Long, true);
         engine_.guard([&] { engine_.database().exec("BEGIN"); });
         open_ = true;
     }
@@ -43,7 +42,10 @@ void Transactions::commit(Session& session) {
         raiseTransactionAborted();
     }
     remove(session);
-    if (!participants_.empty()) return;
+    if (participants_.empty()) commitAll();
+}
+
+void Transactions::commitAll() {
     open_ = false;
     engine_.guard([&] {
         try {
@@ -69,29 +71,24 @@ void Transactions::rollback(Session& session) {
     }
     const bool wrote = session.wroteInTransaction;
     remove(session);
-    if (!wrote && !participants_.empty()) return;
-    open_ = false;
-    if (wrote) {
-        doomParticipants();
-        engine_.noteRollback();
-        engine_.guard([&] { engine_.database().exec("ROLLBACK"); });
+    if (!wrote) {
+        // The last participant only read: what is left belongs to participants that committed.
+        if (participants_.empty()) commitAll();
         return;
     }
-    // The last participant only read: what is left belongs to participants that committed. It
-    // is handled like writes made outside a transaction, so that a reader holding the file now
-    // delays it rather than losing it.
-    batch_.adoptOpenTransaction();
-    batch_.commit(Patience::Usual, false);
+    open_ = false;
+    doomParticipants();
+    engine_.noteRollback();
+    engine_.guard([&] { engine_.database().exec("ROLLBACK"); });
 }
 
-bool Transactions::claimWrite(Session& session) {
+void Transactions::claimWrite(Session& session) {
     if (session.transaction == TransactionState::Doomed) raiseTransactionAborted();
     if (session.transaction == TransactionState::Active) {
         session.wroteInTransaction = true;
-        return true;
+        return;
     }
     if (open_) raiseLocked();
-    return false;
 }
 
 }  // namespace riapri::db::detail

@@ -6,7 +6,6 @@ namespace riapri::db::detail {
 
 class Engine;
 class Session;
-class WriteBatch;
 
 // The explicit transactions of the connections on one file, carried as one SQLite transaction:
 // BEGIN at the first participant's BeginTrans, COMMIT when the last participant commits; a
@@ -14,7 +13,7 @@ class WriteBatch;
 // (docs/database-layer.md, "Transactions").
 class Transactions {
 public:
-    Transactions(Engine& engine, WriteBatch& batch) : engine_(engine), batch_(batch) {}
+    explicit Transactions(Engine& engine) : engine_(engine) {}
     Transactions(const Transactions&) = delete;
     Transactions& operator=(const Transactions&) = delete;
 
@@ -22,18 +21,19 @@ public:
     void begin(Session& session);
     void commit(Session& session);
     void rollback(Session& session);
-    // Before a write: true when it belongs to the session's transaction; raises when the session's
-    // transaction is doomed, or (3218) when others hold a transaction the write would not be part of.
-    bool claimWrite(Session& session);
+    // Before a write: raises when the session's transaction is doomed, or (3218) when others hold
+    // a transaction the write would not be part of.
+    void claimWrite(Session& session);
     // The engine rolled the transaction back by itself: every participant is doomed.
     void lost();
 
 private:
     void remove(Session& session);
     void doomParticipants();
+    // Commits the one SQLite transaction; when that fails, nothing of it is left.
+    void commitAll();
 
     Engine& engine_;
-    WriteBatch& batch_;
     std::vector<Session*> participants_;
     bool open_ = false;
 };
