@@ -23,6 +23,9 @@ struct CommandLine {
 // the window takes no arguments, since its source list and option are set on the window itself.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
+// The text of `riapri --help`, made from the same declarations that read the arguments.
+std::string usageText();
+
 // Why the program cannot start as asked, or empty when it can: a closing-year setting that is
 // not a year of four digits, a date setting that is not a date (the run would quietly take the system date instead), or
 // the window with no display to show it on.

@@ -18,7 +18,4 @@ int runUnattended(const std::vector<std::string>& arguments, const Clock& clock,
 // The same, for arguments already read.
 int runUnattended(const CommandLine& commandLine, const Clock& clock, std::ostream& out, std::ostream& err);
 
-// The text of `riapri --help`.
-std::string usageText();
-
 }  // namespace riapri
