@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "platform/error_codes.h"
 
 namespace riapri {
 namespace {
@@ -49,6 +50,15 @@ TEST(CommandLineReading, ModesAndTheirOptions) {
          "Copia_dati_05032024_2",
          true},
         {{"--yes", "--restore", "Copia_dati_05032024"}, Mode::Restore, 0, false, false, "Copia_dati_05032024", true},
+        // A value that looks like an argument is not taken for the copy's name.
+        {{"--restore", "--source", "server"}, Mode::Restore, 1, false},
+        {{"--source=server", "--unattended"}, Mode::Unattended, 1, false},
+        // Given twice, the last value counts.
+        {{"--preview", "--format", "text", "--format", "json"}, Mode::Preview, 0, false, true},
+        {{"--unattended", "--source", "SERVER", "--source", "local", "--zeta", "--zeta"}, Mode::Unattended, 0, true},
+        // Even where a value is due, asking for help is help.
+        {{"--unattended", "--source", "--help"}, Mode::Help, 0, false},
+        {{"--restore", "--version"}, Mode::Version, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -69,18 +79,24 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
     } cases[] = {
         {{"--bogus"}, "unknown argument --bogus"},
         {{"--unattended", "-u"}, "unknown argument -u"},
-        {{"--unattended", "--source"}, "--source needs LOCAL or SERVER"},
+        {{"stray"}, "unknown argument stray"},
+        {{"--restore", "-u"}, "unknown argument -u"},
+        {{"--unattended", "--source"}, "--source needs LOCAL or SERVER after it"},
         {{"--unattended", "--source", "ELSEWHERE"}, "--source takes LOCAL or SERVER, not ELSEWHERE"},
+        {{"--unattended", "--source", "--zeta"}, "--source takes LOCAL or SERVER, not --zeta"},
         // The window has its own source list and option: these would be silently ignored there.
-        {{"--source", "SERVER"}, "go with --unattended"},
-        {{"--zeta"}, "go with --unattended"},
-        {{"--preview", "--restore"}, "cannot go with another mode"},
-        {{"--unattended", "--preview"}, "cannot go with another mode"},
-        {{"--preview", "--format"}, "--format needs text or json"},
+        {{"--source", "SERVER"}, "--source goes with --unattended, --preview or --restore; in the window"},
+        {{"--zeta"}, "--zeta goes with --unattended, --preview or --restore; in the window"},
+        {{"--preview", "--restore"}, "--restore cannot go with another mode"},
+        {{"--unattended", "--preview"}, "--preview cannot go with another mode"},
+        {{"--restore", "--restore"}, "--restore cannot go with another mode"},
+        {{"--preview", "--format"}, "--format needs text or json after it"},
         {{"--preview", "--format", "xml"}, "--format takes text or json, not xml"},
         {{"--unattended", "--format", "json"}, "--format goes with --preview"},
+        {{"--format", "json"}, "--format goes with --preview"},
         {{"--preview", "--yes"}, "--yes goes with --restore"},
         {{"--restore", "Copia_dati_05032024", "Copia_dati_06032024"}, "unknown argument Copia_dati_06032024"},
+        {{"--unattended", "--zeta=no"}, "--zeta takes no value, not --zeta=no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -88,8 +104,29 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
             readCommandLine(c.arguments);
             ADD_FAILURE() << "accepted";
         } catch (const Error& bad) {
+            EXPECT_EQ(bad.number(), errc::InvalidArgument);
             EXPECT_NE(bad.description().find(c.explanation), std::string::npos) << bad.description();
         }
+    }
+}
+
+TEST(CommandLineReading, TheHelpShowsEveryModeWithItsOptions) {
+    const std::string help = usageText(FiscalYears{2030}, 2031);
+    for (const char* usage : {
+             "Usage: riapri                 open the window\n",
+             "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n",
+             "       riapri --preview [--source LOCAL|SERVER] [--zeta] [--format text|json]\n",
+             "       riapri --restore [COPY] [--source LOCAL|SERVER] [--zeta] [--yes]\n",
+             "       riapri --help | --version\n",
+             "\n  --source LOCAL|SERVER  where the installation is",
+             "\n  --format text|json     text for people",
+             "\n  --restore [COPY]       without COPY",
+             "Exit status: 0 the run ended with success",
+             "RIAPRI_CLOSING_YEAR",
+             "Opens fiscal year 2031 for every company (1 to 10) whose 2030 archive exists",
+             "a day outside 2031,",
+         }) {
+        EXPECT_NE(help.find(usage), std::string::npos) << usage << "\nnot in\n" << help;
     }
 }
 

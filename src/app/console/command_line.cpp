@@ -1,8 +1,8 @@
 #include "app/console/command_line.h"
 
-#include <algorithm>
 #include <cstdlib>
 
+#include "app/console/argument_set.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
@@ -13,10 +13,19 @@ namespace riapri {
 
 namespace {
 
+using Mode = CommandLine::Mode;
+
 int sourceIndex(const std::string& source) {
     if (text::sameName(source, "LOCAL")) return 0;
     if (text::sameName(source, "SERVER")) return 1;
     throw Error(errc::InvalidArgument, "--source takes LOCAL or SERVER, not " + source);
+}
+
+bool jsonFormat(const std::string& format) {
+    if (format != "json" && format != "text") {
+        throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
+    }
+    return format == "json";
 }
 
 bool set(const char* variable) {
@@ -24,66 +33,129 @@ bool set(const char* variable) {
     return value && *value;
 }
 
+// Every argument of the program, for reading a line into `read` and for the help alike; `years`
+// are those the help names.
+void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years) {
+    const std::string opening = std::to_string(years.opening());
+    arguments.overriding({"--help", "", "print this text and exit, whatever else the line holds"},
+                         [&read] { read.mode = Mode::Help; });
+    arguments.overriding({"--version", "", "print the program's version and exit"},
+                         [&read] { read.mode = Mode::Version; });
+
+    arguments.mode({"--unattended", "",
+                    "run without the window, as if the operator pressed its run button, answering Yes to the "
+                    "confirmation and OK to every other message. One line on standard output per progress text "
+                    "('progress: ' + text) and per message ('message: ' + text), in order, line breaks inside a "
+                    "text written as spaces; during the safety copy, at most once a second, 'progress: copia di "
+                    "salvataggio: P% (D di T byte)'; after a run that made its safety copy, four 'summary: ' lines: "
+                    "companies opened, passed over and failed (and not treated, after a stop), articles carried, "
+                    "the safety copy, the report."},
+                   [&read](const std::string&) { read.mode = Mode::Unattended; });
+    arguments.mode({"--preview", "",
+                    "say, changing nothing at all (no file made, written or touched), what a run would do: per "
+                    "company the archive, open / pass over / fail and why, the articles carried and the depot 1 "
+                    "and 2 totals, the rows the purge would remove and the counters it would reset; then the "
+                    "warnings (depot codes other than 01..05, movements without an article, negative stock, rows "
+                    "of the opening year the purge would remove, quantities that are not numbers). Exit status: 0 "
+                    "a run would succeed, 3 it would succeed with warnings, 1 some company would fail, 2 a run "
+                    "cannot start."},
+                   [&read](const std::string&) { read.mode = Mode::Preview; });
+    arguments.mode({"--restore", "[COPY]",
+                    "without COPY, list the safety copies beside the data folder (name, when made, size, the "
+                    "companies whose " +
+                        opening +
+                        " archive each holds); with COPY, make the data folder exactly that copy again, after "
+                        "saving its present content in a new safety copy. It asks for confirmation; --yes confirms "
+                        "beforehand (without a terminal it is required). Interrupted, it leaves the data folder as "
+                        "before or as the copy, never a mix. Exit status: 0 restored or listed, 1 failed (data "
+                        "folder unchanged), 2 cannot start."},
+                   [&read](const std::string& copy) {
+                       read.mode = Mode::Restore;
+                       read.copy = copy;
+                   });
+
+    // The window has its own source list and option: there these would be silently passed over.
+    const std::vector<std::string> runModes{"--unattended", "--preview", "--restore"};
+    const std::string onTheWindow = "; in the window, choose it on the window itself";
+    arguments.option(
+        {"--source", "LOCAL|SERVER",
+         "where the installation is, in any letter case: LOCAL (the default) under the "
+         "program-files folder of drive C:, SERVER at the installation root recorded in the system "
+         "database"},
+        runModes, [&read](const std::string& source) { read.sourceIndex = sourceIndex(source); }, onTheWindow);
+    arguments.option(
+        {"--zeta", "", "the older layout C:\\<program files>\\Struvia\\ (LOCAL only)"}, runModes,
+        [&read](const std::string&) { read.zeta = true; }, onTheWindow);
+    arguments.option({"--format", "text|json", "text for people (the default), json for scripts"}, {"--preview"},
+                     [&read](const std::string& format) { read.json = jsonFormat(format); });
+    arguments.option({"--yes", "", "confirm the restore beforehand"}, {"--restore"},
+                     [&read](const std::string&) { read.yes = true; });
+}
+
+std::string about(const FiscalYears& years) {
+    const std::string closing = std::to_string(years.closing);
+    const std::string opening = std::to_string(years.opening());
+    return "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
+           " archive exists: a dated safety\n"
+           "copy of the data folder (Copia_dati_ddmmyyyy), each company's " +
+           opening + " archive copied from its " + closing +
+           "\n"
+           "one, the " +
+           closing + " stock recomputed from the stock movements, the " + opening +
+           " archive emptied of last\n"
+           "year's movements, documents and old due dates, its counters reset, and one opening stock\n"
+           "movement per article for depots 1 and 2. Each step is listed in the window and appended to\n"
+           "dati\\tmp\\log_Riapertura_" +
+           opening +
+           ".txt under the installation root.\n"
+           "The run is possible only from 1 January to 31 December " +
+           opening + ".\n";
+}
+
+std::string footer(const FiscalYears& years, int todaysYear) {
+    const std::string defaultYear = std::to_string(defaultClosingYear(BuiltClosingYear, todaysYear));
+    return "Exit status: 0 the run ended with success; 1 a step reported a failure or some company was\n"
+           "not completed, or the run stopped early (for instance when the system database cannot be\n"
+           "opened, another run holds the installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at\n"
+           "its next safe point); 2 nothing was done: bad arguments or settings, a day outside " +
+           std::to_string(years.opening()) +
+           ", or no display for the window.\n"
+           "\n"
+           "Settings: environment variables, or KEY=value lines of the same names in the user's\n"
+           "$XDG_CONFIG_HOME/riapri.conf (else ~/.config/riapri.conf) and in /etc/riapri.conf; the\n"
+           "environment wins over the user's file, which wins over the system file.\n"
+           "  RIAPRI_DRIVE_C          host folder standing for drive C: (default\n"
+           "                          $XDG_DATA_HOME/riapri/drive_c, else ~/.local/share/riapri/drive_c)\n"
+           "  RIAPRI_DRIVE_<letter>   host folder standing for that drive, e.g. RIAPRI_DRIVE_S=/mnt/s\n"
+           "  RIAPRI_SHARE            one network share per line, \\\\server\\share=/host/folder (names\n"
+           "                          matched without regard to case)\n"
+           "  RIAPRI_DB_PASSWORD      password of the suite's database user (default: the suite's own)\n"
+           "  RIAPRI_WINDOWS_VERSION  Windows version as platform.major.minor, e.g. 2.6.1 for Windows 7;\n"
+           "                          it chooses the program-files folder name (default: none, which\n"
+           "                          gives Programmi)\n"
+           "  RIAPRI_TODAY            the date to take as today, YYYY-MM-DD, for a rehearsal on a copy\n"
+           "                          of the data (default: the system date)\n"
+           "  RIAPRI_CLOSING_YEAR     the fiscal year to close, four digits; the next one is opened\n"
+           "                          (default: " +
+           (DefaultClosingYearFollowsToday ? "the year before today's, now " + defaultYear : defaultYear) + ")\n";
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine read;
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-        read.mode = CommandLine::Mode::Help;
-        return read;
-    }
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
-        read.mode = CommandLine::Mode::Version;
-        return read;
-    }
-    bool runOptions = false;
-    bool formatGiven = false;
-    bool modeGiven = false;
-    const auto setMode = [&](CommandLine::Mode mode, const std::string& argument) {
-        if (modeGiven) throw Error(errc::InvalidArgument, argument + " cannot go with another mode");
-        read.mode = mode;
-        modeGiven = true;
-    };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--unattended") {
-            setMode(CommandLine::Mode::Unattended, argument);
-        } else if (argument == "--preview") {
-            setMode(CommandLine::Mode::Preview, argument);
-        } else if (argument == "--restore") {
-            setMode(CommandLine::Mode::Restore, argument);
-            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) read.copy = arguments[++i];
-        } else if (argument == "--yes") {
-            read.yes = true;
-        } else if (argument == "--format") {
-            if (i + 1 == arguments.size()) throw Error(errc::InvalidArgument, "--format needs text or json after it");
-            const std::string& format = arguments[++i];
-            if (format != "json" && format != "text")
-                throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
-            read.json = format == "json";
-            formatGiven = true;
-        } else if (argument == "--zeta") {
-            read.zeta = true;
-            runOptions = true;
-        } else if (argument == "--source") {
-            if (i + 1 == arguments.size())
-                throw Error(errc::InvalidArgument, "--source needs LOCAL or SERVER after it");
-            read.sourceIndex = sourceIndex(arguments[++i]);
-            runOptions = true;
-        } else {
-            throw Error(errc::InvalidArgument, "unknown argument " + argument);
-        }
-    }
-    if (runOptions && read.mode == CommandLine::Mode::Window) {
-        throw Error(errc::InvalidArgument,
-                    "--source and --zeta go with --unattended, --preview or --restore; in the window, choose them "
-                    "on the window itself");
-    }
-    if (formatGiven && read.mode != CommandLine::Mode::Preview)
-        throw Error(errc::InvalidArgument, "--format goes with --preview");
-    if (read.yes && read.mode != CommandLine::Mode::Restore)
-        throw Error(errc::InvalidArgument, "--yes goes with --restore");
+    ArgumentSet declared("riapri", "open the window");
+    // Reading shows no help text: the years it would name make no difference here.
+    declare(declared, read, FiscalYears{});
+    declared.read(arguments);
     return read;
+}
+
+std::string usageText(const FiscalYears& years, int todaysYear) {
+    CommandLine unused;
+    ArgumentSet declared("riapri", "open the window");
+    declare(declared, unused, years);
+    return declared.help(about(years), footer(years, todaysYear));
 }
 
 std::string startupProblem(const CommandLine& commandLine) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fiscal_years.h"
 #include "run/run_options.h"
 
 namespace riapri {
@@ -28,9 +29,13 @@ struct CommandLine {
 // the window takes no arguments, since its source list and option are set on the window itself.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
-// Why the program cannot start as asked, or empty when it can: a closing-year setting that is
-// not a year of four digits, a date setting that is not a date (the run would quietly take the system date instead), or
-// the window with no display to show it on.
+// The text of `riapri --help`, made from the same declarations that read the arguments, naming
+// `years` and the default closing year as of `todaysYear`.
+std::string usageText(const FiscalYears& years, int todaysYear);
+
+// Why the program cannot start as asked, or empty when it can: a date setting that is not a date
+// (the run would quietly take the system date instead), or the window with no display to show it
+// on.
 std::string startupProblem(const CommandLine& commandLine);
 
 }  // namespace riapri

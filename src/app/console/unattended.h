@@ -20,7 +20,4 @@ int runUnattended(const std::vector<std::string>& arguments, const Clock& clock,
 int runUnattended(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::ostream& out,
                   std::ostream& err);
 
-// The text of `riapri --help`.
-std::string usageText(const FiscalYears& years, int todaysYear);
-
 }  // namespace riapri

@@ -1,0 +1,207 @@
+#include "app/console/argument_set.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+
+#include "app/console/help_layout.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+
+namespace riapri {
+
+namespace {
+
+struct Entry {
+    ArgumentSet::Declaration declaration;
+    CLI::Option* option = nullptr;
+    ArgumentSet::Given given;
+    std::vector<std::string> modes;  // an option's: those it goes with
+    std::string withoutMode;
+};
+
+[[noreturn]] void reject(const std::string& explanation) { throw Error(errc::InvalidArgument, explanation); }
+
+// "LOCAL|SERVER" as a sentence says it: "LOCAL or SERVER".
+std::string spoken(std::string value) {
+    for (std::size_t bar = value.find('|'); bar != std::string::npos; bar = value.find('|', bar)) {
+        value.replace(bar, 1, " or ");
+    }
+    return value;
+}
+
+// "--unattended, --preview or --restore".
+std::string listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
+std::string lastValue(const Entry& entry) {
+    const std::vector<std::string>& values = entry.option->results();
+    return values.empty() ? std::string() : values.back();
+}
+
+std::string shown(const ArgumentSet::Declaration& declaration) {
+    return declaration.name + (declaration.value.empty() ? "" : " " + declaration.value);
+}
+
+}  // namespace
+
+struct ArgumentSet::Parts {
+    Parts(std::string programName, std::string defaultModeText)
+        : program(std::move(programName)), defaultMode(std::move(defaultModeText)), app("", program) {}
+
+    std::string program;
+    std::string defaultMode;
+    CLI::App app;
+    std::vector<std::pair<Declaration, std::function<void()>>> overriding;
+    std::vector<Entry> modes;
+    std::vector<Entry> options;
+
+    // A value after the name, or none: CLI11 takes whatever follows as the value, an option's
+    // (`--source --zeta` gives --source the value "--zeta", said to be wrong by `given`), but a
+    // mode's value that may be left out only when it does not look like an argument.
+    CLI::Option* declare(const Declaration& declaration) {
+        CLI::Option* option = nullptr;
+        if (declaration.value.empty()) {
+            option = app.add_flag(declaration.name, declaration.description)->disable_flag_override();
+        } else {
+            option = app.add_option(declaration.name, declaration.description)->option_text(declaration.value);
+            if (declaration.value.front() == '[') option->expected(0, 1);
+        }
+        // Twice the same is no error: the last value counts, as it always has.
+        return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
+    const Entry* entryOf(const std::vector<Entry>& entries, const CLI::Option* option) const {
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [option](const Entry& entry) { return entry.option == option; });
+        return found == entries.end() ? nullptr : &*found;
+    }
+
+    // The mode or option of that name, with a value after it or without one.
+    const Entry* named(const std::string& name, bool withValue) const {
+        for (const std::vector<Entry>* entries : {&modes, &options}) {
+            for (const Entry& entry : *entries) {
+                if (entry.declaration.name == name && entry.declaration.value.empty() != withValue) return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // Why CLI11 found an argument without the values it needs, or with one it takes none.
+    std::string mismatch(const std::vector<std::string>& arguments, const CLI::ArgumentMismatch& found) const {
+        // Every argument after an option is taken as its value: only the last one can lack it.
+        if (const Entry* last = arguments.empty() ? nullptr : named(arguments.back(), true)) {
+            return last->declaration.name + " needs " + spoken(last->declaration.value) + " after it";
+        }
+        for (const std::string& argument : arguments) {
+            if (const Entry* given = named(argument.substr(0, argument.find('=')), false);
+                given && argument.find('=') != std::string::npos) {
+                return given->declaration.name + " takes no value, not " + argument;
+            }
+        }
+        return found.what();
+    }
+
+    std::string usage() const {
+        const std::string indent(std::string("Usage: ").size(), ' ');
+        // The default mode's line says what it does, in a column of its own.
+        constexpr std::size_t DefaultModeColumn = 23;
+        std::string lines = "Usage: " + program;
+        lines += std::string(program.size() < DefaultModeColumn ? DefaultModeColumn - program.size() : 1, ' ') +
+                 defaultMode + "\n";
+        for (const Entry& mode : modes) {
+            lines += indent + program + " " + shown(mode.declaration);
+            for (const Entry& option : options) {
+                const auto& with = option.modes;
+                if (std::find(with.begin(), with.end(), mode.declaration.name) != with.end()) {
+                    lines += " [" + shown(option.declaration) + "]";
+                }
+            }
+            lines += "\n";
+        }
+        std::string alternatives;
+        for (const auto& argument : overriding) {
+            alternatives += (alternatives.empty() ? "" : " | ") + argument.first.name;
+        }
+        return lines + indent + program + " " + alternatives + "\n";
+    }
+};
+
+ArgumentSet::ArgumentSet(std::string program, std::string defaultMode)
+    : parts_(std::make_unique<Parts>(std::move(program), std::move(defaultMode))) {
+    // The overriding arguments are declared like any other, so that the help lists them.
+    parts_->app.set_help_flag();
+    // Whatever CLI11 does not recognize is explained here, in the program's own words.
+    parts_->app.allow_extras();
+}
+
+ArgumentSet::~ArgumentSet() = default;
+
+void ArgumentSet::overriding(const Declaration& declaration, const std::function<void()>& given) {
+    parts_->declare(declaration);
+    parts_->overriding.emplace_back(declaration, given);
+}
+
+void ArgumentSet::mode(const Declaration& declaration, const Given& given) {
+    parts_->modes.push_back(Entry{declaration, parts_->declare(declaration), given, {}, {}});
+}
+
+void ArgumentSet::option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
+                         std::string withoutMode) {
+    parts_->options.push_back(
+        Entry{declaration, parts_->declare(declaration), given, std::move(modes), std::move(withoutMode)});
+}
+
+void ArgumentSet::read(const std::vector<std::string>& arguments) const {
+    // Asking for help is never an error, whatever comes with it: looked for before anything is read.
+    for (const auto& [declaration, given] : parts_->overriding) {
+        if (std::find(arguments.begin(), arguments.end(), declaration.name) != arguments.end()) {
+            given();
+            return;
+        }
+    }
+    CLI::App& app = parts_->app;
+    app.clear();
+    std::vector<std::string> backwards(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
+    try {
+        app.parse(backwards);
+    } catch (const CLI::ArgumentMismatch& found) {
+        reject(parts_->mismatch(arguments, found));
+    } catch (const CLI::ParseError& bad) {
+        reject(bad.what());
+    }
+    if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty()) {
+        reject("unknown argument " + unknown.front());
+    }
+
+    const Entry* mode = nullptr;
+    for (const CLI::Option* given : app.parse_order()) {
+        const Entry* named = parts_->entryOf(parts_->modes, given);
+        if (!named) continue;
+        if (mode) reject(named->declaration.name + " cannot go with another mode");
+        mode = named;
+    }
+    if (mode) mode->given(lastValue(*mode));
+    for (const Entry& option : parts_->options) {
+        if (option.option->count() > 0) option.given(lastValue(option));
+    }
+    for (const Entry& option : parts_->options) {
+        if (option.option->count() == 0) continue;
+        const auto& with = option.modes;
+        if (mode && std::find(with.begin(), with.end(), mode->declaration.name) != with.end()) continue;
+        reject(option.declaration.name + " goes with " + listed(with) + (mode ? "" : option.withoutMode));
+    }
+}
+
+std::string ArgumentSet::help(const std::string& about, const std::string& footer) const {
+    const HelpLayout layout(parts_->usage(), about, footer);
+    return layout.make_help(&parts_->app, parts_->program, CLI::AppFormatMode::Normal);
+}
+
+}  // namespace riapri
