@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/riapri share/applications/riapri.desktop share/man/man1/riapri.1.gz \
             share/doc/riapri/README.md share/doc/riapri/copyright share/doc/riapri/changelog.gz \
             share/doc/riapri/docs/archive-format.md share/doc/riapri/docs/database-layer.md \
-            share/doc/riapri/docs/settings.md share/doc/riapri/docs/legacy-names.md; do
+            share/doc/riapri/docs/settings.md share/doc/riapri/docs/legacy-names.md \
+            share/doc/riapri/docs/architecture.md; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do
