@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
@@ -15,8 +16,7 @@ std::string cell(const sqlite::Statement& statement, int column) {
 }
 }  // namespace
 
-std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& database, const std::string& sql) {
-    sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+std::vector<std::vector<std::string>> queryRows(sqlite::Database& db, const std::string& sql) {
     sqlite::Statement statement(db, sql);
     std::vector<std::vector<std::string>> rows;
     while (statement.step()) {
@@ -27,10 +27,35 @@ std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& dat
     return rows;
 }
 
-double queryNumber(const std::filesystem::path& database, const std::string& sql) {
+std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& database, const std::string& sql) {
     sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+    return queryRows(db, sql);
+}
+
+double queryNumber(sqlite::Database& db, const std::string& sql) {
     sqlite::Statement statement(db, sql);
     return statement.step() && !statement.isNull(0) ? statement.getDouble(0) : 0.0;
+}
+
+double queryNumber(const std::filesystem::path& database, const std::string& sql) {
+    sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+    return queryNumber(db, sql);
+}
+
+std::string queryText(sqlite::Database& db, const std::string& sql) {
+    sqlite::Statement statement(db, sql);
+    if (!statement.step()) throw std::runtime_error("no row from " + sql);
+    return cell(statement, 0);
+}
+
+std::vector<std::string> queryLines(sqlite::Database& db, const std::string& sql) {
+    std::vector<std::string> lines;
+    for (const auto& row : queryRows(db, sql)) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) line += (c > 0 ? "|" : "") + row[c];
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 void execute(const std::filesystem::path& database, const std::string& sql) {

@@ -5,14 +5,25 @@
 #include <string>
 #include <vector>
 
+namespace riapri::sqlite {
+class Database;
+}
+
 // Plain-SQL views of database files and folder trees, so that tests compute what they expect
-// independently of the code under test.
+// independently of the code under test. A query names either a file, opened read-only for it
+// alone, or a database a test keeps open across many queries.
 namespace riapri::test {
 
 // Every row of a query as text cells ("NULL" for a null), in the query's order.
+std::vector<std::vector<std::string>> queryRows(sqlite::Database& db, const std::string& sql);
 std::vector<std::vector<std::string>> queryRows(const std::filesystem::path& database, const std::string& sql);
 // The first column of the first row as a number (0 for no row or a null).
+double queryNumber(sqlite::Database& db, const std::string& sql);
 double queryNumber(const std::filesystem::path& database, const std::string& sql);
+// The first column of the first row as text ("NULL" for a null); no row is an error.
+std::string queryText(sqlite::Database& db, const std::string& sql);
+// Every row as one line, its cells joined by '|'.
+std::vector<std::string> queryLines(sqlite::Database& db, const std::string& sql);
 // Runs statements on a database file.
 void execute(const std::filesystem::path& database, const std::string& sql);
 

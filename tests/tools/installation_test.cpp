@@ -7,9 +7,10 @@
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/sqlite/database.h"
 #include "run/settings.h"
-#include "sqlite_query.h"
 #include "support/file_bytes.h"
+#include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
 #include "support/test_years.h"
 
@@ -29,8 +30,8 @@ std::vector<std::string> entriesOf(const fs::path& folder) {
 
 std::string percorsoOf(const fs::path& systemDatabase) {
     sqlite::Database db(systemDatabase, sqlite::Database::Mode::ReadOnly);
-    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM system"), 1);
-    return test::text(db, "SELECT Percorso FROM system");
+    EXPECT_EQ(test::queryNumber(db, "SELECT count(*) FROM system"), 1);
+    return test::queryText(db, "SELECT Percorso FROM system");
 }
 
 class InstallationTest : public ::testing::Test {
@@ -79,7 +80,7 @@ TEST_F(InstallationTest, OnlyTheChosenCompaniesAreMade) {
     EXPECT_EQ(entriesOf(made.dataFolder / "esercizi"), (std::vector<std::string>{"Azienda_2", "Azienda_7"}));
     ASSERT_EQ(made.archives.size(), 2u);
     sqlite::Database seventh(made.archives[0], sqlite::Database::Mode::ReadOnly);
-    EXPECT_EQ(test::text(seventh, "SELECT ID_Azienda FROM AZIENDE"), "Azienda_7");
+    EXPECT_EQ(test::queryText(seventh, "SELECT ID_Azienda FROM AZIENDE"), "Azienda_7");
 }
 
 TEST_F(InstallationTest, SystemRowHoldsTheRootOrTheGivenPercorso) {
@@ -161,12 +162,12 @@ TEST_F(InstallationTest, DocumentsDueDatesAndOlderYearsToScale) {
     const Installation made = makeInstallation(options);
 
     sqlite::Database db(made.archives[0], sqlite::Database::Mode::ReadOnly);
-    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM T_FATTURE"), 7);
-    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM C_FATTURE"), 14);
-    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM SCADENZIARIO"), 30);
+    EXPECT_EQ(test::queryNumber(db, "SELECT count(*) FROM T_FATTURE"), 7);
+    EXPECT_EQ(test::queryNumber(db, "SELECT count(*) FROM C_FATTURE"), 14);
+    EXPECT_EQ(test::queryNumber(db, "SELECT count(*) FROM SCADENZIARIO"), 30);
     // The fixed cases stay first; the others fall in the closing or the opening year.
-    EXPECT_EQ(test::text(db, "SELECT scadenza FROM SCADENZIARIO WHERE ID = 1"), ClosingFolder + "-02-28 00:00:00");
-    EXPECT_EQ(test::wholeNumber(db, "SELECT count(*) FROM SCADENZIARIO WHERE ID > 8 AND substr(scadenza, 1, 4) IN ('" +
+    EXPECT_EQ(test::queryText(db, "SELECT scadenza FROM SCADENZIARIO WHERE ID = 1"), ClosingFolder + "-02-28 00:00:00");
+    EXPECT_EQ(test::queryNumber(db, "SELECT count(*) FROM SCADENZIARIO WHERE ID > 8 AND substr(scadenza, 1, 4) IN ('" +
                                         ClosingFolder + "', '" + std::to_string(test::TestYears.opening()) + "')"),
               22);
     const fs::path company = made.archives[0].parent_path().parent_path();

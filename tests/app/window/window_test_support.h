@@ -16,7 +16,7 @@ namespace riapri::test {
 // of the program; without a display the offscreen platform stands in.
 inline QApplication& application() {
     static int argc = 1;
-    static char name[] = "window_tests";
+    static char name[] = "app_window_tests";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static auto* app = new QApplication(argc, argv);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_test_support.h"
 #include "platform/text/vb_text.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

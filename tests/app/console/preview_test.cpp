@@ -8,8 +8,8 @@
 #include "app/console/installation_place.h"
 #include "app/console/preview.h"
 #include "app/console/unattended.h"
-#include "driver/run_fixture.h"
 #include "support/process_run.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

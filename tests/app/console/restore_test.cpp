@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "driver/run_fixture.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
 #include "support/process_run.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 #ifdef RIAPRI_PROGRAM

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

@@ -16,9 +16,9 @@
 #include "app/driver/run_driver.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_decisions.h"
-#include "driver/program_test_support.h"
 #include "run/layout.h"
 #include "support/file_bytes.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

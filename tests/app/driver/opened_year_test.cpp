@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/driver/run_driver.h"
-#include "driver/program_test_support.h"
 #include "platform/error_codes.h"
 #include "platform/sqlite/database.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

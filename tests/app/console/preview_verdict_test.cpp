@@ -10,7 +10,7 @@
 #include "app/console/installation_place.h"
 #include "app/console/preview.h"
 #include "app/driver/run_driver.h"
-#include "driver/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/console/unattended.h"
-#include "driver/run_fixture.h"
 #include "report/run_record.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
+#include "support/run_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/sqlite_inspect.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_fixture.h"
 #include "support/process_run.h"
+#include "support/run_fixture.h"
 
 #ifdef RIAPRI_PROGRAM
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver/program_test_support.h"
 #include "run/installation_lock.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

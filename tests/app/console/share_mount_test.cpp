@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "driver/run_fixture.h"
 #include "support/process_run.h"
+#include "support/run_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/sqlite_inspect.h"
 

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/console/unattended.h"
-#include "driver/run_fixture.h"
 #include "report/run_record.h"
 #include "support/file_bytes.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {

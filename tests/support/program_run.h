@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "driver/run_fixture.h"
 #include "support/file_bytes.h"
 #include "support/program_process.h"
+#include "support/run_fixture.h"
 
 namespace riapri::test {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/run_fixture.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "run/layout.h"
 #include "support/file_bytes.h"
+#include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
