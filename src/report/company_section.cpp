@@ -32,6 +32,29 @@ std::optional<ArchiveReader> openArchive(const std::string& windowsPath) {
     }
 }
 
+// What a re-carry changed: the carried totals of depots 1 and 2 before and after, and each
+// article and depot whose carried quantity changed.
+std::string carriedChanges(const CompanyOutcome& outcome) {
+    std::ostringstream out;
+    out << "<table><tr><th>Deposito</th><th>Riportato prima</th><th>Riportato dopo</th></tr>\n"
+        << "<tr><td>1</td><td class=\"n\">" << quantity(outcome.before.depot1) << "</td><td class=\"n\">"
+        << quantity(outcome.after.depot1) << "</td></tr>\n"
+        << "<tr><td>2</td><td class=\"n\">" << quantity(outcome.before.depot2) << "</td><td class=\"n\">"
+        << quantity(outcome.after.depot2) << "</td></tr></table>\n";
+    if (outcome.changes.empty()) {
+        out << "<p>Nessuna quantità riportata è cambiata.</p>\n";
+        return out.str();
+    }
+    out << "<p>Quantità riportate cambiate: " << outcome.changes.size() << "</p>\n"
+        << "<table><tr><th>Articolo</th><th>Deposito</th><th>Prima</th><th>Dopo</th></tr>\n";
+    for (const CarriedChange& change : outcome.changes) {
+        out << "<tr><td>" << html(change.article) << "</td><td>" << change.depot << "</td><td class=\"n\">"
+            << quantity(change.before) << "</td><td class=\"n\">" << quantity(change.after) << "</td></tr>\n";
+    }
+    out << "</table>\n";
+    return out.str();
+}
+
 CompanySection sectionOf(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
     const int closingYear = years.closing;
     const int openingYear = years.opening();
@@ -40,8 +63,11 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
     const std::string closingPath = layout::companyArchivePath(root, outcome.number, closingYear);
     const std::string openingPath = layout::companyArchivePath(root, outcome.number, openingYear);
     auto closing = openArchive(closingPath);
-    // An opening-year archive this run did not open is not this run's result.
-    auto opening = outcome.kind == CompanyOutcome::Kind::PassedOver ? std::nullopt : openArchive(openingPath);
+    // An opening-year archive this run did not open or carry into is not this run's result.
+    const bool openingTouched = outcome.kind != CompanyOutcome::Kind::PassedOver &&
+                                outcome.kind != CompanyOutcome::Kind::NotOpened &&
+                                outcome.kind != CompanyOutcome::Kind::SetAside;
+    auto opening = openingTouched ? openArchive(openingPath) : std::nullopt;
 
     std::string name;
     if (closing && closing->hasTable("AZIENDE")) {
@@ -62,9 +88,23 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
             out << "<span class=\"fail\">NON riuscita</span> nel passo " << html(outcome.step);
             if (!outcome.error.empty()) out << ": " << html(outcome.error);
             break;
+        case CompanyOutcome::Kind::Recarried:
+            out << "<span class=\"ok\">giacenze riportate di nuovo</span>";
+            break;
+        case CompanyOutcome::Kind::Unchanged:
+            out << "nessuna quantità riportata è cambiata: l'archivio " << openingYear << " non è stato modificato";
+            break;
+        case CompanyOutcome::Kind::NotOpened:
+            out << "non aperta: l'archivio " << openingYear
+                << " non contiene una riapertura da riportare di nuovo; eseguire la riapertura";
+            break;
+        case CompanyOutcome::Kind::SetAside:
+            out << "<span class=\"ok\">messa da parte</span>";
+            for (const std::string& folder : outcome.setAside) out << "<br>Spostata in " << html(folder);
+            break;
     }
     out << "<br>Archivio " << closingYear << ": " << html(closingPath) << (closing ? "" : " (non leggibile)");
-    if (outcome.kind != CompanyOutcome::Kind::PassedOver) {
+    if (openingTouched) {
         out << "<br>Archivio " << openingYear << ": " << html(openingPath)
             << (opening ? "" : " (assente o non leggibile)");
     }
@@ -104,6 +144,9 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
             << (movementsCarried.rows == 1 ? " movimento di riapertura" : " movimenti di riapertura") << ")</p>\n";
     }
 
+    if (outcome.kind == CompanyOutcome::Kind::Recarried || outcome.kind == CompanyOutcome::Kind::Unchanged) {
+        out << carriedChanges(outcome);
+    }
     if (opening && outcome.kind == CompanyOutcome::Kind::Opened) {
         const std::vector<TableRows> tables = purgeableRows(*closing, closingYear);
         const std::vector<TableRows> before = tableRows(*closing, tables);

@@ -43,6 +43,44 @@ std::string stoppedRow(const RunRecord& record) {
     return row + "</td></tr>\n";
 }
 
+// The operation as the file name and the title say it.
+struct OperationWords {
+    const char* fileWord;
+    const char* title;
+};
+
+OperationWords wordsOf(Operation operation) {
+    switch (operation) {
+        case Operation::Recarry:
+            return {"Riporto", "Riepilogo del nuovo riporto delle giacenze nell'esercizio "};
+        case Operation::UndoOpening:
+            return {"Annullamento", "Riepilogo dell'annullamento dell'apertura dell'esercizio "};
+        case Operation::CompanyRestore:
+            return {"Ripristino", "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio "};
+        case Operation::Opening:
+            break;
+    }
+    return {"Riapertura", "Riepilogo della riapertura dell'esercizio "};
+}
+
+// The companies line of the summary table: only the outcomes the operation can have.
+std::string companiesLine(const RunRecord& record, const ReportSummary& summary) {
+    switch (record.operation) {
+        case Operation::Recarry:
+            return "riportate di nuovo " + std::to_string(summary.recarried) + ", senza variazioni " +
+                   std::to_string(summary.unchanged) + ", non aperte " + std::to_string(summary.notOpened) +
+                   ", non riuscite " + std::to_string(summary.failed);
+        case Operation::UndoOpening:
+        case Operation::CompanyRestore:
+            return "messe da parte " + std::to_string(summary.setAside) + ", non riuscite " +
+                   std::to_string(summary.failed);
+        case Operation::Opening:
+            break;
+    }
+    return "aperte " + std::to_string(summary.opened) + ", passate oltre " + std::to_string(summary.passedOver) +
+           ", non riuscite " + std::to_string(summary.failed);
+}
+
 }  // namespace
 
 ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections& sections) {
@@ -64,6 +102,18 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
             case CompanyOutcome::Kind::Failed:
                 ++summary.failed;
                 break;
+            case CompanyOutcome::Kind::Recarried:
+                ++summary.recarried;
+                break;
+            case CompanyOutcome::Kind::Unchanged:
+                ++summary.unchanged;
+                break;
+            case CompanyOutcome::Kind::NotOpened:
+                ++summary.notOpened;
+                break;
+            case CompanyOutcome::Kind::SetAside:
+                ++summary.setAside;
+                break;
         }
         const CompanySection section =
             i < read.size() ? read[i] : readCompanySection(record.root, record.years, outcome);
@@ -74,19 +124,19 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
     const std::string stamp = twoDigits(record.end.day) + twoDigits(record.end.month) +
                               std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
                               twoDigits(record.end.minute) + twoDigits(record.end.second);
-    const std::string path = record.root + "dati\\tmp\\riepilogo_Riapertura_" + std::to_string(record.years.opening()) +
-                             "_" + stamp + ".html";
+    const OperationWords words = wordsOf(record.operation);
+    const std::string path = record.root + "dati\\tmp\\riepilogo_" + words.fileWord + "_" +
+                             std::to_string(record.years.opening()) + "_" + stamp + ".html";
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
          << record.years.opening() << "</title><style>" << Style << "</style></head><body>\n"
-         << "<h1>Riepilogo della riapertura dell'esercizio " << record.years.opening() << "</h1>\n"
+         << "<h1>" << words.title << record.years.opening() << "</h1>\n"
          << "<table><tr><th>Installazione</th><td>" << html(record.root) << "</td></tr>\n"
          << "<tr><th>Copia di sicurezza</th><td>" << html(record.safetyCopy) << "</td></tr>\n"
          << "<tr><th>Inizio</th><td>" << when(record.start) << "</td></tr>\n"
          << "<tr><th>Fine</th><td>" << when(record.end) << "</td></tr>\n"
-         << "<tr><th>Aziende</th><td>aperte " << summary.opened << ", passate oltre " << summary.passedOver
-         << ", non riuscite " << summary.failed << "</td></tr>\n"
+         << "<tr><th>Aziende</th><td>" << companiesLine(record, summary) << "</td></tr>\n"
          << stoppedRow(record) << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried
          << "</td></tr></table>\n"
          << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati "

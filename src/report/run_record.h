@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -8,17 +9,53 @@
 
 namespace riapri::report {
 
+// What a run did: open the year, carry the stock again after the opening, undo one company's
+// opening, or bring one company back from a safety copy.
+enum class Operation { Opening, Recarry, UndoOpening, CompanyRestore };
+
+// One carried quantity that a re-carry changed: an article's opening movement in one depot, its
+// quantity before and after (0 where there was no movement).
+struct CarriedChange {
+    std::string article;  // the code as stored
+    int depot = 1;
+    double before = 0;
+    double after = 0;
+};
+
+// The totals of depots 1 and 2 that the opening movements carry.
+struct CarriedTotals {
+    double depot1 = 0;
+    double depot2 = 0;
+};
+
 // What happened to one company in a run, as the run saw it.
 struct CompanyOutcome {
-    enum class Kind { Opened, PassedOver, Failed };
+    enum class Kind {
+        Opened,      // opened by this run
+        PassedOver,  // already opened: left alone
+        Failed,      // a step failed (step, error)
+        Recarried,   // its stock carried again: `changes`
+        Unchanged,   // carried again with nothing changed: its opening-year archive not written
+        NotOpened,   // a re-carry found no opening to carry again: left alone
+        SetAside,    // its opening year (or, from a copy, both years) set aside in `setAside`
+    };
+    CompanyOutcome() = default;
+    CompanyOutcome(int company, Kind outcome, std::string failedStep = {}, std::string failure = {})
+        : number(company), kind(outcome), step(std::move(failedStep)), error(std::move(failure)) {}
+
     int number = 0;
     Kind kind = Kind::Opened;
-    std::string step;   // Failed: the procedure that failed
-    std::string error;  // Failed: the text the operator was shown
+    std::string step;                    // Failed: the procedure that failed
+    std::string error;                   // Failed: the text the operator was shown
+    std::vector<CarriedChange> changes;  // Recarried: the quantities that changed
+    CarriedTotals before;                // Recarried, Unchanged: the carried totals before and after
+    CarriedTotals after;
+    std::vector<std::string> setAside;  // SetAside: the folders set aside, as Windows paths
 };
 
 // The facts of a run that the archives cannot tell: where, when, and each company's outcome.
 struct RunRecord {
+    Operation operation = Operation::Opening;
     FiscalYears years;
     std::string root;        // rootPath
     std::string safetyCopy;  // the safety copy's folder, as a Windows path
@@ -35,6 +72,10 @@ struct ReportSummary {
     int opened = 0;
     int passedOver = 0;
     int failed = 0;
+    int recarried = 0;     // carried again with changes
+    int unchanged = 0;     // carried again with nothing to change
+    int notOpened = 0;     // found with no opening to carry again
+    int setAside = 0;      // openings undone, companies restored
     bool stopped = false;  // the run was stopped before its end
     int notReached = 0;    // stopped: the companies it did not treat
     long long articlesCarried = 0;
@@ -45,8 +86,9 @@ struct ReportSummary {
 
 class ReportSections;
 
-// Writes the reconciliation report beside the log file: root + "dati\tmp\riepilogo_Riapertura_"
-// + opening year + "_" + end as ddmmyyyy_hhmmss + ".html", one self-contained page in Italian
+// Writes the reconciliation report beside the log file: root + "dati\tmp\riepilogo_" + the
+// operation (Riapertura, Riporto, Annullamento, Ripristino) + "_" + opening year + "_" + end as
+// ddmmyyyy_hhmmss + ".html", one self-contained page in Italian
 // that prints on A4. Its figures are read from the archives as the run left them, by plain SQL
 // on read-only connections. Never raises: a report that cannot be written is told in the summary.
 // `sections` holds the companies' sections, added in the order of record.companies; without it

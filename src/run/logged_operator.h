@@ -19,6 +19,10 @@ public:
         logMessage_(text);
         return inner_.messageBox(text, style, title);
     }
+    bool confirmTyped(const std::string& text, const std::string& expected) override {
+        logMessage_(text);
+        return inner_.confirmTyped(text, expected);
+    }
     void showProgressText(const std::string& text) override { inner_.showProgressText(text); }
     void appendEvent(const std::string& entry) override { inner_.appendEvent(entry); }
     void holdProgress(bool held) override { inner_.holdProgress(held); }

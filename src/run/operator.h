@@ -41,6 +41,11 @@ public:
     // A modal message box; an empty title means the box has no title of its own.
     virtual MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) = 0;
 
+    // A confirmation the operator must give by typing `expected` (a company's number, say), for a
+    // step that takes work out of the live archives. True only when they typed it; an operator
+    // that cannot ask answers no.
+    virtual bool confirmTyped(const std::string& /*text*/, const std::string& /*expected*/) { return false; }
+
     // The progress label shows the text exactly as set.
     virtual void showProgressText(const std::string& text) = 0;
     // Appends an entry at the end of the event list.

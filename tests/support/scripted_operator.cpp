@@ -37,6 +37,14 @@ MsgAnswer ScriptedOperator::messageBox(const std::string& text, MsgStyle style, 
     return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
+bool ScriptedOperator::confirmTyped(const std::string& text, const std::string&) {
+    calls.push_back("typed: " + text);
+    if (typedAnswers.empty()) return false;
+    const bool answer = typedAnswers.front();
+    typedAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedOperator::showProgressText(const std::string& text) {
     calls.push_back("progress: " + text);
     progressTexts.push_back(text);

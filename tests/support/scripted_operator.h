@@ -25,6 +25,8 @@ public:
     };
 
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    // Recorded as "typed: <text>"; answered from `typedAnswers`, no when it is empty.
+    bool confirmTyped(const std::string& text, const std::string& expected) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
     void showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) override;
@@ -36,6 +38,7 @@ public:
 
     // Answers for the next message boxes, in order.
     std::deque<MsgAnswer> answers;
+    std::deque<bool> typedAnswers;
     // Called at every yield, so a test can act in the middle of a step.
     std::function<void()> onYield;
 

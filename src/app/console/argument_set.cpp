@@ -17,7 +17,7 @@ struct Entry {
     ArgumentSet::Declaration declaration;
     CLI::Option* option = nullptr;
     ArgumentSet::Given given;
-    std::vector<std::string> modes;  // an option's: those it goes with
+    std::vector<std::string> modes;  // an option's: those it goes with; a mode's: those it qualifies
     std::string withoutMode;
 };
 
@@ -77,6 +77,10 @@ struct ArgumentSet::Parts {
         return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
 
+    static bool goesWith(const Entry& entry, const std::string& mode) {
+        return std::find(entry.modes.begin(), entry.modes.end(), mode) != entry.modes.end();
+    }
+
     const Entry* entryOf(const std::vector<Entry>& entries, const CLI::Option* option) const {
         const auto found = std::find_if(entries.begin(), entries.end(),
                                         [option](const Entry& entry) { return entry.option == option; });
@@ -117,10 +121,9 @@ struct ArgumentSet::Parts {
                  defaultMode + "\n";
         for (const Entry& mode : modes) {
             lines += indent + program + " " + shown(mode.declaration);
-            for (const Entry& option : options) {
-                const auto& with = option.modes;
-                if (std::find(with.begin(), with.end(), mode.declaration.name) != with.end()) {
-                    lines += " [" + shown(option.declaration) + "]";
+            for (const std::vector<Entry>* entries : {&modes, &options}) {
+                for (const Entry& other : *entries) {
+                    if (goesWith(other, mode.declaration.name)) lines += " [" + shown(other.declaration) + "]";
                 }
             }
             lines += "\n";
@@ -148,8 +151,8 @@ void ArgumentSet::overriding(const Declaration& declaration, const std::function
     parts_->overriding.emplace_back(declaration, given);
 }
 
-void ArgumentSet::mode(const Declaration& declaration, const Given& given) {
-    parts_->modes.push_back(Entry{declaration, parts_->declare(declaration), given, {}, {}});
+void ArgumentSet::mode(const Declaration& declaration, const Given& given, std::vector<std::string> qualifies) {
+    parts_->modes.push_back(Entry{declaration, parts_->declare(declaration), given, std::move(qualifies), {}});
 }
 
 void ArgumentSet::option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
@@ -181,21 +184,31 @@ void ArgumentSet::read(const std::vector<std::string>& arguments) const {
     }
 
     const Entry* mode = nullptr;
+    const Entry* qualifier = nullptr;
     for (const CLI::Option* given : app.parse_order()) {
         const Entry* named = parts_->entryOf(parts_->modes, given);
         if (!named) continue;
-        if (mode) reject(named->declaration.name + " cannot go with another mode");
-        mode = named;
+        if (!mode) {
+            mode = named;
+        } else if (!qualifier && named != mode && Parts::goesWith(*named, mode->declaration.name)) {
+            qualifier = named;
+        } else if (!qualifier && Parts::goesWith(*mode, named->declaration.name)) {
+            qualifier = mode;
+            mode = named;
+        } else {
+            reject(named->declaration.name + " cannot go with another mode");
+        }
     }
     if (mode) mode->given(lastValue(*mode));
+    if (qualifier) qualifier->given(lastValue(*qualifier));
     for (const Entry& option : parts_->options) {
         if (option.option->count() > 0) option.given(lastValue(option));
     }
     for (const Entry& option : parts_->options) {
         if (option.option->count() == 0) continue;
-        const auto& with = option.modes;
-        if (mode && std::find(with.begin(), with.end(), mode->declaration.name) != with.end()) continue;
-        reject(option.declaration.name + " goes with " + listed(with) + (mode ? "" : option.withoutMode));
+        if (mode && Parts::goesWith(option, mode->declaration.name)) continue;
+        if (qualifier && Parts::goesWith(option, qualifier->declaration.name)) continue;
+        reject(option.declaration.name + " goes with " + listed(option.modes) + (mode ? "" : option.withoutMode));
     }
 }
 

@@ -29,10 +29,12 @@ public:
 
     // Found anywhere on the line, even where a value was due; the first one declared wins.
     void overriding(const Declaration& declaration, const std::function<void()>& given);
-    // `given` gets the value after the mode (empty when there is none).
-    void mode(const Declaration& declaration, const Given& given);
-    // `modes` names the modes it goes with; `withoutMode` is added to the explanation when it comes
-    // with no mode at all. `given` gets the value after it, the last one when it is given twice.
+    // `given` gets the value after the mode (empty when there is none). `qualifies` names the modes
+    // this one may also come with, as an option of theirs: the line's mode is then the other one, and
+    // both `given` are called, the other mode's first.
+    void mode(const Declaration& declaration, const Given& given, std::vector<std::string> qualifies = {});
+    // `modes` names the modes it goes with (a qualifying mode among them); `withoutMode` is added to the explanation
+    // when it comes with no mode at all. `given` gets the value after it, the last one when it is given twice.
     void option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
                 std::string withoutMode = {});
 

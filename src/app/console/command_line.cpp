@@ -1,5 +1,6 @@
 #include "app/console/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/console/argument_set.h"
@@ -28,6 +29,29 @@ bool jsonFormat(const std::string& format) {
     return format == "json";
 }
 
+// A company number as the installation numbers its folders: 1 to 10.
+int companyNumber(const std::string& text, const std::string& argument) {
+    const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(text) : 0;
+    if (number < 1 || number > 10) {
+        throw Error(errc::InvalidArgument, argument + " takes company numbers from 1 to 10, not " + text);
+    }
+    return number;
+}
+
+// "3" or "1,4,7": each company once, in the order given.
+std::vector<int> companyList(const std::string& list) {
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const int number = companyNumber(list.substr(start, comma - start), "--company");
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+        if (comma == std::string::npos) return numbers;
+        start = comma + 1;
+    }
+}
+
 bool set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -36,6 +60,7 @@ bool set(const char* variable) {
 // Every argument of the program, for reading a line into `read` and for the help alike; `years`
 // are those the help names.
 void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years) {
+    const std::string closing = std::to_string(years.closing);
     const std::string opening = std::to_string(years.opening());
     arguments.overriding({"--help", "", "print this text and exit, whatever else the line holds"},
                          [&read] { read.mode = Mode::Help; });
@@ -74,8 +99,38 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
                        read.copy = copy;
                    });
 
+    arguments.mode(
+        {"--recarry", "",
+         "carry the " + closing + " stock again into " + opening +
+             ", for every company already opened (or those named with --company), after late postings in " + closing +
+             ": the " + closing + " stock recomputed from its movements, the opening movements of 1 January " +
+             opening + " replaced by those the new stock gives (their numbers kept), the " + opening +
+             " stock recomputed; every other row of " + opening +
+             " stays as it is, and a company whose carried quantities did not change is not written. With "
+             "--preview, says what would change and changes nothing. It asks for confirmation; --yes "
+             "confirms beforehand (without a terminal it is required). Exit status as a run."},
+        [&read](const std::string&) {
+            read.recarry = true;
+            if (read.mode == Mode::Window) read.mode = Mode::Recarry;
+        },
+        {"--preview"});
+    arguments.mode({"--undo-opening", "N",
+                    "undo the " + opening + " opening of company N alone: its " + opening +
+                        " folder is set aside whole inside the company's folder (Annullata_" + opening +
+                        "_ddmmyyyy_hhmmss), so that the next run opens the company again from " + closing +
+                        " as it stands then; nothing is deleted and no other company is touched. It says first "
+                        "what " +
+                        opening +
+                        " holds beyond the opening (movements, documents, counters in use) and asks for "
+                        "confirmation; --yes confirms beforehand, and where " +
+                        opening + " holds such work --with-year-work must confirm it too. Exit status as a run."},
+                   [&read](const std::string& company) {
+                       read.mode = Mode::UndoOpening;
+                       read.companies = {companyNumber(company, "--undo-opening")};
+                   });
+
     // The window has its own source list and option: there these would be silently passed over.
-    const std::vector<std::string> runModes{"--unattended", "--preview", "--restore"};
+    const std::vector<std::string> runModes{"--unattended", "--preview", "--restore", "--recarry", "--undo-opening"};
     const std::string onTheWindow = "; in the window, choose it on the window itself";
     arguments.option(
         {"--source", "LOCAL|SERVER",
@@ -88,8 +143,29 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
         [&read](const std::string&) { read.zeta = true; }, onTheWindow);
     arguments.option({"--format", "text|json", "text for people (the default), json for scripts"}, {"--preview"},
                      [&read](const std::string& format) { read.json = jsonFormat(format); });
-    arguments.option({"--yes", "", "confirm the restore beforehand"}, {"--restore"},
+    arguments.option({"--company", "N[,N...]",
+                      "only these companies (1 to 10): with --recarry, those to carry again; with --restore "
+                      "COPY, the one company whose " +
+                          closing + " and " + opening + " folders come back from the copy, the others untouched"},
+                     {"--recarry", "--restore"},
+                     [&read](const std::string& list) { read.companies = companyList(list); });
+    arguments.option({"--yes", "", "confirm beforehand"}, {"--restore", "--recarry", "--undo-opening"},
                      [&read](const std::string&) { read.yes = true; });
+    arguments.option({"--with-year-work", "",
+                      "confirm that the " + opening +
+                          " work the undo sets aside with the opening (movements, documents, counters in use) is "
+                          "no longer in the live archive"},
+                     {"--undo-opening"}, [&read](const std::string&) { read.withYearWork = true; });
+}
+
+// What the declarations alone cannot say.
+void requireSound(const CommandLine& read) {
+    if (read.mode == Mode::Restore && !read.companies.empty()) {
+        if (read.copy.empty()) throw Error(errc::InvalidArgument, "--company with --restore needs the copy's name");
+        if (read.companies.size() > 1) {
+            throw Error(errc::InvalidArgument, "--restore COPY --company takes one company at a time");
+        }
+    }
 }
 
 std::string about(const FiscalYears& years) {
@@ -148,6 +224,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     // Reading shows no help text: the years it would name make no difference here.
     declare(declared, read, FiscalYears{});
     declared.read(arguments);
+    requireSound(read);
     return read;
 }
 

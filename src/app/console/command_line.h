@@ -10,21 +10,26 @@ namespace riapri {
 
 // What the program's arguments ask for.
 struct CommandLine {
-    enum class Mode { Window, Unattended, Help, Version, Preview, Restore };
+    enum class Mode { Window, Unattended, Help, Version, Preview, Restore, Recarry, UndoOpening };
     Mode mode = Mode::Window;
-    int sourceIndex = 0;  // the item of the source list: 0 LOCAL, 1 SERVER
-    bool zeta = false;    // the older-layout option
-    bool json = false;    // --preview: "--format json"
-    std::string copy;     // --restore: the safety copy named, or empty to list them
-    bool yes = false;     // --restore: confirmed beforehand
+    int sourceIndex = 0;         // the item of the source list: 0 LOCAL, 1 SERVER
+    bool zeta = false;           // the older-layout option
+    bool json = false;           // --preview: "--format json"
+    std::string copy;            // --restore: the safety copy named, or empty to list them
+    bool yes = false;            // --restore, --recarry, --undo-opening: confirmed beforehand
+    bool recarry = false;        // --recarry, alone or as what --preview foresees
+    std::vector<int> companies;  // --company (and the company of --undo-opening): empty for every one
+    bool withYearWork = false;   // --undo-opening: its confirmation covers the opening year's own work
 
     // The options of a run (the log always written).
     RunOptions options() const { return {sourceIndex == 0 ? Source::Local : Source::Server, zeta, true}; }
 };
 
 // Reads the arguments, the program's own name left out: none for the window; "--unattended",
-// "--preview" (with "--format text|json") or "--restore [COPY] [--yes]", each with "--source
-// LOCAL|SERVER" (in any letter case) and "--zeta"; "--help", which wins over the rest, then
+// "--preview" (with "--format text|json", and "--recarry [--company N[,N...]]"), "--restore [COPY]
+// [--company N] [--yes]", "--recarry [--company N[,N...]] [--yes]" or "--undo-opening N [--yes]
+// [--with-year-work]", each with "--source LOCAL|SERVER" (in any letter case) and "--zeta";
+// "--help", which wins over the rest, then
 // "--version". Anything else raises riapri::Error (InvalidArgument) telling the operator what is wrong;
 // the window takes no arguments, since its source list and option are set on the window itself.
 CommandLine readCommandLine(const std::vector<std::string>& arguments);

@@ -4,11 +4,18 @@
 
 namespace riapri {
 
-ConsoleOperator::ConsoleOperator(std::ostream& out, MonotonicClock now) : out_(out), now_(std::move(now)) {}
+ConsoleOperator::ConsoleOperator(std::ostream& out, MonotonicClock now, Answers answers)
+    : out_(out), now_(std::move(now)), answers_(std::move(answers)) {}
 
 MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, const std::string&) {
     out_ << "message: " << oneLine(text) << std::endl;
-    return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+    if (style != MsgStyle::YesNoExclamation) return MsgAnswer::Ok;
+    return !answers_.yesNo || answers_.yesNo(text) ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+bool ConsoleOperator::confirmTyped(const std::string& text, const std::string& expected) {
+    out_ << "message: " << oneLine(text) << std::endl;
+    return answers_.typed && answers_.typed(text, expected);
 }
 
 void ConsoleOperator::showProgressText(const std::string& text) {

@@ -69,7 +69,7 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     const int n = company.number;
     ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
     const CompanyAtWork atWork(ctx, n);
-    report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened, {}, {}};
+    report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened};
     std::string name;
     try {
         concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
@@ -101,7 +101,7 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
 
 report::CompanyOutcome untreatedCompany(const archive::Company& company, const FiscalYears& years) {
     using archive::CompanyState;
-    report::CompanyOutcome outcome{company.number, report::CompanyOutcome::Kind::PassedOver, {}, {}};
+    report::CompanyOutcome outcome{company.number, report::CompanyOutcome::Kind::PassedOver};
     if (company.state == CompanyState::Opened) return outcome;
     // A company left untreated is a failure of the run, whatever kept it from its work.
     const std::string opening = std::to_string(years.opening());

@@ -24,6 +24,9 @@ TEST(CommandLineReading, ModesAndTheirOptions) {
         bool json = false;
         std::string copy = "";
         bool yes = false;
+        std::vector<int> companies = {};
+        bool recarry = false;
+        bool withYearWork = false;
     } cases[] = {
         {{}, Mode::Window, 0, false},
         {{"--unattended"}, Mode::Unattended, 0, false},
@@ -59,6 +62,38 @@ TEST(CommandLineReading, ModesAndTheirOptions) {
         // Even where a value is due, asking for help is help.
         {{"--unattended", "--source", "--help"}, Mode::Help, 0, false},
         {{"--restore", "--version"}, Mode::Version, 0, false},
+        {{"--recarry"}, Mode::Recarry, 0, false, false, "", false, {}, true},
+        {{"--recarry", "--company", "3,1,3", "--yes", "--source", "server"},
+         Mode::Recarry,
+         1,
+         false,
+         false,
+         "",
+         true,
+         {3, 1},
+         true},
+        // The re-carry foreseen: the preview's mode, with the re-carry's options.
+        {{"--preview", "--recarry", "--company", "10"}, Mode::Preview, 0, false, false, "", false, {10}, true},
+        {{"--recarry", "--preview", "--format", "json"}, Mode::Preview, 0, false, true, "", false, {}, true},
+        {{"--undo-opening", "4"}, Mode::UndoOpening, 0, false, false, "", false, {4}},
+        {{"--undo-opening", "04", "--yes", "--with-year-work", "--zeta"},
+         Mode::UndoOpening,
+         0,
+         true,
+         false,
+         "",
+         true,
+         {4},
+         false,
+         true},
+        {{"--restore", "Copia_dati_05032024", "--company", "7", "--yes"},
+         Mode::Restore,
+         0,
+         false,
+         false,
+         "Copia_dati_05032024",
+         true,
+         {7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -69,6 +104,9 @@ TEST(CommandLineReading, ModesAndTheirOptions) {
         EXPECT_EQ(read.json, c.json);
         EXPECT_EQ(read.copy, c.copy);
         EXPECT_EQ(read.yes, c.yes);
+        EXPECT_EQ(read.companies, c.companies);
+        EXPECT_EQ(read.recarry, c.recarry);
+        EXPECT_EQ(read.withYearWork, c.withYearWork);
     }
 }
 
@@ -85,8 +123,9 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
         {{"--unattended", "--source", "ELSEWHERE"}, "--source takes LOCAL or SERVER, not ELSEWHERE"},
         {{"--unattended", "--source", "--zeta"}, "--source takes LOCAL or SERVER, not --zeta"},
         // The window has its own source list and option: these would be silently ignored there.
-        {{"--source", "SERVER"}, "--source goes with --unattended, --preview or --restore; in the window"},
-        {{"--zeta"}, "--zeta goes with --unattended, --preview or --restore; in the window"},
+        {{"--source", "SERVER"},
+         "--source goes with --unattended, --preview, --restore, --recarry or --undo-opening; in the window"},
+        {{"--zeta"}, "--zeta goes with --unattended, --preview, --restore, --recarry or --undo-opening; in the window"},
         {{"--preview", "--restore"}, "--restore cannot go with another mode"},
         {{"--unattended", "--preview"}, "--preview cannot go with another mode"},
         {{"--restore", "--restore"}, "--restore cannot go with another mode"},
@@ -94,7 +133,24 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
         {{"--preview", "--format", "xml"}, "--format takes text or json, not xml"},
         {{"--unattended", "--format", "json"}, "--format goes with --preview"},
         {{"--format", "json"}, "--format goes with --preview"},
-        {{"--preview", "--yes"}, "--yes goes with --restore"},
+        {{"--preview", "--yes"}, "--yes goes with --restore, --recarry or --undo-opening"},
+        {{"--recarry", "--unattended"}, "--unattended cannot go with another mode"},
+        {{"--recarry", "--recarry"}, "--recarry cannot go with another mode"},
+        {{"--preview", "--recarry", "--restore"}, "--restore cannot go with another mode"},
+        {{"--recarry", "--company"}, "--company needs N[,N...] after it"},
+        {{"--recarry", "--company", "0"}, "--company takes company numbers from 1 to 10, not 0"},
+        {{"--recarry", "--company", "3,11"}, "--company takes company numbers from 1 to 10, not 11"},
+        {{"--recarry", "--company", "3,"}, "--company takes company numbers from 1 to 10, not "},
+        {{"--recarry", "--company", "+3"}, "--company takes company numbers from 1 to 10, not +3"},
+        {{"--preview", "--company", "3"}, "--company goes with --recarry or --restore"},
+        {{"--unattended", "--company", "3"}, "--company goes with --recarry or --restore"},
+        {{"--undo-opening"}, "--undo-opening needs N after it"},
+        {{"--undo-opening", "x"}, "--undo-opening takes company numbers from 1 to 10, not x"},
+        {{"--undo-opening", "2", "--recarry"}, "cannot go with another mode"},
+        {{"--undo-opening", "2", "--company", "3"}, "--company goes with --recarry or --restore"},
+        {{"--recarry", "--with-year-work"}, "--with-year-work goes with --undo-opening"},
+        {{"--restore", "--company", "2"}, "--company with --restore needs the copy's name"},
+        {{"--restore", "Copia_dati_05032024", "--company", "2,3"}, "one company at a time"},
         {{"--restore", "Copia_dati_05032024", "Copia_dati_06032024"}, "unknown argument Copia_dati_06032024"},
         {{"--unattended", "--zeta=no"}, "--zeta takes no value, not --zeta=no"},
     };
@@ -115,8 +171,10 @@ TEST(CommandLineReading, TheHelpShowsEveryModeWithItsOptions) {
     for (const char* usage : {
              "Usage: riapri                 open the window\n",
              "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n",
-             "       riapri --preview [--source LOCAL|SERVER] [--zeta] [--format text|json]\n",
-             "       riapri --restore [COPY] [--source LOCAL|SERVER] [--zeta] [--yes]\n",
+             "       riapri --preview [--recarry] [--source LOCAL|SERVER] [--zeta] [--format text|json]\n",
+             "       riapri --restore [COPY] [--source LOCAL|SERVER] [--zeta] [--company N[,N...]] [--yes]\n",
+             "       riapri --recarry [--source LOCAL|SERVER] [--zeta] [--company N[,N...]] [--yes]\n",
+             "       riapri --undo-opening N [--source LOCAL|SERVER] [--zeta] [--yes] [--with-year-work]\n",
              "       riapri --help | --version\n",
              "\n  --source LOCAL|SERVER  where the installation is",
              "\n  --format text|json     text for people",

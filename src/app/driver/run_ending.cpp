@@ -1,0 +1,70 @@
+#include "app/driver/run_ending.h"
+
+#include "run/run_context.h"
+
+namespace riapri {
+
+EndingTexts openingTexts() {
+    return {"RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!",
+            "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI",
+            "RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO"};
+}
+
+RunOutcome stoppedBeforeChange(RunContext& ctx) {
+    ctx.ui.notify({RunEvent::Kind::RunOver});
+    return RunOutcome::Stopped;
+}
+
+RunOutcome safetyCopyFailed(RunContext& ctx, const std::string& progressText) {
+    // Without a safety copy no archive may be changed. The copy left the hourglass on to show
+    // where it stopped; the operation is over, so the pointer goes back to normal.
+    ctx.ui.notify({RunEvent::Kind::RunOver});
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText(progressText);
+    return RunOutcome::Stopped;
+}
+
+RunOutcome endedWithErrors(RunContext& ctx, const EndingTexts& texts, const std::function<void()>& writeReport) {
+    ctx.ui.notify({RunEvent::Kind::RunOver});
+    // A failed step may have left the hourglass on; the operation is over.
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText(texts.failedProgress);
+    writeReport();
+    ctx.ui.messageBox(texts.failedMessage, MsgStyle::OkExclamation, "Terval 2005");
+    return RunOutcome::CompletedWithErrors;
+}
+
+RunOutcome stoppedOnRequest(RunContext& ctx, const EndingTexts& texts) {
+    ctx.ui.notify({RunEvent::Kind::RunOver});
+    ctx.ui.setPointer(Pointer::Default);
+    ctx.setProgressText(texts.stoppedProgress);
+    return RunOutcome::Stopped;
+}
+
+RunReport::RunReport(RunContext& ctx, report::RunRecord& record, report::ReportSummary* summary, EndingTexts texts)
+    : ctx_(ctx), record_(record), summary_(summary), texts_(std::move(texts)) {}
+
+void RunReport::add(report::CompanyOutcome outcome) {
+    record_.companies.push_back(std::move(outcome));
+    sections_.add(ctx_.rootPath, ctx_.years, record_.companies.back());
+}
+
+void RunReport::write() {
+    record_.end = ctx_.clock.now();
+    const report::ReportSummary written = report::writeReconciliationReport(record_, sections_);
+    ctx_.addEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
+                                             : "riepilogo della riapertura: " + written.reportPath);
+    if (summary_) *summary_ = written;
+}
+
+RunOutcome RunReport::stop(const std::vector<archive::Company>& notReached) {
+    record_.stopped = true;
+    for (const archive::Company& company : notReached) {
+        if (company.state == archive::CompanyState::ToOpen) record_.notReached.push_back(company.number);
+    }
+    const RunOutcome outcome = stoppedOnRequest(ctx_, texts_);
+    write();
+    return outcome;
+}
+
+}  // namespace riapri

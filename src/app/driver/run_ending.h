@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/driver/run_driver.h"
+#include "archive/company.h"
+#include "report/company_section.h"
+#include "report/run_record.h"
+
+namespace riapri {
+
+class RunContext;
+
+// The texts that end an operation, in the words of that operation.
+struct EndingTexts {
+    std::string failedProgress;   // the progress text of an end with errors
+    std::string failedMessage;    // the message box that follows it
+    std::string stoppedProgress;  // the progress text of a stop asked by a signal
+};
+
+// The texts of the opening of a year.
+EndingTexts openingTexts();
+
+// An operation stopped before its safety copy by a failure it reported: the window may be closed
+// again.
+RunOutcome stoppedBeforeChange(RunContext& ctx);
+
+// An operation stopped because its safety copy failed: nothing was changed.
+RunOutcome safetyCopyFailed(RunContext& ctx, const std::string& progressText);
+
+// The end of an operation that reported failures; `writeReport` once the outcome is in the event list.
+RunOutcome endedWithErrors(RunContext& ctx, const EndingTexts& texts, const std::function<void()>& writeReport);
+
+// A stop asked by a signal, at a point where nothing is half done: the operation ends here,
+// reported as stopped, and the next one takes up what is left.
+RunOutcome stoppedOnRequest(RunContext& ctx, const EndingTexts& texts);
+
+// Once the safety copy is made, every end of an operation writes the reconciliation report and
+// names it at the end of the event list.
+class RunReport {
+public:
+    RunReport(RunContext& ctx, report::RunRecord& record, report::ReportSummary* summary, EndingTexts texts);
+
+    // The operation is done with a company: its section is read meanwhile, from files that hold
+    // every write made to them.
+    void add(report::CompanyOutcome outcome);
+    void write();
+
+    // A stop asked by a signal: what was completed, and the companies still to treat that the
+    // operation did not reach.
+    RunOutcome stop(const std::vector<archive::Company>& notReached);
+
+private:
+    RunContext& ctx_;
+    report::RunRecord& record_;
+    report::ReportSummary* summary_;
+    EndingTexts texts_;
+    report::ReportSections sections_;
+};
+
+}  // namespace riapri
