@@ -12,6 +12,7 @@
 
 #include "app/console/command_line.h"
 #include "app/console/preview.h"
+#include "app/console/recarry_console.h"
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "app/window/frm_riapri.h"
@@ -105,6 +106,10 @@ int main(int argc, char* argv[]) {
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
         return riapri::runPreview(commandLine.options(), commandLine.json, years, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Recarry) {
+        return riapri::runRecarryConsole(commandLine, years, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout,
+                                         std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
         const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years};

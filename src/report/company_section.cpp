@@ -47,7 +47,7 @@ std::string carriedChanges(const CompanyOutcome& outcome) {
     }
     out << "<p>Quantità riportate cambiate: " << outcome.changes.size() << "</p>\n"
         << "<table><tr><th>Articolo</th><th>Deposito</th><th>Prima</th><th>Dopo</th></tr>\n";
-    for (const CarriedChange& change : outcome.changes) {
+    for (const stock::CarriedChange& change : outcome.changes) {
         out << "<tr><td>" << html(change.article) << "</td><td>" << change.depot << "</td><td class=\"n\">"
             << quantity(change.before) << "</td><td class=\"n\">" << quantity(change.after) << "</td></tr>\n";
     }

@@ -104,6 +104,7 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                 break;
             case CompanyOutcome::Kind::Recarried:
                 ++summary.recarried;
+                summary.quantitiesChanged += static_cast<long long>(outcome.changes.size());
                 break;
             case CompanyOutcome::Kind::Unchanged:
                 ++summary.unchanged;

@@ -6,27 +6,13 @@
 
 #include "platform/date_time.h"
 #include "run/fiscal_years.h"
+#include "stock/carried_stock.h"
 
 namespace riapri::report {
 
 // What a run did: open the year, carry the stock again after the opening, undo one company's
 // opening, or bring one company back from a safety copy.
 enum class Operation { Opening, Recarry, UndoOpening, CompanyRestore };
-
-// One carried quantity that a re-carry changed: an article's opening movement in one depot, its
-// quantity before and after (0 where there was no movement).
-struct CarriedChange {
-    std::string article;  // the code as stored
-    int depot = 1;
-    double before = 0;
-    double after = 0;
-};
-
-// The totals of depots 1 and 2 that the opening movements carry.
-struct CarriedTotals {
-    double depot1 = 0;
-    double depot2 = 0;
-};
 
 // What happened to one company in a run, as the run saw it.
 struct CompanyOutcome {
@@ -45,11 +31,11 @@ struct CompanyOutcome {
 
     int number = 0;
     Kind kind = Kind::Opened;
-    std::string step;                    // Failed: the procedure that failed
-    std::string error;                   // Failed: the text the operator was shown
-    std::vector<CarriedChange> changes;  // Recarried: the quantities that changed
-    CarriedTotals before;                // Recarried, Unchanged: the carried totals before and after
-    CarriedTotals after;
+    std::string step;                           // Failed: the procedure that failed
+    std::string error;                          // Failed: the text the operator was shown
+    std::vector<stock::CarriedChange> changes;  // Recarried: the quantities that changed
+    stock::CarriedTotals before;                // Recarried, Unchanged: the carried totals before and after
+    stock::CarriedTotals after;
     std::vector<std::string> setAside;  // SetAside: the folders set aside, as Windows paths
 };
 
@@ -72,12 +58,13 @@ struct ReportSummary {
     int opened = 0;
     int passedOver = 0;
     int failed = 0;
-    int recarried = 0;     // carried again with changes
-    int unchanged = 0;     // carried again with nothing to change
-    int notOpened = 0;     // found with no opening to carry again
-    int setAside = 0;      // openings undone, companies restored
-    bool stopped = false;  // the run was stopped before its end
-    int notReached = 0;    // stopped: the companies it did not treat
+    int recarried = 0;                // carried again with changes
+    int unchanged = 0;                // carried again with nothing to change
+    int notOpened = 0;                // found with no opening to carry again
+    int setAside = 0;                 // openings undone, companies restored
+    long long quantitiesChanged = 0;  // carried quantities a re-carry changed
+    bool stopped = false;             // the run was stopped before its end
+    int notReached = 0;               // stopped: the companies it did not treat
     long long articlesCarried = 0;
     std::string safetyCopy;
     std::string reportPath;  // Windows path; empty when the report could not be written

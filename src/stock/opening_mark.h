@@ -15,4 +15,8 @@ namespace riapri::stock {
 // when the opening does. The suite does not know the table and ignores it.
 void writeOpeningMark(db::Connection& archive, const Clock& clock, int openingYear);
 
+// The mark of a re-carry: one more row of the opening year, its program "riapri --recarry",
+// beside the opening's own row, written inside the re-carry's transaction.
+void writeRecarryMark(db::Connection& archive, const Clock& clock, int openingYear);
+
 }  // namespace riapri::stock

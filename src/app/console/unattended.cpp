@@ -2,23 +2,13 @@
 
 #include <ostream>
 
-#include "app/console/console_operator.h"
+#include "app/console/console_run.h"
 #include "app/driver/run_driver.h"
 #include "platform/error.h"
 #include "riapri/years.h"
-#include "run/error_report.h"
-#include "run/os_name.h"
-#include "run/run_context.h"
 #include "run/settings.h"
-#include "run/window_load.h"
 
 namespace riapri {
-
-namespace {
-constexpr int Success = 0;
-constexpr int Failure = 1;
-constexpr int CannotStart = 2;
-}  // namespace
 
 int runUnattended(const std::vector<std::string>& arguments, const Clock& clock, std::ostream& out, std::ostream& err) {
     CommandLine commandLine;
@@ -28,44 +18,26 @@ int runUnattended(const std::vector<std::string>& arguments, const Clock& clock,
         years = fiscalYears(installedSettings(), clock);
     } catch (const Error& bad) {
         err << "riapri: " << bad.description() << " (see riapri --help)\n";
-        return CannotStart;
+        return ConsoleCannotStart;
     }
     return runUnattended(commandLine, years, clock, out, err);
 }
 
 int runUnattended(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::ostream& out,
                   std::ostream& err) {
-    if (!withinOpeningYear(clock.now(), years)) {
-        err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
-            << years.opening() << ": the run is possible only from 1 January to 31 December " << years.opening()
-            << ". Nothing was changed.\n";
-        return CannotStart;
-    }
-
-    ConsoleOperator ui(out);
-    RunContext ctx(ui, clock, years);
-    ctx.programFilesName = programFilesFolder(windowsVersionName());
-    try {
-        report::ReportSummary summary;
-        const RunOutcome outcome = runReopening(ctx, commandLine.options(), &summary);
-        if (!summary.safetyCopy.empty()) {
-            out << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
-                << ", failed " << summary.failed
-                << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
-                << "\n"
-                << "summary: articles carried " << summary.articlesCarried << "\n"
-                << "summary: safety copy " << summary.safetyCopy << "\n"
-                << "summary: report "
-                << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath) << std::endl;
-        }
-        return outcome == RunOutcome::Completed ? Success : Failure;
-    } catch (const ApplicationEnded&) {
-        return Failure;
-    } catch (const std::exception& failure) {
-        // As in the window: a failure that gets past the run's own traps is reported, not lost.
-        reportError(ctx, "cmd_Click", failure);
-        return Failure;
-    }
+    return runInConsole(
+        years, clock, {}, out, err,
+        [&commandLine](RunContext& ctx, report::ReportSummary& summary) {
+            return runReopening(ctx, commandLine.options(), &summary);
+        },
+        [](const report::ReportSummary& summary, std::ostream& lines) {
+            lines << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
+                  << ", failed " << summary.failed
+                  << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
+                  << "\n";
+            lines << "summary: articles carried " << summary.articlesCarried << "\n";
+            printSafetyCopyAndReport(summary, lines);
+        });
 }
 
 }  // namespace riapri

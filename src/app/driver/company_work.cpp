@@ -17,6 +17,8 @@ namespace riapri {
 
 namespace {
 
+constexpr const char* OpeningWork = "Riapertura nuovo esercizio";
+
 // The company's name, told to the operator as soon as it is read, and its closing-year stock
 // recomputed inside a transaction. Failures reach the caller, with whatever name was read.
 void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name) {
@@ -43,26 +45,40 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
     archive.CommitTrans();
 }
 
-// The message that ends a company's work, whatever its outcome. A company whose name could not be
-// read is named by its folder.
-void tellCompanyOver(RunContext& ctx, const std::string& name, int n, bool done) {
-    const std::string shown = name.empty() ? layout::companyFolderName(n) : name;
-    if (done) {
-        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " eseguita", MsgStyle::OkInformation,
-                          "Terval");
-    } else {
-        ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: " + shown + " NON completata",
-                          MsgStyle::OkExclamation, "Terval");
+}  // namespace
+
+std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name) {
+    try {
+        concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
+                       lookedFor("workgroup file", ctx.workgroupPath) +
+                       driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
+                   [&] { recomputeClosingYear(ctx, company, name); });
+        testStopPoint("closing-recomputed", company.number);
+        return std::nullopt;
+    } catch (const std::exception& failure) {
+        return reportError(ctx, "cmd_Click", failure);
     }
 }
 
-void fail(report::CompanyOutcome& outcome, std::string step, const std::string& error) {
+std::string closingRecomputationStep(const FiscalYears& years) {
+    return "RIPRISTINA_MAGAZZINO (" + std::to_string(years.closing) + ")";
+}
+
+void tellCompanyOver(RunContext& ctx, const std::string& operation, const std::string& name, int n, bool done) {
+    const std::string shown = name.empty() ? layout::companyFolderName(n) : name;
+    if (done) {
+        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " eseguita", MsgStyle::OkInformation, "Terval");
+    } else {
+        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " NON completata", MsgStyle::OkExclamation,
+                          "Terval");
+    }
+}
+
+void markFailed(report::CompanyOutcome& outcome, std::string step, const std::string& error) {
     outcome.kind = report::CompanyOutcome::Kind::Failed;
     outcome.step = std::move(step);
     outcome.error = error;
 }
-
-}  // namespace
 
 report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company,
                                    const std::function<void()>& over) {
@@ -71,17 +87,10 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     const CompanyAtWork atWork(ctx, n);
     report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened};
     std::string name;
-    try {
-        concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
-                       lookedFor("workgroup file", ctx.workgroupPath) +
-                       driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
-                   [&] { recomputeClosingYear(ctx, company, name); });
-        testStopPoint("closing-recomputed", n);
-    } catch (const std::exception& failure) {
-        fail(outcome, "RIPRISTINA_MAGAZZINO (" + std::to_string(ctx.years.closing) + ")",
-             reportError(ctx, "cmd_Click", failure));
+    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name)) {
+        markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
         over();
-        tellCompanyOver(ctx, name, n, false);
+        tellCompanyOver(ctx, OpeningWork, name, n, false);
         return outcome;
     }
 
@@ -89,12 +98,12 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     const std::optional<std::string> purgeFailure = purgeOpeningArchive(ctx, n);
     testStopPoint("purged", n);
     if (purgeFailure) {
-        fail(outcome, "INIZIALIZZAZIONE_FILE", *purgeFailure);
+        markFailed(outcome, "INIZIALIZZAZIONE_FILE", *purgeFailure);
     } else if (const std::optional<std::string> failure = createOpeningMovements(ctx, n)) {
-        fail(outcome, "CREAZIONE_MOVIMENTI_MAGAZZINO", *failure);
+        markFailed(outcome, "CREAZIONE_MOVIMENTI_MAGAZZINO", *failure);
     }
     over();
-    tellCompanyOver(ctx, name, n, outcome.kind == report::CompanyOutcome::Kind::Opened);
+    tellCompanyOver(ctx, OpeningWork, name, n, outcome.kind == report::CompanyOutcome::Kind::Opened);
     testStopPoint("company-done", n);
     return outcome;
 }
@@ -106,11 +115,11 @@ report::CompanyOutcome untreatedCompany(const archive::Company& company, const F
     // A company left untreated is a failure of the run, whatever kept it from its work.
     const std::string opening = std::to_string(years.opening());
     if (company.state == CompanyState::NotCopied) {
-        fail(outcome, "CREO_NUOVO_ANNO",
-             "archivio " + opening + " non creato dalla cartella " + std::to_string(years.closing) +
-                 ": azienda non elaborata");
+        markFailed(outcome, "CREO_NUOVO_ANNO",
+                   "archivio " + opening + " non creato dalla cartella " + std::to_string(years.closing) +
+                       ": azienda non elaborata");
     } else {
-        fail(outcome, "CONTROLLO_APERTURE", "archivio " + opening + " non verificabile (NON VERIFICATA)");
+        markFailed(outcome, "CONTROLLO_APERTURE", "archivio " + opening + " non verificabile (NON VERIFICATA)");
     }
     return outcome;
 }

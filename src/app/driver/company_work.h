@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "archive/company.h"
 #include "report/run_record.h"
@@ -13,6 +15,21 @@ class RunContext;
 // archive purged, its opening movements written. Each step goes on only where the one before
 // succeeded. `over` is called once the company's work is over, before the message that names it.
 report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company, const std::function<void()>& over);
+
+// The company's name, told to the operator as soon as it is read (into `name`), and its
+// closing-year stock recomputed from its movements in one transaction, as a run does. The text of
+// a failure, reported to the operator, or nothing.
+std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name);
+
+// The step a failed closing-year recomputation names.
+std::string closingRecomputationStep(const FiscalYears& years);
+
+// The message that ends a company's work, whatever its outcome: `operation` + " per L'azienda: " +
+// the name (its folder when the name could not be read) + " eseguita" or " NON completata".
+void tellCompanyOver(RunContext& ctx, const std::string& operation, const std::string& name, int n, bool done);
+
+// Marks `outcome` failed at `step` with the text the operator was shown.
+void markFailed(report::CompanyOutcome& outcome, std::string step, const std::string& error);
 
 // The outcome of a company the run does not work on: passed over when already opened, failed when
 // its opening-year archive could not be checked or was not made.

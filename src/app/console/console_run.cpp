@@ -1,0 +1,65 @@
+#include "app/console/console_run.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/clock.h"
+#include "run/error_report.h"
+#include "run/os_name.h"
+#include "run/run_context.h"
+#include "run/window_load.h"
+
+namespace riapri {
+
+int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOperator::Answers& answers,
+                 std::ostream& out, std::ostream& err,
+                 const std::function<RunOutcome(RunContext&, report::ReportSummary&)>& operate,
+                 const std::function<void(const report::ReportSummary&, std::ostream&)>& printSummary) {
+    if (!withinOpeningYear(clock.now(), years)) {
+        err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
+            << years.opening() << ": the run is possible only from 1 January to 31 December " << years.opening()
+            << ". Nothing was changed.\n";
+        return ConsoleCannotStart;
+    }
+
+    ConsoleOperator ui(
+        out, [] { return std::chrono::steady_clock::now(); }, answers);
+    RunContext ctx(ui, clock, years);
+    ctx.programFilesName = programFilesFolder(windowsVersionName());
+    try {
+        report::ReportSummary summary;
+        const RunOutcome outcome = operate(ctx, summary);
+        if (!summary.safetyCopy.empty()) printSummary(summary, out);
+        return outcome == RunOutcome::Completed ? ConsoleSuccess : ConsoleFailure;
+    } catch (const ApplicationEnded&) {
+        return ConsoleFailure;
+    } catch (const std::exception& failure) {
+        // As in the window: a failure that gets past the run's own traps is reported, not lost.
+        reportError(ctx, "cmd_Click", failure);
+        return ConsoleFailure;
+    }
+}
+
+void printSafetyCopyAndReport(const report::ReportSummary& summary, std::ostream& out) {
+    out << "summary: safety copy " << summary.safetyCopy << "\n"
+        << "summary: report " << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath)
+        << std::endl;
+}
+
+std::function<bool(const std::string&)> consoleConfirmation(bool yes, std::istream& in, std::ostream& out) {
+    if (yes) return [](const std::string&) { return true; };
+    return [&in, &out](const std::string&) {
+        out << "Continuare? [s/N] " << std::flush;
+        std::string answer;
+        std::getline(in, answer);
+        return answer == "s" || answer == "S" || answer == "si" || answer == "y" || answer == "Y" || answer == "yes";
+    };
+}
+
+std::string confirmationMissing(bool yes, bool terminal, const std::string& operation) {
+    if (yes || terminal) return {};
+    return operation + " must be confirmed: run it from a terminal, or add --yes";
+}
+
+}  // namespace riapri

@@ -1,0 +1,33 @@
+#include "app/console/recarry_console.h"
+
+#include <ostream>
+
+#include "app/console/console_run.h"
+#include "app/driver/recarry_driver.h"
+
+namespace riapri {
+
+int runRecarryConsole(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::istream& in,
+                      bool terminal, std::ostream& out, std::ostream& err) {
+    if (const std::string missing = confirmationMissing(commandLine.yes, terminal, "a re-carry"); !missing.empty()) {
+        err << "riapri: " << missing << "; nothing was changed\n";
+        return ConsoleCannotStart;
+    }
+    ConsoleOperator::Answers answers;
+    answers.yesNo = consoleConfirmation(commandLine.yes, in, out);
+    return runInConsole(
+        years, clock, answers, out, err,
+        [&commandLine](RunContext& ctx, report::ReportSummary& summary) {
+            return runRecarry(ctx, commandLine.options(), commandLine.companies, &summary);
+        },
+        [](const report::ReportSummary& summary, std::ostream& lines) {
+            lines << "summary: companies carried again " << summary.recarried << ", unchanged " << summary.unchanged
+                  << ", not opened " << summary.notOpened << ", failed " << summary.failed
+                  << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (stopped)" : "")
+                  << "\n"
+                  << "summary: quantities changed " << summary.quantitiesChanged << "\n";
+            printSafetyCopyAndReport(summary, lines);
+        });
+}
+
+}  // namespace riapri

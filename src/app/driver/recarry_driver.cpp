@@ -1,0 +1,186 @@
+#include "app/driver/recarry_driver.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app/driver/company_work.h"
+#include "app/driver/run_ending.h"
+#include "app/driver/run_start.h"
+#include "archive/company_discovery.h"
+#include "archive/opening_state.h"
+#include "archive/safety_copy.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
+#include "platform/test_stop.h"
+#include "run/error_report.h"
+#include "run/layout.h"
+#include "run/run_context.h"
+#include "run/stop_request.h"
+#include "stock/opening_recarry.h"
+
+namespace riapri {
+
+namespace {
+
+using archive::CompanyState;
+using Kind = report::CompanyOutcome::Kind;
+
+constexpr const char* RecarryWork = "Nuovo riporto delle giacenze";
+constexpr const char* RecarryStep = "RIPORTO_GIACENZE";
+
+EndingTexts recarryTexts() {
+    return {"RIPORTO GIACENZE CONCLUSO CON ERRORI!",
+            "NUOVO RIPORTO DELLE GIACENZE NON COMPLETATO: VERIFICARE GLI ERRORI SEGNALATI",
+            "RIPORTO GIACENZE INTERROTTO SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO"};
+}
+
+std::string company(int n) { return "AZIENDA N. " + std::to_string(n); }
+
+// The companies the re-carry works on: those found that are opened, of those asked for. The
+// others get their outcome in `record` at once: not opened, not checkable, or asked for and not
+// found. Nothing is read beyond the opened-year check.
+std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& found, const std::vector<int>& asked,
+                                     report::RunRecord& record) {
+    std::vector<archive::Company> chosen;
+    for (const int n : asked) {
+        const bool exists =
+            std::any_of(found.list.begin(), found.list.end(), [n](const archive::Company& c) { return c.number == n; });
+        if (exists) continue;
+        record.otherErrors.push_back(reportError(
+            ctx, "CONTROLLO_APERTURE",
+            Error(errc::FileNotFound, company(n) + ": archivio " + std::to_string(ctx.years.closing) +
+                                          " non trovato (" +
+                                          layout::companyArchivePath(ctx.rootPath, n, ctx.years.closing) + ")")));
+    }
+    for (const archive::Company& each : found.list) {
+        if (!asked.empty() && std::find(asked.begin(), asked.end(), each.number) == asked.end()) continue;
+        const archive::OpeningDecision decision =
+            archive::openingState(ctx.rootPath, ctx.workgroupPath, each.number, ctx.years);
+        switch (decision.state) {
+            case archive::OpeningState::Opened:
+                chosen.push_back(each);
+                break;
+            case archive::OpeningState::NotOpened:
+                ctx.setProgressText(company(each.number) + " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
+                record.companies.emplace_back(each.number, Kind::NotOpened);
+                break;
+            case archive::OpeningState::CannotCheck:
+                record.companies.emplace_back(
+                    each.number, Kind::Failed, "CONTROLLO_APERTURE",
+                    reportError(ctx, "CONTROLLO_APERTURE",
+                                Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
+                                                           " non verificabile: azienda non elaborata, nulla "
+                                                           "modificato")));
+                break;
+        }
+    }
+    return chosen;
+}
+
+std::string changedText(int n, const RecarryResult& result) {
+    const std::size_t changed = result.comparison.changes.size();
+    if (changed == 0) {
+        return company(n) + ": NESSUNA QUANTITA' RIPORTATA E' CAMBIATA, ARCHIVIO NON MODIFICATO";
+    }
+    return company(n) + ": " + std::to_string(changed) +
+           (changed == 1 ? " QUANTITA' RIPORTATA CAMBIATA" : " QUANTITA' RIPORTATE CAMBIATE");
+}
+
+report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
+                                      const std::function<void()>& over) {
+    const int n = company.number;
+    ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
+    const CompanyAtWork atWork(ctx, n);
+    report::CompanyOutcome outcome{n, Kind::Recarried};
+    std::string name;
+    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name)) {
+        markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
+    } else {
+        try {
+            const RecarryResult result = recarryOpeningYear(ctx, n);
+            outcome.kind = result.written ? Kind::Recarried : Kind::Unchanged;
+            outcome.changes = result.comparison.changes;
+            outcome.before = result.comparison.before;
+            outcome.after = result.comparison.after;
+            ctx.setProgressText(changedText(n, result));
+        } catch (const std::exception& problem) {
+            ctx.ui.setPointer(Pointer::Default);
+            markFailed(outcome, RecarryStep, reportError(ctx, RecarryStep, problem));
+        }
+    }
+    over();
+    tellCompanyOver(ctx, RecarryWork, name, n, outcome.kind != Kind::Failed);
+    testStopPoint("recarry-company-done", n);
+    return outcome;
+}
+
+}  // namespace
+
+RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vector<int>& companies,
+                      report::ReportSummary* summary) {
+    ctx.beginRun(options);
+    if (ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
+                              " saranno riportate di nuovo nell'esercizio " + std::to_string(ctx.years.opening()) +
+                              " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare tutti gli "
+                              "utenti\r\nContinuare?",
+                          MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
+        return RunOutcome::Declined;
+    }
+    const EndingTexts texts = recarryTexts();
+    report::RunRecord record;
+    record.operation = report::Operation::Recarry;
+    record.years = ctx.years;
+    record.start = ctx.clock.now();
+
+    const std::optional<InstallationLock> lock = holdInstallation(ctx);
+    if (!lock) return stoppedBeforeChange(ctx);
+    if (stopRequested()) return stoppedOnRequest(ctx, texts);
+    if (!openRunLog(ctx)) return stoppedBeforeChange(ctx);
+
+    const archive::Companies found = discoverCompanies(ctx);
+    record.otherErrors = found.failures;
+    const std::vector<archive::Company> chosen = opened(ctx, found, companies, record);
+    // Nothing to carry again: nothing changes, so no safety copy is made.
+    if (chosen.empty()) {
+        if (record.otherErrors.empty() && found.failures.empty()) {
+            ctx.setProgressText("NESSUNA AZIENDA APERTA DA RIPORTARE DI NUOVO");
+        }
+        return endedWithErrors(ctx, texts, [] {});
+    }
+    if (stopRequested()) return stoppedOnRequest(ctx, texts);
+
+    const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
+    if (!safetyCopy) return safetyCopyFailed(ctx, "RIPORTO GIACENZE ANNULLATO: COPIA DI SALVATAGGIO NON RIUSCITA");
+    record.root = ctx.rootPath;
+    record.safetyCopy = *safetyCopy;
+    // The outcomes known before the copy are the report's first companies.
+    std::vector<report::CompanyOutcome> known = std::move(record.companies);
+    record.companies.clear();
+    RunReport report(ctx, record, summary, texts);
+    bool failed = !record.otherErrors.empty();
+    for (report::CompanyOutcome& outcome : known) {
+        // A company named that is not opened is work asked for and not done.
+        failed = failed || outcome.kind == Kind::Failed || (outcome.kind == Kind::NotOpened && !companies.empty());
+        report.add(std::move(outcome));
+    }
+
+    int treated = 0;
+    const int toTreat = static_cast<int>(chosen.size());
+    ctx.ui.showCompanies(treated, toTreat);
+    for (auto each = chosen.begin(); each != chosen.end(); ++each) {
+        if (stopRequested()) return report.stop({each, chosen.end()});
+        report::CompanyOutcome outcome = recarryCompany(ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); });
+        failed = failed || outcome.kind == Kind::Failed;
+        report.add(std::move(outcome));
+    }
+
+    if (failed) return endedWithErrors(ctx, texts, [&report] { report.write(); });
+    ctx.ui.notify({RunEvent::Kind::RunOver});
+    ctx.setProgressText("RIPORTO GIACENZE CONCLUSO CON SUCCESSO!");
+    report.write();
+    ctx.ui.messageBox("NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
+    return RunOutcome::Completed;
+}
+
+}  // namespace riapri

@@ -1,0 +1,115 @@
+#include "stock/carried_stock.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "stock/article_key.h"
+#include "stock/movement_totals.h"
+#include "stock/stock_write_back.h"
+
+namespace riapri::stock {
+
+namespace {
+
+constexpr std::string_view CarriedColumn[] = {"Giacenza1", "Giacenza2"};
+
+void addTo(CarriedTotals& totals, int depot, double quantity) {
+    (depot == 1 ? totals.depot1 : totals.depot2) += quantity;
+}
+
+// Quantities by article key and depot, each with the code it was first seen under.
+struct KeyedQuantity {
+    std::string code;
+    double quantity = 0;
+};
+using ByKey = std::map<std::pair<std::string, int>, KeyedQuantity>;
+
+ByKey byKey(const std::vector<CarriedQuantity>& quantities, CarriedTotals& totals) {
+    ByKey keyed;
+    for (const CarriedQuantity& carried : quantities) {
+        KeyedQuantity& entry = keyed[{articleKey(carried.code), carried.depot}];
+        if (entry.code.empty()) entry.code = carried.code;
+        entry.quantity += carried.quantity;
+        addTo(totals, carried.depot, carried.quantity);
+    }
+    return keyed;
+}
+
+}  // namespace
+
+std::optional<db::Value> carriedStock(const db::Recordset& article, int depot) {
+    const db::Value stock = article.Field(CarriedColumn[depot - 1]);
+    if (stock.isNull() || stock.toDouble() == 0) return std::nullopt;
+    return stock;
+}
+
+std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear) {
+    db::Recordset movements;
+    movements.Open("select CodArt, DEP, Qta from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" +
+                       std::to_string(openingYear) + "# and (DEP='01' or DEP='02')",
+                   openingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+    std::vector<CarriedQuantity> carried;
+    for (; !movements.IsEOF(); movements.MoveNext()) {
+        const db::Value code = movements.Field("CodArt");
+        const db::Value quantity = movements.Field("Qta");
+        carried.push_back({code.isNull() ? std::string() : code.toText(),
+                           movements.Field("DEP").toText() == "01" ? 1 : 2,
+                           quantity.isNull() ? 0.0 : quantity.toDouble()});
+    }
+    return carried;
+}
+
+std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive) {
+    db::Recordset articles;
+    articles.Open(ClosingStockList, closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+                  db::CommandType::Text);
+    std::vector<CarriedQuantity> carried;
+    for (; !articles.IsEOF(); articles.MoveNext()) {
+        for (int depot = 1; depot <= 2; ++depot) {
+            const std::optional<db::Value> stock = carriedStock(articles, depot);
+            if (!stock) continue;
+            const db::Value code = articles.Field("codart");
+            carried.push_back({code.isNull() ? std::string() : code.toText(), depot, stock->toDouble()});
+        }
+    }
+    return carried;
+}
+
+std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArchive) {
+    const WriteBackPlan plan = planWriteBack(closingArchive, MovementTotals::sum(closingArchive));
+    std::vector<CarriedQuantity> carried;
+    for (const ArticleStock& article : plan.articles) {
+        for (int depot = 1; depot <= 2; ++depot) {
+            const double stock = article.totals[static_cast<std::size_t>(depot - 1)];
+            if (stock != 0) carried.push_back({article.code, depot, stock});
+        }
+    }
+    return carried;
+}
+
+CarryComparison compareCarried(const std::vector<CarriedQuantity>& before, const std::vector<CarriedQuantity>& after) {
+    CarryComparison comparison;
+    const ByKey was = byKey(before, comparison.before);
+    const ByKey now = byKey(after, comparison.after);
+    for (const auto& [key, entry] : now) {
+        const auto old = was.find(key);
+        const double previous = old == was.end() ? 0.0 : old->second.quantity;
+        if (previous != entry.quantity)
+            comparison.changes.push_back({entry.code, key.second, previous, entry.quantity});
+    }
+    for (const auto& [key, entry] : was) {
+        if (now.find(key) == now.end() && entry.quantity != 0) {
+            comparison.changes.push_back({entry.code, key.second, entry.quantity, 0.0});
+        }
+    }
+    std::sort(comparison.changes.begin(), comparison.changes.end(), [](const CarriedChange& a, const CarriedChange& b) {
+        return a.article != b.article ? a.article < b.article : a.depot < b.depot;
+    });
+    return comparison;
+}
+
+}  // namespace riapri::stock

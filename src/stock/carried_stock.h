@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace riapri::db {
+class Connection;
+class Recordset;
+}  // namespace riapri::db
+
+namespace riapri::stock {
+
+// The closing-year article list the opening movements are made from, with the columns they carry.
+inline constexpr std::string_view ClosingStockList =
+    "select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART";
+
+// The stock an article carries into depot 1 or 2 (`article` stands on its row of the closing
+// stock list): its stock column, unless null or zero, which carry nothing.
+std::optional<db::Value> carriedStock(const db::Recordset& article, int depot);
+
+// One quantity carried into the opening year: an article (its code as stored) and depot 1 or 2.
+struct CarriedQuantity {
+    std::string code;
+    int depot = 1;
+    double quantity = 0;
+};
+
+// One carried quantity that changed: before and after (0 where there was no movement).
+struct CarriedChange {
+    std::string article;  // the code as stored
+    int depot = 1;
+    double before = 0;
+    double after = 0;
+};
+
+// The totals of depots 1 and 2 that the opening movements carry.
+struct CarriedTotals {
+    double depot1 = 0;
+    double depot2 = 0;
+};
+
+// What carrying the stock again would change.
+struct CarryComparison {
+    std::vector<CarriedChange> changes;  // by article code, then depot
+    CarriedTotals before;
+    CarriedTotals after;
+};
+
+// What the opening movements of `openingYear` carry now: those the opening writes, of type
+// RIAPERTURA dated 1 January of that year, in depots 01 and 02.
+std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear);
+
+// What the closing stock as stored carries, by the opening's rule.
+std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive);
+
+// What the closing stock will carry once recomputed from its movements, read without a change:
+// the recomputation's own totals (it raises as the recomputation would, before anything).
+std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArchive);
+
+// The quantities whose article (matched by its key) and depot carry a different quantity after
+// than before, and the totals on either side.
+CarryComparison compareCarried(const std::vector<CarriedQuantity>& before, const std::vector<CarriedQuantity>& after);
+
+}  // namespace riapri::stock

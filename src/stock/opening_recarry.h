@@ -1,0 +1,25 @@
+#pragma once
+
+#include "stock/carried_stock.h"
+
+namespace riapri {
+
+class RunContext;
+
+// What carrying a company's stock again did to its opening-year archive.
+struct RecarryResult {
+    stock::CarryComparison comparison;  // the carried quantities that changed, and the totals
+    bool written = false;               // false: nothing changed, and nothing was written
+};
+
+// Carries company n's closing stock, as stored (recomputed by the caller), again into its
+// opening-year archive, which holds a completed opening. When some carried quantity changed, one
+// transaction replaces the opening movements (RIAPERTURA, 1 January, depots 01 and 02) by those
+// the closing stock gives, by the opening's rule and with its column values; the new movements
+// take the numbers of those they replace, in order, and any more take numbers from the counter or
+// above the highest in use, whichever is higher; the counter is raised above every number in use,
+// never lowered; the opening year's stock is recomputed from all its movements, and the re-carry's
+// mark added. Every other row stays as it is. Failures reach the caller, with nothing written.
+RecarryResult recarryOpeningYear(RunContext& ctx, int company);
+
+}  // namespace riapri
