@@ -13,6 +13,7 @@
 #include "app/console/command_line.h"
 #include "app/console/preview.h"
 #include "app/console/recarry_console.h"
+#include "app/console/recarry_preview.h"
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
 #include "app/window/frm_riapri.h"
@@ -103,6 +104,10 @@ int main(int argc, char* argv[]) {
     // The unattended mode needs no display: no Qt application is made at all.
     if (commandLine.mode == riapri::CommandLine::Mode::Unattended) {
         return riapri::runUnattended(commandLine, years, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::Preview && commandLine.recarry) {
+        return riapri::runRecarryPreview(commandLine.options(), commandLine.companies, commandLine.json, years, clock,
+                                         std::cout, std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
         return riapri::runPreview(commandLine.options(), commandLine.json, years, clock, std::cout, std::cerr);

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/console/installation_place.h"
+#include "app/console/preview_text.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/clock.h"
@@ -73,59 +74,6 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host, 
     company.warnings = std::move(figures.warnings);
 }
 
-std::string number(double value) { return report::plainQuantity(value, 6, '.'); }
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when it is not one.
-std::size_t utf8Sequence(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    }
-    // No overlong form, no surrogate, nothing above U+10FFFF.
-    const unsigned char second = byte(1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F)) {
-        return 0;
-    }
-    return length;
-}
-
-// A JSON string; a byte that is not part of well-formed UTF-8 (a name stored in another
-// encoding) becomes U+FFFD, so the output is always valid JSON text.
-std::string jsonText(const std::string& text) {
-    std::string result = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8Sequence(std::string_view(text).substr(at));
-        if (length == 0) {
-            result += "\\ufffd";
-            ++at;
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            result += escaped;
-        } else {
-            result.append(text, at, length);
-        }
-        at += length;
-    }
-    return result + "\"";
-}
-
-std::string jsonNumber(double value) { return std::isfinite(value) ? number(value) : "null"; }
-
 const char* actionWord(CompanyPreview::Action action) {
     switch (action) {
         case CompanyPreview::Action::Open:
@@ -160,8 +108,8 @@ void printText(const InstallationPlace& place, const FiscalYears& years, const s
         }
         if (c.action == CompanyPreview::Action::PassOver || c.name.empty()) continue;
         out << "  articoli con giacenza riportata: " << c.carry.articlesCarried << "\n"
-            << "  totale deposito 1: " << number(c.carry.total.depot1) << "\n"
-            << "  totale deposito 2: " << number(c.carry.total.depot2) << "\n"
+            << "  totale deposito 1: " << previewNumber(c.carry.total.depot1) << "\n"
+            << "  totale deposito 2: " << previewNumber(c.carry.total.depot2) << "\n"
             << "  righe che la pulizia cancellerebbe:";
         for (const auto& table : c.purged) out << " " << table.table << " " << table.rows << ";";
         out << "\n  progressivi da azzerare:";

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace riapri {
+
+// A quantity as the previews print it: a point for decimals, up to six of them.
+std::string previewNumber(double value);
+
+// A JSON string; a byte that is not part of well-formed UTF-8 (a name stored in another
+// encoding) becomes U+FFFD, so the output is always valid JSON text.
+std::string jsonText(const std::string& text);
+
+// A JSON number, or null for one that is not finite.
+std::string jsonNumber(double value);
+
+}  // namespace riapri
