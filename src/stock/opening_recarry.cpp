@@ -1,6 +1,7 @@
 #include "stock/opening_recarry.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,9 +9,12 @@
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
 #include "platform/test_stop.h"
 #include "run/layout.h"
 #include "run/run_context.h"
+#include "stock/article_key.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
@@ -63,6 +67,51 @@ std::vector<db::Value> replacedNumbers(db::Connection& openingArchive, int openi
     std::vector<db::Value> numbers;
     for (; !replaced.IsEOF(); replaced.MoveNext()) numbers.push_back(replaced.Field("Progr_Mov_Mag"));
     return numbers;
+}
+
+// The article-list columns an article brought over from the closing year takes (its stock is
+// recomputed with the year's): those the suite's article list has, where the archive has them.
+constexpr std::string_view ArticleColumns[] = {"CodArt",     "DescrArt",    "CodIva",      "CostoStandard",
+                                               "CostoMedio", "CostoUltimo", "UnitaMisura", "PrezzoVendita"};
+
+// An article made in the closing year after the opening is missing from the opening year's list:
+// one that carries stock is added to it, so that its opening movements belong to an article.
+// Returns how many were added.
+int addMissingArticles(db::Connection& closingArchive, db::Connection& openingArchive) {
+    std::set<std::string> known;
+    db::Recordset present;
+    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+                 db::CommandType::Text);
+    for (; !present.IsEOF(); present.MoveNext()) {
+        const db::Value code = present.Field("CodArt");
+        if (!code.isNull()) known.insert(stock::articleKey(code.toText()));
+    }
+    db::Recordset closing;
+    closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+                 db::CommandType::Text);
+    db::Recordset list;
+    int added = 0;
+    for (; !closing.IsEOF(); closing.MoveNext()) {
+        const db::Value code = closing.Field("CodArt");
+        if (code.isNull() || (!stock::carriedStock(closing, 1) && !stock::carriedStock(closing, 2))) continue;
+        if (!known.insert(stock::articleKey(code.toText())).second) continue;
+        if (list.State() != db::ObjectState::Open) {
+            list.Open("ANAG_ART", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
+                      db::CommandType::Table);
+        }
+        list.AddNew();
+        for (const std::string_view column : ArticleColumns) {
+            try {
+                list.SetField(column, closing.Field(column));
+            } catch (const Error& failure) {
+                // A column one of the two lists lacks is left as the archive's default.
+                if (failure.number() != errc::ItemNotFound) throw;
+            }
+        }
+        list.Update();
+        ++added;
+    }
+    return added;
 }
 
 void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db::Connection& openingArchive,
@@ -129,6 +178,7 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     // a connection closed with its transaction open rolls it back.
     openingArchive.BeginTrans();
     ctx.ui.setPointer(Pointer::Busy);
+    result.articlesAdded = addMissingArticles(closingArchive, openingArchive);
     replaceOpeningMovements(ctx, closingArchive, openingArchive, company);
     recomputeStock(ctx, openingArchive);
     stock::writeRecarryMark(openingArchive, ctx.clock, openingYear);

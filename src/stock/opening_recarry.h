@@ -10,6 +10,7 @@ class RunContext;
 struct RecarryResult {
     stock::CarryComparison comparison;  // the carried quantities that changed, and the totals
     bool written = false;               // false: nothing changed, and nothing was written
+    int articlesAdded = 0;              // articles of the closing year added to the opening year's list
 };
 
 // Carries company n's closing stock, as stored (recomputed by the caller), again into its
@@ -18,7 +19,9 @@ struct RecarryResult {
 // the closing stock gives, by the opening's rule and with its column values; the new movements
 // take the numbers of those they replace, in order, and any more take numbers from the counter or
 // above the highest in use, whichever is higher; the counter is raised above every number in use,
-// never lowered; the opening year's stock is recomputed from all its movements, and the re-carry's
+// never lowered; an article that carries stock and is missing from the opening year's list (made
+// in the closing year after the opening) is added to it with the closing year's columns; the
+// opening year's stock is recomputed from all its movements, and the re-carry's
 // mark added. Every other row stays as it is. Failures reach the caller, with nothing written.
 RecarryResult recarryOpeningYear(RunContext& ctx, int company);
 

@@ -48,6 +48,11 @@ std::string queryText(sqlite::Database& db, const std::string& sql) {
     return cell(statement, 0);
 }
 
+std::string queryText(const std::filesystem::path& database, const std::string& sql) {
+    sqlite::Database db(database, sqlite::Database::Mode::ReadOnly);
+    return queryText(db, sql);
+}
+
 std::vector<std::string> queryLines(sqlite::Database& db, const std::string& sql) {
     std::vector<std::string> lines;
     for (const auto& row : queryRows(db, sql)) {

@@ -22,6 +22,7 @@ double queryNumber(sqlite::Database& db, const std::string& sql);
 double queryNumber(const std::filesystem::path& database, const std::string& sql);
 // The first column of the first row as text ("NULL" for a null); no row is an error.
 std::string queryText(sqlite::Database& db, const std::string& sql);
+std::string queryText(const std::filesystem::path& database, const std::string& sql);
 // Every row as one line, its cells joined by '|'.
 std::vector<std::string> queryLines(sqlite::Database& db, const std::string& sql);
 // Runs statements on a database file.

@@ -35,7 +35,7 @@ EndingTexts recarryTexts() {
             "RIPORTO GIACENZE INTERROTTO SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO"};
 }
 
-std::string company(int n) { return "AZIENDA N. " + std::to_string(n); }
+std::string companyWords(int n) { return "AZIENDA N. " + std::to_string(n); }
 
 // The companies the re-carry works on: those found that are opened, of those asked for. The
 // others get their outcome in `record` at once: not opened, not checkable, or asked for and not
@@ -49,7 +49,7 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
         if (exists) continue;
         record.otherErrors.push_back(reportError(
             ctx, "CONTROLLO_APERTURE",
-            Error(errc::FileNotFound, company(n) + ": archivio " + std::to_string(ctx.years.closing) +
+            Error(errc::FileNotFound, companyWords(n) + ": archivio " + std::to_string(ctx.years.closing) +
                                           " non trovato (" +
                                           layout::companyArchivePath(ctx.rootPath, n, ctx.years.closing) + ")")));
     }
@@ -62,7 +62,7 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
                 chosen.push_back(each);
                 break;
             case archive::OpeningState::NotOpened:
-                ctx.setProgressText(company(each.number) + " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
+                ctx.setProgressText(companyWords(each.number) + " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
                 record.companies.emplace_back(each.number, Kind::NotOpened);
                 break;
             case archive::OpeningState::CannotCheck:
@@ -81,9 +81,9 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
 std::string changedText(int n, const RecarryResult& result) {
     const std::size_t changed = result.comparison.changes.size();
     if (changed == 0) {
-        return company(n) + ": NESSUNA QUANTITA' RIPORTATA E' CAMBIATA, ARCHIVIO NON MODIFICATO";
+        return companyWords(n) + ": NESSUNA QUANTITA' RIPORTATA E' CAMBIATA, ARCHIVIO NON MODIFICATO";
     }
-    return company(n) + ": " + std::to_string(changed) +
+    return companyWords(n) + ": " + std::to_string(changed) +
            (changed == 1 ? " QUANTITA' RIPORTATA CAMBIATA" : " QUANTITA' RIPORTATE CAMBIATE");
 }
 
@@ -104,6 +104,13 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
             outcome.before = result.comparison.before;
             outcome.after = result.comparison.after;
             ctx.setProgressText(changedText(n, result));
+            if (result.articlesAdded > 0) {
+                const bool one = result.articlesAdded == 1;
+                ctx.setProgressText(companyWords(n) + ": " + std::to_string(result.articlesAdded) +
+                                    (one ? " ARTICOLO NUOVO DEL " : " ARTICOLI NUOVI DEL ") +
+                                    std::to_string(ctx.years.closing) + (one ? " AGGIUNTO" : " AGGIUNTI") +
+                                    " ALL'ANAGRAFICA " + std::to_string(ctx.years.opening()));
+            }
         } catch (const std::exception& problem) {
             ctx.ui.setPointer(Pointer::Default);
             markFailed(outcome, RecarryStep, reportError(ctx, RecarryStep, problem));

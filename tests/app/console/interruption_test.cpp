@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/vb_text.h"
+#include "support/archive_state.h"
 #include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
@@ -18,57 +19,6 @@ namespace {
 #ifdef RIAPRI_PROGRAM
 
 namespace stdfs = std::filesystem;
-
-// Columns that hold the time of day a run wrote a row: they differ from run to run.
-bool isTimeOfDay(const std::string& column) {
-    const std::string lowered = text::LCase(column);
-    return lowered == "oramov" || lowered == "eseguita";
-}
-
-// A database's tables and rows as text, without row ids and times of day: rows are sorted on
-// every column, so two runs that wrote the same rows in another order compare equal.
-std::string contentsOf(const stdfs::path& database) {
-    std::string out;
-    for (const auto& table :
-         queryRows(database, "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-        out += table[1] + "\n";
-        std::string columns;
-        for (const auto& column : queryRows(database, "SELECT name FROM pragma_table_info('" + table[0] + "')")) {
-            if (isTimeOfDay(column[0])) continue;
-            columns += (columns.empty() ? "\"" : ", \"") + column[0] + "\"";
-        }
-        std::string order;
-        const std::size_t count = static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
-        for (std::size_t i = 1; i <= count; ++i) order += (i == 1 ? "" : ", ") + std::to_string(i);
-        for (const auto& row :
-             queryRows(database, "SELECT " + columns + " FROM \"" + table[0] + "\" ORDER BY " + order)) {
-            for (const auto& cell : row) out += cell + "|";
-            out += "\n";
-        }
-    }
-    return out;
-}
-
-// What the companies' year folders hold: every archive's contents, every other file's bytes.
-// Each archive must pass the engine's integrity check.
-std::string companiesState(const stdfs::path& dataFolder) {
-    std::string out;
-    std::set<stdfs::path> files;
-    for (const auto& entry : stdfs::recursive_directory_iterator(dataFolder / "esercizi")) {
-        if (entry.is_regular_file()) files.insert(entry.path());
-    }
-    for (const auto& file : files) {
-        out += "== " + stdfs::relative(file, dataFolder).generic_string() + "\n";
-        if (file.extension() == ".mdb") {
-            EXPECT_EQ(queryRows(file, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}))
-                << file;
-            out += contentsOf(file);
-        } else {
-            out += riapri::test::fileBytes(file) + "\n";
-        }
-    }
-    return out;
-}
 
 std::vector<stdfs::path> copyLeftovers(const stdfs::path& folder) {
     std::vector<stdfs::path> found;

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/archive_state.h"
+#include "support/program_run.h"
+#include "support/sqlite_inspect.h"
+
+namespace riapri::test {
+namespace {
+
+#ifdef RIAPRI_PROGRAM
+
+namespace stdfs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string Opening = std::to_string(test::TestYears.opening());
+const std::string Closing = std::to_string(test::TestYears.closing);
+// The opening movements the opening writes, as a condition on MOV_MAG.
+const std::string OpeningMovements =
+    "TipoMov = 'RIAPERTURA' AND DataMov = '" + Opening + "-01-01 00:00:00' AND Dep IN ('01', '02')";
+
+// An installation opened, then lived in: late postings in the closing year of company 1 and work
+// of the opening year in it, as an office does in the weeks after the opening.
+class Recarry : public ProgramRun {
+protected:
+    void SetUp() override {
+        install({1, 2}, 24, 160);
+        const auto opening = runToEnd();
+        ASSERT_EQ(opening->exitStatus(), 0) << opening->output();
+    }
+
+    // Three late postings dated 31 December of the closing year: a load of an article already
+    // carried, an adjustment that brings another to zero in depot 2, and a new article with a load.
+    void postLate() {
+        loaded = queryText(closingArchive(1),
+                           "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 > 0 AND CodArt GLOB 'ART[0-9]*' "
+                           "ORDER BY CodArt LIMIT 1");
+        zeroed = queryText(closingArchive(1),
+                           "SELECT CodArt FROM ANAG_ART WHERE Giacenza2 > 0 AND CodArt GLOB 'ART[0-9]*' "
+                           "AND CodArt <> '" +
+                               loaded + "' ORDER BY CodArt LIMIT 1");
+        const double zeroedStock =
+            queryNumber(closingArchive(1), "SELECT Giacenza2 FROM ANAG_ART WHERE CodArt = '" + zeroed + "'");
+        const std::string late = "'" + Closing + "-12-31 00:00:00'";
+        execute(closingArchive(1),
+                "INSERT INTO ANAG_ART (CodArt, DescrArt, CodIva, CostoStandard, CostoMedio, CostoUltimo) "
+                "VALUES ('NUOVO01', 'Articolo nuovo', '22', 1.5, 1.5, 1.5);"
+                "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) VALUES "
+                "(90001, " +
+                    late + ", '01', 'C', 'ACQUISTO', '" + loaded +
+                    "', 7),"
+                    "(90002, " +
+                    late + ", '02', 'S', 'RETTIFICA', '" + zeroed + "', " + std::to_string(-zeroedStock) +
+                    "),"
+                    "(90003, " +
+                    late + ", '01', 'C', 'ACQUISTO', 'NUOVO01', 12.5);");
+    }
+
+    // The opening year's own work: a sale, a document, counters in use.
+    void workInOpeningYear() {
+        const std::string counter = queryText(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori");
+        documentTable = queryText(openingArchive(1),
+                                  "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'T\\_%' "
+                                  "ESCAPE '\\' ORDER BY name LIMIT 1");
+        execute(openingArchive(1),
+                "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) VALUES (" +
+                    counter + ", '" + Opening + "-02-10 00:00:00', '01', 'S', 'VENDITA', '" + loaded +
+                    "', -2);"
+                    "UPDATE Contatori SET Progr_Mov_Mag = Progr_Mov_Mag + 1, Progr_Fatture = 5;"
+                    "INSERT INTO \"" +
+                    documentTable + "\" (Numero, DataDoc, CodCliFor, Totale) VALUES (1, '" + Opening +
+                    "-02-10 00:00:00', 'C0001', 99.5);");
+    }
+
+    std::unique_ptr<ProgramProcess> program(const std::vector<std::string>& arguments,
+                                            const std::map<std::string, std::string>& more = {}) const {
+        auto process = std::make_unique<ProgramProcess>(RIAPRI_PROGRAM, arguments, settings(more));
+        process->wait();
+        return process;
+    }
+
+    // The opening year's rows that a re-carry must keep exactly: every table but the stock
+    // columns, the movement counter, the opening movements and the mark.
+    std::string keptRows(const stdfs::path& archive) const {
+        std::string kept;
+        for (const auto& table : queryRows(archive,
+                                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                           "NOT IN ('ANAG_ART', 'MOV_MAG', 'CONTATORI', 'RIAPRI_APERTURA') "
+                                           "ORDER BY name")) {
+            kept += table[0] + "\n" + joined(queryRows(archive, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid"));
+        }
+        kept += "MOV_MAG\n" + joined(queryRows(archive, "SELECT rowid, * FROM MOV_MAG WHERE NOT (" + OpeningMovements +
+                                                            ") ORDER BY rowid"));
+        kept += "ANAG_ART\n" + joined(queryRows(archive,
+                                                "SELECT rowid, CodArt, DescrArt, CodIva, CostoStandard, "
+                                                "CostoMedio, CostoUltimo, UnitaMisura, PrezzoVendita "
+                                                "FROM ANAG_ART WHERE CodArt <> 'NUOVO01' ORDER BY rowid"));
+        kept += "CONTATORI\n";
+        for (const auto& column : queryRows(archive,
+                                            "SELECT name FROM pragma_table_info('CONTATORI') "
+                                            "WHERE lower(name) <> 'progr_mov_mag'")) {
+            kept += column[0] + "=" + queryText(archive, "SELECT \"" + column[0] + "\" FROM Contatori") + "\n";
+        }
+        return kept;
+    }
+
+    static std::string joined(const Rows& rows) {
+        std::string text;
+        for (const auto& row : rows) {
+            for (const auto& cell : row) text += cell + "|";
+            text += "\n";
+        }
+        return text;
+    }
+
+    std::string loaded;
+    std::string zeroed;
+    std::string documentTable;
+};
+
+TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
+    postLate();
+    workInOpeningYear();
+    const std::string keptBefore = keptRows(openingArchive(1));
+    const double counterBefore = queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori");
+    const Rows numbersBefore = queryRows(
+        openingArchive(1), "SELECT Progr_Mov_Mag FROM MOV_MAG WHERE " + OpeningMovements + " ORDER BY Progr_Mov_Mag");
+    const std::string company2 = dumpDatabase(openingArchive(2));
+
+    const auto recarry = program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", Opening + "-03-06"}});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: companies carried again 1, unchanged 1, not opened 0, failed 0"),
+              std::string::npos)
+        << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: quantities changed 3"), std::string::npos) << recarry->output();
+    EXPECT_TRUE(stdfs::is_directory(made.root / ("Copia_dati_0603" + Opening)));
+
+    // Every row of the year's own is as it was.
+    EXPECT_EQ(keptRows(openingArchive(1)), keptBefore);
+    EXPECT_EQ(dumpDatabase(openingArchive(2)), company2);
+
+    // The article made in the closing year after the opening joins the opening year's list.
+    EXPECT_EQ(
+        queryRows(openingArchive(1), "SELECT DescrArt, CodIva, CostoMedio FROM ANAG_ART WHERE CodArt = 'NUOVO01'"),
+        (Rows{{"Articolo nuovo", "22", "1.5"}}));
+
+    // The opening movements carry the new closing stock of depots 1 and 2, nothing else.
+    EXPECT_EQ(queryRows(openingArchive(1),
+                        "SELECT CodArt, Dep, Qta FROM MOV_MAG WHERE " + OpeningMovements + " ORDER BY CodArt, Dep"),
+              queryRows(closingArchive(1),
+                        "SELECT CodArt, '01', Giacenza1 FROM ANAG_ART WHERE Giacenza1 <> 0 UNION ALL "
+                        "SELECT CodArt, '02', Giacenza2 FROM ANAG_ART WHERE Giacenza2 <> 0 ORDER BY 1, 2"));
+    EXPECT_EQ(queryRows(openingArchive(1), "SELECT Qta FROM MOV_MAG WHERE CodArt = 'NUOVO01' AND " + OpeningMovements),
+              (Rows{{"12.5"}}));
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE CodArt = '" + zeroed +
+                                                 "' AND Dep = '02' AND " + OpeningMovements),
+              0);
+
+    // The opening year's stock is the sum of all its movements (the sale included).
+    for (const std::string& code : {loaded, zeroed, std::string("NUOVO01")}) {
+        EXPECT_EQ(
+            queryRows(openingArchive(1), "SELECT Giacenza1, Giacenza2 FROM ANAG_ART WHERE CodArt = '" + code + "'"),
+            queryRows(openingArchive(1),
+                      "SELECT total(CASE WHEN Dep = '01' THEN Qta END), total(CASE WHEN Dep = '02' THEN Qta "
+                      "END) FROM MOV_MAG WHERE CodArt = '" +
+                          code + "'"))
+            << code;
+    }
+
+    // Numbers: the replaced ones reused, one more above them all, each unique and below the counter.
+    const Rows numbersAfter = queryRows(
+        openingArchive(1), "SELECT Progr_Mov_Mag FROM MOV_MAG WHERE " + OpeningMovements + " ORDER BY Progr_Mov_Mag");
+    ASSERT_EQ(numbersAfter.size(), numbersBefore.size());  // one depot 2 row gone, one new article's row more
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) - count(DISTINCT Progr_Mov_Mag) FROM MOV_MAG"), 0);
+    const double counterAfter = queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori");
+    EXPECT_GE(counterAfter, counterBefore);
+    EXPECT_GT(counterAfter, queryNumber(openingArchive(1), "SELECT max(Progr_Mov_Mag) FROM MOV_MAG"));
+
+    // The mark records the re-carry beside the opening.
+    EXPECT_EQ(queryRows(openingArchive(1), "SELECT Anno, Programma FROM RIAPRI_APERTURA ORDER BY Eseguita"),
+              (Rows{{Opening, "riapri"}, {Opening, "riapri --recarry"}}));
+
+    // Carried again with nothing changed since, nothing of the opening year is written.
+    const std::string bytes = fileBytes(openingArchive(1));
+    const auto again = program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", Opening + "-03-07"}});
+    ASSERT_EQ(again->exitStatus(), 0) << again->output();
+    EXPECT_NE(again->output().find("summary: companies carried again 0, unchanged 2"), std::string::npos)
+        << again->output();
+    EXPECT_EQ(fileBytes(openingArchive(1)), bytes);
+}
+
+TEST_F(Recarry, TheReportListsEveryChangedQuantity) {
+    postLate();
+    const std::string carriedBefore = queryText(openingArchive(1), "SELECT Qta FROM MOV_MAG WHERE CodArt = '" + loaded +
+                                                                       "' AND Dep = '01' AND " + OpeningMovements);
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    std::vector<stdfs::path> reports;
+    for (const auto& entry : stdfs::directory_iterator(made.dataFolder / "Tmp")) {
+        if (entry.path().filename().string().starts_with("riepilogo_Riporto_")) reports.push_back(entry.path());
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string page = fileBytes(reports.front());
+    EXPECT_NE(page.find("Quantità riportate cambiate: 3"), std::string::npos);
+    // The load of 7 on an article carried: before and after, as the accountant reads them.
+    std::string before = carriedBefore;
+    if (before.size() > 2 && before.ends_with(".0")) before.resize(before.size() - 2);
+    std::replace(before.begin(), before.end(), '.', ',');
+    EXPECT_NE(page.find("<tr><td>" + loaded + "</td><td>1</td><td class=\"n\">" + before + "</td>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<tr><td>NUOVO01</td><td>1</td><td class=\"n\">0</td><td class=\"n\">12,5</td>"),
+              std::string::npos)
+        << page;
+}
+
+TEST_F(Recarry, ThePreviewShowsTheChangesAndTouchesNothing) {
+    postLate();
+    const auto before = folderTree(made.root);
+    const auto preview = program({"--preview", "--recarry", "--format", "json"});
+    EXPECT_EQ(preview->exitStatus(), 0) << preview->output();
+    EXPECT_EQ(folderTree(made.root), before);
+    const std::string& out = preview->output();
+    EXPECT_NE(out.find("{\"number\": 1, \"action\": \"recarry\""), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"number\": 2, \"action\": \"unchanged\""), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"article\": \"NUOVO01\", \"depot\": 1, \"before\": 0, \"after\": 12.5}"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("{\"article\": \"" + zeroed + "\", \"depot\": 2"), std::string::npos) << out;
+
+    // What it foresaw is what the re-carry does.
+    const auto recarry = program({"--recarry", "--yes"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: quantities changed 3"), std::string::npos) << recarry->output();
+}
+
+TEST_F(Recarry, ACompanyNotOpenedIsReportedAndLeftAlone) {
+    stdfs::remove_all(companyFolder(2) / Opening);
+    const auto named = program({"--recarry", "--yes", "--company", "2"});
+    EXPECT_EQ(named->exitStatus(), 1) << named->output();
+    EXPECT_NE(named->output().find("AZIENDA N. 2 NON APERTA"), std::string::npos) << named->output();
+    EXPECT_FALSE(stdfs::exists(companyFolder(2) / Opening));
+    // Nothing to carry again: no safety copy beside the first run's.
+    int copies = 0;
+    for (const auto& entry : stdfs::directory_iterator(made.root)) {
+        copies += entry.path().filename().string().starts_with("Copia_dati_");
+    }
+    EXPECT_EQ(copies, 1);
+
+    postLate();
+    const auto all = program({"--recarry", "--yes"});
+    EXPECT_EQ(all->exitStatus(), 0) << all->output();
+    EXPECT_NE(all->output().find("summary: companies carried again 1, unchanged 0, not opened 1, failed 0"),
+              std::string::npos)
+        << all->output();
+    EXPECT_FALSE(stdfs::exists(companyFolder(2) / Opening));
+}
+
+TEST_F(Recarry, NeedsConfirmationAndTheOpeningYear) {
+    postLate();
+    const auto before = folderTree(made.dataFolder);
+    const auto unconfirmed = program({"--recarry"});
+    EXPECT_EQ(unconfirmed->exitStatus(), 2);
+    const auto outsideTheYear =
+        program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", std::to_string(test::TestYears.opening() + 1) + "-01-02"}});
+    EXPECT_EQ(outsideTheYear->exitStatus(), 2);
+    EXPECT_EQ(folderTree(made.dataFolder), before);
+}
+
+// Stopped at any point, the next re-carry ends where an uninterrupted one ends.
+struct RecarryStop {
+    const char* name;
+    const char* point;
+    int after = 0;  // passes of the point before it stops
+};
+
+class RecarryInterruption : public Recarry, public testing::WithParamInterface<RecarryStop> {};
+
+TEST_P(RecarryInterruption, TheNextAttemptEndsAsAnUninterruptedOne) {
+    postLate();
+    workInOpeningYear();
+    // The same installation, lived in alike, carried again without a stop.
+    TempDrive other;
+    const stdfs::path otherData = other.root() / stdfs::relative(made.dataFolder, drive.root());
+    stdfs::copy(drive.root(), other.root(), stdfs::copy_options::recursive);
+    const auto uninterrupted =
+        std::make_unique<ProgramProcess>(RIAPRI_PROGRAM, std::vector<std::string>{"--recarry", "--yes"},
+                                         settings({{"RIAPRI_DRIVE_C", other.root().string()}}));
+    uninterrupted->wait();
+    ASSERT_EQ(uninterrupted->exitStatus(), 0) << uninterrupted->output();
+
+    const auto interrupted =
+        program({"--recarry", "--yes"}, {{"RIAPRI_TEST_STOP_AT", GetParam().point},
+                                         {"RIAPRI_TEST_STOP_SIGNAL", "KILL"},
+                                         {"RIAPRI_TEST_STOP_AFTER", std::to_string(GetParam().after)}});
+    ASSERT_EQ(interrupted->killedBy(), SIGKILL) << interrupted->output();
+    const auto next = program({"--recarry", "--yes"});
+    ASSERT_EQ(next->exitStatus(), 0) << next->output();
+    EXPECT_EQ(companiesState(made.dataFolder), companiesState(otherData));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RecarryInterruption,
+                         testing::Values(RecarryStop{"InTheSafetyCopy", "file-copy-written", 3},
+                                         RecarryStop{"AfterTheClosingYear", "closing-recomputed@1"},
+                                         RecarryStop{"AmongTheNewMovements", "recarry-movements-written@1"},
+                                         RecarryStop{"BeforeTheCommit", "recarry-before-commit@1"},
+                                         RecarryStop{"AfterTheFirstCompany", "recarry-company-done@1"}),
+                         [](const testing::TestParamInfo<RecarryStop>& stop) { return stop.param.name; });
+
+#endif
+
+}  // namespace
+}  // namespace riapri::test
