@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
 #include "app/window/artwork.h"
 #include "app/window/window_controls.h"
@@ -30,7 +31,10 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     setObjectName(QStringLiteral("frmRiapri"));
     setWindowIcon(window::windowIcon(years.opening()));
     window::buildControls(*this);
-    connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this, &FrmRiapri::runClicked);
+    connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this,
+            [this] { operate([this] { runReopening(ctx_, operator_.chosenOptions()); }); });
+    connect(&child<QPushButton>(*this, "cmdRiporta"), &QPushButton::clicked, this,
+            [this] { operate([this] { runRecarry(ctx_, operator_.chosenOptions(), {}); }); });
     // The close button ends the program at once, without the closing steps.
     connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this,
             [this] { operator_.endApplication(); });
@@ -46,22 +50,41 @@ void FrmRiapri::load() {
     child<QLineEdit>(*this, "txtDbNew").setText(QString::number(years.opening()));
     // Decided once, at load: a window left open past the end of the year keeps its button.
     auto& cmd = child<QPushButton>(*this, "cmd");
+    auto& cmdRiporta = child<QPushButton>(*this, "cmdRiporta");
     cmd.setEnabled(withinOpeningYear(ctx_.clock.now(), years));
+    cmdRiporta.setEnabled(cmd.isEnabled());
     if (!cmd.isEnabled()) {
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
                                       "31/12/%1.")
                            .arg(years.opening()));
+        cmdRiporta.setToolTip(QStringLiteral("Il nuovo riporto delle giacenze si esegue solo durante l'esercizio %1, "
+                                             "dal 01/01/%1 al 31/12/%1.")
+                                  .arg(years.opening()));
+    } else {
+        cmdRiporta.setToolTip(QStringLiteral("Riporta di nuovo nel %1 le giacenze di chiusura %2 delle aziende già "
+                                             "aperte, dopo registrazioni tardive nel %2.")
+                                  .arg(years.opening())
+                                  .arg(years.closing));
     }
     child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
     ctx_.programFilesName = programFilesFolder(windowsVersionName());
 }
 
-void FrmRiapri::runClicked() {
-    // The run re-enables its button part way through; a second run must not start over the first.
+void FrmRiapri::setOperationsEnabled(bool enabled) {
+    child<QPushButton>(*this, "cmdRiporta").setEnabled(enabled && withinOpeningYear(ctx_.clock.now(), ctx_.years));
+}
+
+void FrmRiapri::operate(const std::function<void()>& operation) {
+    // The run re-enables its button part way through; a second operation must not start over the first.
     if (running_) return;
     running_ = true;
+    setOperationsEnabled(false);
+    const struct Reenable {
+        FrmRiapri& window;
+        ~Reenable() { window.setOperationsEnabled(true); }
+    } reenable{*this};
     try {
-        runReopening(ctx_, operator_.chosenOptions());
+        operation();
     } catch (const ApplicationEnded&) {
         running_ = false;
         closeHeld_ = false;

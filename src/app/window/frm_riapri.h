@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "app/window/message_box.h"
@@ -10,8 +12,8 @@ namespace riapri {
 
 class Clock;
 
-// The main window: the year boxes, the source choice, the run button, the progress marks and
-// the event list. It owns the run context for its whole life.
+// The main window: the year boxes, the source choice, the run button and the re-carry button,
+// the progress marks and the event list. It owns the run context for its whole life.
 //
 // A run lets the window process events in its long loops, so the window keeps two promises of
 // its own while a run is in progress: a click on the run button starts nothing, and a request to
@@ -33,7 +35,10 @@ protected:
 
 private:
     void load();
-    void runClicked();
+    // Runs one operation of the window's (a run, a re-carry, an undo) with the window's promises:
+    // one at a time, a close held until it returns, the operation buttons off meanwhile.
+    void operate(const std::function<void()>& operation);
+    void setOperationsEnabled(bool enabled);
 
     window::WindowOperator operator_;
     RunContext ctx_;

@@ -111,6 +111,10 @@ void buildControls(QWidget& window) {
     auto* cmd = place.add<QPushButton>("cmd", {6000, 240, 2895, 495});
     cmd->setText(text("&ESEGUI RIAPERTURA ARCHIVI"));
 
+    // The work after the opening: carrying the closing stock again, and undoing one company's opening.
+    auto* cmdRiporta = place.add<QPushButton>("cmdRiporta", {6000, 735, 2895, 330});
+    cmdRiporta->setText(text("&RIPORTA DI NUOVO LE GIACENZE"));
+
     auto* cmbSorgente = place.add<QComboBox>("cmbSorgente", {6000, 1320, 3135, 315});
     cmbSorgente->addItems({QStringLiteral("LOCAL"), QStringLiteral("SERVER")});
 
@@ -146,7 +150,7 @@ void buildControls(QWidget& window) {
     auto* cmdChiudi = place.add<QPushButton>("cmdChiudi", {12480, 9480, 1695, 495});
     cmdChiudi->setText(text("&Chiudi"));
 
-    QWidget* const focusOrder[] = {txtDbOld, txtDbNew, cmd, lstEventi, cmdChiudi, cmbSorgente, chkZeta};
+    QWidget* const focusOrder[] = {txtDbOld, txtDbNew, cmd, cmdRiporta, lstEventi, cmdChiudi, cmbSorgente, chkZeta};
     for (std::size_t i = 1; i < std::size(focusOrder); ++i) QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
     txtDbOld->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,100 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/window/frm_riapri.h"
+#include "installation/installation.h"
+#include "support/fixed_clock.h"
+#include "support/sqlite_inspect.h"
+#include "support/temp_drive.h"
+#include "support/test_years.h"
+#include "window_test_support.h"
+
+namespace riapri {
+namespace {
+
+using test::control;
+using Rows = std::vector<std::vector<std::string>>;
+
+// The window's re-carry button on an installation the window opened, then lived in.
+class WindowRecarry : public test::WithApplication {
+protected:
+    WindowRecarry() {
+        installation::Options options;
+        options.driveC = drive.root();
+        options.companies = {1};
+        options.articles = installation::MinimumArticles;
+        options.movements = installation::MinimumMovements;
+        made = installation::makeInstallation(options);
+        window.show();
+    }
+
+    std::filesystem::path archive(int year) const {
+        return made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(year) / "dati.mdb";
+    }
+
+    std::vector<std::string> events() {
+        std::vector<std::string> entries;
+        const QAbstractItemModel& list = *control<QListView>(window, "lstEventi").model();
+        for (int i = 0; i < list.rowCount(); ++i) entries.push_back(list.index(i, 0).data().toString().toStdString());
+        return entries;
+    }
+
+    test::TempDrive drive;
+    installation::Installation made;
+    test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
+    std::vector<std::string> shown;
+    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string&) {
+                         shown.push_back(text);
+                         return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+                     }};
+};
+
+TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
+    auto& recarry = control<QPushButton>(window, "cmdRiporta");
+    ASSERT_TRUE(recarry.isEnabled());
+    QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton);
+    ASSERT_EQ(shown.back(), "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
+
+    const int closing = test::TestYears.closing;
+    const int opening = test::TestYears.opening();
+    const std::string code = test::queryText(archive(closing),
+                                             "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 <> 0 AND "
+                                             "instr(CodArt, '''') = 0 ORDER BY CodArt LIMIT 1");
+    test::execute(archive(closing),
+                  "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES "
+                  "(99001, '" +
+                      std::to_string(closing) + "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
+    shown.clear();
+    QTest::mouseClick(&recarry, Qt::LeftButton);
+
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.front().starts_with("Le giacenze di chiusura " + std::to_string(closing))) << shown.front();
+    EXPECT_EQ(shown.back(), "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE");
+    const std::vector<std::string> entries = events();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "azienda n. 1: 1 quantita' riportata cambiata"), entries.end());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "riporto giacenze concluso con successo!"), entries.end());
+    EXPECT_EQ(test::queryRows(archive(opening),
+                              "SELECT Qta FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA' AND Dep = '01' "
+                              "AND CodArt = '" +
+                                  code + "'"),
+              test::queryRows(archive(closing), "SELECT Giacenza1 FROM ANAG_ART WHERE CodArt = '" + code + "'"));
+    EXPECT_TRUE(recarry.isEnabled());
+}
+
+TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonIsOffAndSaysWhy) {
+    test::FixedClock late{DateTime{test::TestYears.opening() + 1, 1, 2, 9, 0, 0, false}};
+    FrmRiapri lateWindow{late, test::TestYears};
+    const auto& recarry = control<QPushButton>(lateWindow, "cmdRiporta");
+    EXPECT_FALSE(recarry.isEnabled());
+    EXPECT_TRUE(recarry.toolTip().contains(QString::number(test::TestYears.opening())));
+}
+
+}  // namespace
+}  // namespace riapri
