@@ -187,13 +187,15 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
     EXPECT_EQ(queryRows(openingArchive(1), "SELECT Anno, Programma FROM RIAPRI_APERTURA ORDER BY Eseguita"),
               (Rows{{Opening, "riapri"}, {Opening, "riapri --recarry"}}));
 
-    // Carried again with nothing changed since, nothing of the opening year is written.
+    // Carried again with nothing changed since, neither year's archive is written.
     const std::string bytes = fileBytes(openingArchive(1));
+    const std::string closingBytes = fileBytes(closingArchive(1));
     const auto again = program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", Opening + "-03-07"}});
     ASSERT_EQ(again->exitStatus(), 0) << again->output();
     EXPECT_NE(again->output().find("summary: companies carried again 0, unchanged 2"), std::string::npos)
         << again->output();
     EXPECT_EQ(fileBytes(openingArchive(1)), bytes);
+    EXPECT_EQ(fileBytes(closingArchive(1)), closingBytes);
 }
 
 TEST_F(Recarry, TheReportListsEveryChangedQuantity) {
