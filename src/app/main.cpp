@@ -14,6 +14,7 @@
 #include "app/console/preview.h"
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
+#include "app/console/undo_console.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 #include "riapri/version.h"
@@ -105,6 +106,10 @@ int main(int argc, char* argv[]) {
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Preview) {
         return riapri::runPreview(commandLine.options(), commandLine.json, years, clock, std::cout, std::cerr);
+    }
+    if (commandLine.mode == riapri::CommandLine::Mode::UndoOpening) {
+        return riapri::runUndoOpeningConsole(commandLine, years, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout,
+                                             std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
         const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years};

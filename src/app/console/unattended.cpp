@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/console/console_operator.h"
+#include "app/console/summary_lines.h"
 #include "app/driver/run_driver.h"
 #include "platform/error.h"
 #include "riapri/years.h"
@@ -53,10 +54,8 @@ int runUnattended(const CommandLine& commandLine, const FiscalYears& years, cons
                 << ", failed " << summary.failed
                 << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
                 << "\n"
-                << "summary: articles carried " << summary.articlesCarried << "\n"
-                << "summary: safety copy " << summary.safetyCopy << "\n"
-                << "summary: report "
-                << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath) << std::endl;
+                << "summary: articles carried " << summary.articlesCarried << "\n";
+            printCopyAndReport(out, summary);
         }
         return outcome == RunOutcome::Completed ? Success : Failure;
     } catch (const ApplicationEnded&) {
