@@ -1,0 +1,92 @@
+#include "app/console/company_restore.h"
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "app/console/installation_place.h"
+#include "archive/safety_copy.h"
+#include "archive/year_folder_swap.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/fs/file_system.h"
+#include "platform/test_stop.h"
+#include "run/layout.h"
+
+namespace riapri {
+
+namespace {
+
+constexpr int Restored = 0;
+constexpr int Failed = 1;
+
+std::string describe(const std::exception& failure) {
+    const Error* known = dynamic_cast<const Error*>(&failure);
+    return known ? known->description() : std::string(failure.what());
+}
+
+bool confirmed(const CompanyRestore& restore, const std::string& safety, std::istream& in, std::ostream& out) {
+    out << "The " << restore.years.closing << " and " << restore.years.opening() << " folders of company "
+        << restore.company << " will be those of the safety copy " << restore.copy
+        << "; the present ones are set aside in the company's folder and the data folder is saved first in " << safety
+        << ". Restore? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(in, answer);
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
+}
+
+}  // namespace
+
+int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    const int n = restore.company;
+    const std::string copyData = restore.place.root + restore.copy;
+    const std::string closingSource = layout::companyYearFolderIn(copyData, n, restore.years.closing);
+    const std::string openingSource = layout::companyYearFolderIn(copyData, n, restore.years.opening());
+    const fs::FileSystemObject fso;
+    if (!fso.FolderExists(closingSource)) {
+        err << "riapri: " << restore.copy << " holds no " << restore.years.closing << " folder of company " << n << " ("
+            << closingSource << "); nothing was restored\n";
+        return Failed;
+    }
+    const bool openingInCopy = fso.FolderExists(openingSource);
+
+    const std::string safety = freeSafetyCopyName(restore.place.root, clock.now());
+    if (!yes && !confirmed(restore, safety, in, out)) {
+        out << "Nothing was restored.\n";
+        return Failed;
+    }
+    try {
+        out << "Saving the data folder in " << safety << "...\n";
+        fs::copyFolderWhole(restore.place.root + std::string(layout::DataFolder), restore.place.root + safety);
+    } catch (const std::exception& failure) {
+        err << "riapri: the safety copy of the data folder failed (" << describe(failure)
+            << "); nothing was restored\n";
+        return Failed;
+    }
+    testStopPoint("saved");
+    std::vector<std::string> setAside;
+    try {
+        out << "Copying the folders of company " << n << " from " << restore.copy << "...\n";
+        archive::stageYearFolder(restore.place.root, n, restore.years.closing, closingSource);
+        if (openingInCopy) archive::stageYearFolder(restore.place.root, n, restore.years.opening(), openingSource);
+        testStopPoint("company-staged", n);
+        setAside =
+            archive::swapYearFolders(restore.place.root, n,
+                                     {{restore.years.closing, std::string(layout::ReplacedYearWord), true},
+                                      {restore.years.opening(), std::string(layout::UndoneYearWord), openingInCopy}},
+                                     clock.now());
+    } catch (const std::exception& failure) {
+        err << "riapri: the restore of company " << n << " failed (" << describe(failure)
+            << "); the next start of the program finishes or clears what it left\n";
+        return Failed;
+    }
+    out << "Company " << n << " now holds the " << restore.years.closing
+        << (openingInCopy ? " and " + std::to_string(restore.years.opening()) : std::string()) << " folders of "
+        << restore.copy << "; what the data folder held before is in " << safety << ".\n";
+    for (const std::string& folder : setAside) out << "summary: set aside " << folder << "\n";
+    out << "summary: safety copy " << restore.place.root << safety << std::endl;
+    return Restored;
+}
+
+}  // namespace riapri
