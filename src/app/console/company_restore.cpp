@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/console/console_ending.h"
 #include "app/console/installation_place.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
@@ -11,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
+#include "report/run_record.h"
 #include "run/layout.h"
 
 namespace riapri {
@@ -51,7 +53,8 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     }
     const bool openingInCopy = fso.FolderExists(openingSource);
 
-    const std::string safety = freeSafetyCopyName(restore.place.root, clock.now());
+    const DateTime start = clock.now();
+    const std::string safety = freeSafetyCopyName(restore.place.root, start);
     if (!yes && !confirmed(restore, safety, in, out)) {
         out << "Nothing was restored.\n";
         return Failed;
@@ -84,8 +87,19 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     out << "Company " << n << " now holds the " << restore.years.closing
         << (openingInCopy ? " and " + std::to_string(restore.years.opening()) : std::string()) << " folders of "
         << restore.copy << "; what the data folder held before is in " << safety << ".\n";
-    for (const std::string& folder : setAside) out << "summary: set aside " << folder << "\n";
-    out << "summary: safety copy " << restore.place.root << safety << std::endl;
+    report::RunRecord record;
+    record.operation = report::Operation::CompanyRestore;
+    record.years = restore.years;
+    record.root = restore.place.root;
+    record.safetyCopy = restore.place.root + safety;
+    record.start = start;
+    record.end = clock.now();
+    report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::SetAside};
+    outcome.setAside = setAside;
+    record.companies.push_back(std::move(outcome));
+    const report::ReportSummary summary = report::writeReconciliationReport(record);
+    for (const std::string& folder : summary.setAsideFolders) out << "summary: set aside " << folder << "\n";
+    printCopyAndReport(out, summary);
     return Restored;
 }
 

@@ -2,12 +2,11 @@
 
 #include <ostream>
 
+#include "app/console/console_ending.h"
 #include "app/console/console_operator.h"
-#include "app/console/summary_lines.h"
 #include "app/driver/run_driver.h"
 #include "platform/error.h"
 #include "riapri/years.h"
-#include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
 #include "run/settings.h"
@@ -16,8 +15,6 @@
 namespace riapri {
 
 namespace {
-constexpr int Success = 0;
-constexpr int Failure = 1;
 constexpr int CannotStart = 2;
 }  // namespace
 
@@ -46,7 +43,7 @@ int runUnattended(const CommandLine& commandLine, const FiscalYears& years, cons
     ConsoleOperator ui(out);
     RunContext ctx(ui, clock, years);
     ctx.programFilesName = programFilesFolder(windowsVersionName());
-    try {
+    return consoleExitStatus(ctx, [&] {
         report::ReportSummary summary;
         const RunOutcome outcome = runReopening(ctx, commandLine.options(), &summary);
         if (!summary.safetyCopy.empty()) {
@@ -57,14 +54,8 @@ int runUnattended(const CommandLine& commandLine, const FiscalYears& years, cons
                 << "summary: articles carried " << summary.articlesCarried << "\n";
             printCopyAndReport(out, summary);
         }
-        return outcome == RunOutcome::Completed ? Success : Failure;
-    } catch (const ApplicationEnded&) {
-        return Failure;
-    } catch (const std::exception& failure) {
-        // As in the window: a failure that gets past the run's own traps is reported, not lost.
-        reportError(ctx, "cmd_Click", failure);
-        return Failure;
-    }
+        return outcome;
+    });
 }
 
 }  // namespace riapri

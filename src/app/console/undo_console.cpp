@@ -4,10 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "app/console/console_ending.h"
 #include "app/console/console_operator.h"
-#include "app/console/summary_lines.h"
 #include "app/driver/undo_opening.h"
-#include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
 #include "run/window_load.h"
@@ -16,8 +15,6 @@ namespace riapri {
 
 namespace {
 
-constexpr int Success = 0;
-constexpr int Failure = 1;
 constexpr int CannotStart = 2;
 
 std::string answerLine(std::istream& in) {
@@ -63,28 +60,22 @@ int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& yea
         out, [] { return std::chrono::steady_clock::now(); }, answers);
     RunContext ctx(ui, clock, years);
     ctx.programFilesName = programFilesFolder(windowsVersionName());
-    try {
-        report::ReportSummary summary;
-        const RunOutcome outcome = runUndoOpening(ctx, commandLine.options(), company, &summary);
-        if (typedMissing) {
-            err << "riapri: the " << years.opening() << " archive of company " << company
-                << " holds work of its own: add --with-year-work to confirm that it leaves the live archive (or run "
-                   "from a terminal). Nothing was changed.\n";
-            return CannotStart;
-        }
-        if (!summary.safetyCopy.empty()) {
-            out << "summary: companies set aside " << summary.setAside << ", failed " << summary.failed
-                << (summary.stopped ? " (stopped)" : "") << "\n";
-            for (const std::string& folder : summary.setAsideFolders) out << "summary: set aside " << folder << "\n";
-            printCopyAndReport(out, summary);
-        }
-        return outcome == RunOutcome::Completed ? Success : Failure;
-    } catch (const ApplicationEnded&) {
-        return Failure;
-    } catch (const std::exception& failure) {
-        reportError(ctx, "cmd_Click", failure);
-        return Failure;
+    report::ReportSummary summary;
+    const int status =
+        consoleExitStatus(ctx, [&] { return runUndoOpening(ctx, commandLine.options(), company, &summary); });
+    if (typedMissing) {
+        err << "riapri: the " << years.opening() << " archive of company " << company
+            << " holds work of its own: add --with-year-work to confirm that it leaves the live archive (or run "
+               "from a terminal). Nothing was changed.\n";
+        return CannotStart;
     }
+    if (!summary.safetyCopy.empty()) {
+        out << "summary: companies set aside " << summary.setAside << ", failed " << summary.failed
+            << (summary.stopped ? " (stopped)" : "") << "\n";
+        for (const std::string& folder : summary.setAsideFolders) out << "summary: set aside " << folder << "\n";
+        printCopyAndReport(out, summary);
+    }
+    return status;
 }
 
 }  // namespace riapri

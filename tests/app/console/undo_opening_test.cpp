@@ -31,7 +31,8 @@ protected:
         const Finished run = riapri("--unattended");
         ASSERT_EQ(run.status, 0) << run.out;
     }
-    // Work of the opening year, as the suite's users would do it: a sale, an invoice, its number.
+    // Work of the opening year, as the suite's users would do it: a sale, an invoice, its number, its
+    // due date. The due dates the opening kept from the closing year are no work of the year.
     void workInOpeningYear(int n) {
         execute(openingArchive(n),
                 "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) "
@@ -41,7 +42,9 @@ protected:
                     "INSERT INTO T_FATTURE (Numero, DataDoc, CodCliFor, Totale) VALUES (1, '" +
                     Opening +
                     "-02-10 00:00:00', 'C0001', 12.5);"
-                    "UPDATE CONTATORI SET Progr_Fatture = 1;");
+                    "UPDATE CONTATORI SET Progr_Fatture = 1;"
+                    "INSERT INTO SCADENZIARIO (scadenza, Importo, CodCliFor) VALUES ('" +
+                    Opening + "-04-30 00:00:00', 12.5, 'C0001');");
     }
     std::vector<stdfs::path> setAsideFolders(int n) const {
         std::vector<stdfs::path> found;
@@ -78,7 +81,7 @@ TEST_F(UndoOpening, SetsTheWholeYearAsideAndTheNextRunOpensTheCompanyAgain) {
     const Finished unconfirmed = riapri("--undo-opening 1 --yes");
     EXPECT_EQ(unconfirmed.status, 2) << unconfirmed.out;
     EXPECT_NE(unconfirmed.out.find("progress: L'ESERCIZIO " + Opening +
-                                   " DELL'AZIENDA N. 1 CONTIENE LAVORO PROPRIO: 1 MOVIMENTI, 1 DOCUMENTI, 0 SCADENZE, "
+                                   " DELL'AZIENDA N. 1 CONTIENE LAVORO PROPRIO: 1 MOVIMENTI, 1 DOCUMENTI, 1 SCADENZE, "
                                    "1 CONTATORI IN USO CHE NON SARANNO PIU' NELL'ARCHIVIO IN USO"),
               std::string::npos)
         << unconfirmed.out;
@@ -103,7 +106,12 @@ TEST_F(UndoOpening, SetsTheWholeYearAsideAndTheNextRunOpensTheCompanyAgain) {
     const stdfs::path copy = made.root / ("Copia_dati_0503" + Opening + "_2");
     ASSERT_EQ(copies().size(), copiesBefore.size() + 1);
     EXPECT_EQ(folderTree(copy / "esercizi" / "Azienda_1" / Opening), year);
-    EXPECT_NE(undone.out.find("summary: report "), std::string::npos) << undone.out;
+    const std::string report = "riepilogo_Annullamento_" + Opening + "_0503" + Opening + "_";
+    bool reported = false;
+    for (const auto& entry : stdfs::directory_iterator(made.dataFolder / "Tmp")) {
+        reported = reported || entry.path().filename().string().starts_with(report);
+    }
+    EXPECT_TRUE(reported) << undone.out;
 
     const Finished reopened = riapri("--unattended");
     ASSERT_EQ(reopened.status, 0) << reopened.out;
