@@ -91,6 +91,11 @@ TEST_F(CompanyRestore, BringsBackTheCompanysYearsAndSetsThePresentOnesAside) {
     EXPECT_EQ(folderTree(made.root / ("Copia_dati_0503" + Opening + "_3") / "esercizi" / "Azienda_1" / Closing),
               current[0]);
     EXPECT_NE(restore.out.find("summary: set aside "), std::string::npos) << restore.out;
+    EXPECT_NE(
+        restore.out.find("summary: report C:\\Program Files (x86)\\Terval\\Struvia\\dati\\tmp\\riepilogo_Ripristino_" +
+                         Opening + "_0503" + Opening + "_"),
+        std::string::npos)
+        << restore.out;
 }
 
 TEST_F(CompanyRestore, NeedsAConfirmationWithoutATerminal) {
