@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process_run.h"
-#include "support/run_fixture.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 #ifdef RIAPRI_PROGRAM
@@ -24,18 +23,14 @@ const std::string Closing = std::to_string(test::TestYears.closing);
 
 using Tree = std::map<std::string, std::string>;
 
-class CompanyRestore : public RunFixture {
+class CompanyRestore : public ProgramRun {
 protected:
-    Finished riapri(const std::string& arguments, const std::string& extra = "") const {
-        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + Opening + "-03-05 " + extra,
-                          RIAPRI_PROGRAM, arguments);
-    }
     // Companies 1 and 2 opened, then a second run that only passes them over: its safety copy
     // holds both years of both companies. Then company 1's years get work the restore takes away.
     void prepare() {
         install({1, 2}, 10, 20);
         for (int run = 0; run < 2; ++run) {
-            const Finished unattended = riapri("--unattended");
+            const Finished unattended = command("--unattended");
             ASSERT_EQ(unattended.status, 0) << unattended.out;
         }
         ASSERT_TRUE(stdfs::is_directory(copyFolder() / "esercizi" / "Azienda_1" / Opening));
@@ -84,7 +79,7 @@ protected:
 
 TEST_F(CompanyRestore, BringsBackTheCompanysYearsAndSetsThePresentOnesAside) {
     prepare();
-    const Finished restore = riapri("--restore " + copyName() + " --company 1 --yes");
+    const Finished restore = command("--restore " + copyName() + " --company 1 --yes");
     ASSERT_EQ(restore.status, 0) << restore.out;
     expectRestored();
     // A new safety copy of the data folder holds the years as they were before the restore.
@@ -100,7 +95,7 @@ TEST_F(CompanyRestore, BringsBackTheCompanysYearsAndSetsThePresentOnesAside) {
 
 TEST_F(CompanyRestore, NeedsAConfirmationWithoutATerminal) {
     prepare();
-    const Finished restore = riapri("--restore " + copyName() + " --company 1");
+    const Finished restore = command("--restore " + copyName() + " --company 1");
     EXPECT_EQ(restore.status, 2) << restore.out;
     EXPECT_EQ(folderTree(companyFolder(1) / Closing), current[0]);
     EXPECT_EQ(folderTree(companyFolder(1) / Opening), current[1]);
@@ -127,15 +122,15 @@ TEST_P(KilledCompanyRestore, EndsAsAnUninterruptedOne) {
         for (const auto& entry : stdfs::recursive_directory_iterator(made.dataFolder)) after += entry.is_regular_file();
     }
     const Finished killed =
-        riapri("--restore " + copyName() + " --company 1 --yes",
-               std::string("RIAPRI_TEST_STOP_AT=") + c.point + " RIAPRI_TEST_STOP_AFTER=" + std::to_string(after));
+        command("--restore " + copyName() + " --company 1 --yes",
+                {{"RIAPRI_TEST_STOP_AT", c.point}, {"RIAPRI_TEST_STOP_AFTER", std::to_string(after)}});
     ASSERT_EQ(killed.status, 128 + 9) << killed.out;
     if (c.after < 0) {
         ASSERT_FALSE(entriesStarting(".riapri-copy-").empty()) << "killed before the staging";
     }
 
     // Any start of a restore settles what was left, listing included.
-    const Finished listing = riapri("--restore");
+    const Finished listing = command("--restore");
     ASSERT_EQ(listing.status, 0) << listing.out;
     if (c.journalled) {
         EXPECT_NE(listing.out.find("An interrupted restore of company 1 was completed."), std::string::npos)
@@ -144,7 +139,7 @@ TEST_P(KilledCompanyRestore, EndsAsAnUninterruptedOne) {
         EXPECT_EQ(folderTree(companyFolder(1) / Closing), current[0]);
         EXPECT_EQ(folderTree(companyFolder(1) / Opening), current[1]);
         EXPECT_TRUE(entriesStarting(".riapri").empty());
-        const Finished again = riapri("--restore " + copyName() + " --company 1 --yes");
+        const Finished again = command("--restore " + copyName() + " --company 1 --yes");
         ASSERT_EQ(again.status, 0) << again.out;
     }
     expectRestored();
@@ -163,10 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledCompanyRestore,
 // A run after a restore killed among its renames finishes it first, then passes the company over.
 TEST_F(CompanyRestore, ARunFinishesAKilledRestoreFirst) {
     prepare();
-    const Finished killed = riapri("--restore " + copyName() + " --company 1 --yes",
-                                   "RIAPRI_TEST_STOP_AT=company-year-renamed@1 RIAPRI_TEST_STOP_AFTER=1");
+    const Finished killed =
+        command("--restore " + copyName() + " --company 1 --yes",
+                {{"RIAPRI_TEST_STOP_AT", "company-year-renamed@1"}, {"RIAPRI_TEST_STOP_AFTER", "1"}});
     ASSERT_EQ(killed.status, 128 + 9) << killed.out;
-    const Finished run = riapri("--unattended");
+    const Finished run = command("--unattended");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary: companies opened 0, passed over 2, failed 0"), std::string::npos) << run.out;
     expectRestored();

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process_run.h"
-#include "support/run_fixture.h"
+#include "support/program_run.h"
 #include "support/sqlite_inspect.h"
 
 #ifdef RIAPRI_PROGRAM
@@ -20,12 +19,10 @@ namespace stdfs = std::filesystem;
 const std::string Opening = std::to_string(test::TestYears.opening());
 const std::string Closing = std::to_string(test::TestYears.closing);
 
-class UndoOpening : public RunFixture {
+class UndoOpening : public ProgramRun {
 protected:
-    Finished riapri(const std::string& arguments, const std::string& extra = "",
-                    const std::string& today = Opening + "-03-05") const {
-        return runProcess("RIAPRI_DRIVE_C='" + drive.root().string() + "' RIAPRI_TODAY=" + today + " " + extra,
-                          RIAPRI_PROGRAM, arguments);
+    Finished riapri(const std::string& arguments, const std::string& today = Opening + "-03-05") const {
+        return command(arguments, {{"RIAPRI_TODAY", today}});
     }
     void openAll() {
         const Finished run = riapri("--unattended");
@@ -155,7 +152,7 @@ TEST_P(RefusedUndo, ChangesNothing) {
     const auto companies = folderTree(made.dataFolder / "esercizi");
     const auto copiesBefore = copies();
     const std::string today = std::string(c.today) == "closing" ? Closing + "-12-15" : Opening + "-" + c.today;
-    const Finished undo = riapri(c.args, "", today);
+    const Finished undo = riapri(c.args, today);
     EXPECT_EQ(undo.status, c.status) << undo.out;
     EXPECT_NE(undo.out.find(c.says), std::string::npos) << undo.out;
     EXPECT_EQ(folderTree(made.dataFolder / "esercizi"), companies);
@@ -188,8 +185,7 @@ TEST_P(KilledUndo, TheNextAttemptEndsWithOneWholeSetAsideYear) {
     openAll();
     const auto year = folderTree(openingFolder(1));
     const auto company2 = folderTree(companyFolder(2));
-    const Finished killed = riapri("--undo-opening 1 --yes --with-year-work",
-                                   std::string("RIAPRI_TEST_STOP_AT=") + c.point + " RIAPRI_TEST_STOP_SIGNAL=KILL");
+    const Finished killed = command("--undo-opening 1 --yes --with-year-work", {{"RIAPRI_TEST_STOP_AT", c.point}});
     ASSERT_EQ(killed.status, 128 + 9) << killed.out;
 
     const Finished next = riapri("--undo-opening 1 --yes --with-year-work");
