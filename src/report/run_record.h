@@ -72,17 +72,18 @@ struct ReportSummary {
     int opened = 0;
     int passedOver = 0;
     int failed = 0;
-    int recarried = 0;                         // carried again with changes
-    int unchanged = 0;                         // carried again with nothing to change
-    int notOpened = 0;                         // found with no opening to carry again
-    int setAside = 0;                          // openings undone, companies restored
-    std::vector<std::string> setAsideFolders;  // the folders they set aside, as Windows paths
-    bool stopped = false;                      // the run was stopped before its end
-    int notReached = 0;                        // stopped: the companies it did not treat
+    int recarried = 0;     // carried again with changes
+    int unchanged = 0;     // carried again with nothing to change
+    int notOpened = 0;     // found with no opening to carry again
+    int setAside = 0;      // openings undone, companies restored
+    bool stopped = false;  // the run was stopped before its end
+    int notReached = 0;    // stopped: the companies it did not treat
     long long articlesCarried = 0;
     std::string safetyCopy;
     std::string reportPath;  // Windows path; empty when the report could not be written
     std::string problem;     // why it could not
+    // The folders that the undone openings and the restored companies set aside, as Windows paths.
+    std::vector<std::string> setAsideFolders;
 };
 
 class ReportSections;

@@ -6,6 +6,7 @@
 
 #include "app/console/console_ending.h"
 #include "app/console/installation_place.h"
+#include "app/console/terminal_answer.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
 #include "platform/clock.h"
@@ -32,9 +33,7 @@ bool confirmed(const CompanyRestore& restore, const std::string& safety, std::is
         << restore.company << " will be those of the safety copy " << restore.copy
         << "; the present ones are set aside in the company's folder and the data folder is saved first in " << safety
         << ". Restore? [y/N] " << std::flush;
-    std::string answer;
-    std::getline(in, answer);
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
+    return answeredYes(in);
 }
 
 }  // namespace

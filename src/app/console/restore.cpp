@@ -17,6 +17,7 @@
 #include "app/console/copy_check.h"
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
+#include "app/console/terminal_answer.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
 #include "platform/clock.h"
@@ -131,9 +132,7 @@ void printCopies(const InstallationPlace& place, const FiscalYears& years, std::
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
     out << "The data folder will be replaced by the safety copy " << copy << "; its present content is saved first in "
         << safety << ". Restore? [y/N] " << std::flush;
-    std::string answer;
-    std::getline(in, answer);
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
+    return answeredYes(in);
 }
 
 void settlePending(const FolderExchange& exchange, std::ostream& out) {

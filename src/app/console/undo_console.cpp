@@ -6,6 +6,7 @@
 
 #include "app/console/console_ending.h"
 #include "app/console/console_operator.h"
+#include "app/console/terminal_answer.h"
 #include "app/driver/undo_opening.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
@@ -16,12 +17,6 @@ namespace riapri {
 namespace {
 
 constexpr int CannotStart = 2;
-
-std::string answerLine(std::istream& in) {
-    std::string answer;
-    std::getline(in, answer);
-    return answer;
-}
 
 }  // namespace
 
@@ -44,8 +39,7 @@ int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& yea
     answers.yesNo = [&](const std::string&) {
         if (commandLine.yes) return true;
         out << "[s/N] " << std::flush;
-        const std::string answer = answerLine(in);
-        return answer == "s" || answer == "S" || answer == "si" || answer == "y" || answer == "Y" || answer == "yes";
+        return answeredYes(in);
     };
     answers.typed = [&](const std::string&, const std::string& expected) {
         if (commandLine.withYearWork) return true;
@@ -54,7 +48,7 @@ int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& yea
             return false;
         }
         out << "digitare il numero dell'azienda: " << std::flush;
-        return answerLine(in) == expected;
+        return typedLine(in) == expected;
     };
     ConsoleOperator ui(
         out, [] { return std::chrono::steady_clock::now(); }, answers);
