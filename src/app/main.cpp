@@ -16,6 +16,7 @@
 #include "app/console/recarry_preview.h"
 #include "app/console/restore.h"
 #include "app/console/unattended.h"
+#include "app/console/undo_console.h"
 #include "app/window/frm_riapri.h"
 #include "platform/error.h"
 #include "riapri/version.h"
@@ -116,8 +117,13 @@ int main(int argc, char* argv[]) {
         return riapri::runRecarryConsole(commandLine, years, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout,
                                          std::cerr);
     }
+    if (commandLine.mode == riapri::CommandLine::Mode::UndoOpening) {
+        return riapri::runUndoOpeningConsole(commandLine, years, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout,
+                                             std::cerr);
+    }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
-        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years};
+        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years,
+                                             commandLine.companies.empty() ? 0 : commandLine.companies.front()};
         return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 

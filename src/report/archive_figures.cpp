@@ -87,7 +87,10 @@ long long rows(ArchiveReader& archive, const std::string& table, const std::stri
     return archive.count("SELECT count(*) FROM " + quoted(table) + (where.empty() ? "" : " WHERE " + where));
 }
 
-// The reasons' document tables that the purge empties: active reasons, named, not kept.
+std::string lastDayBefore(int closingYear) { return sqlText(std::to_string(closingYear) + "-12-31"); }
+
+}  // namespace
+
 std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
     std::vector<std::string> tables;
     if (!archive.hasTable("CAUSALI")) return tables;
@@ -107,10 +110,6 @@ std::vector<std::string> purgedDocumentTables(ArchiveReader& archive) {
     }
     return tables;
 }
-
-std::string lastDayBefore(int closingYear) { return sqlText(std::to_string(closingYear) + "-12-31"); }
-
-}  // namespace
 
 std::string plainQuantity(double value, int decimals, char decimalMark) {
     char text[64];

@@ -71,6 +71,10 @@ std::vector<TableRows> purgeableRows(ArchiveReader& archive, int closingYear);
 // The same tables with every row they hold now.
 std::vector<TableRows> tableRows(ArchiveReader& archive, const std::vector<TableRows>& tables);
 
+// The reasons' document tables that the purge empties, those the archive holds: the header and
+// body tables of every active reason but the four kept ones, each once.
+std::vector<std::string> purgedDocumentTables(ArchiveReader& archive);
+
 // The yearly counters the new year resets, with their values in the archive.
 std::vector<Counter> yearlyCounters(ArchiveReader& archive);
 

@@ -114,6 +114,8 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                 break;
             case CompanyOutcome::Kind::SetAside:
                 ++summary.setAside;
+                summary.setAsideFolders.insert(summary.setAsideFolders.end(), outcome.setAside.begin(),
+                                               outcome.setAside.end());
                 break;
         }
         const CompanySection section =

@@ -69,6 +69,8 @@ struct ReportSummary {
     std::string safetyCopy;
     std::string reportPath;  // Windows path; empty when the report could not be written
     std::string problem;     // why it could not
+    // The folders that the undone openings and the restored companies set aside, as Windows paths.
+    std::vector<std::string> setAsideFolders;
 };
 
 class ReportSections;

@@ -1,5 +1,7 @@
 #include "run/layout.h"
 
+#include <cstdio>
+
 #include "platform/db/connection_string.h"
 #include "run/settings.h"
 
@@ -84,5 +86,11 @@ std::string lockFilePath(std::string_view rootPath) {
 }
 
 std::string safetyCopyFolderName(const DateTime& today) { return "Copia_dati_" + today.ddmmyyyy(); }
+
+std::string setAsideYearName(std::string_view word, int year, const DateTime& when) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", when.hour % 100, when.minute % 100, when.second % 100);
+    return std::string(word) + "_" + std::to_string(year) + "_" + when.ddmmyyyy() + "_" + time;
+}
 
 }  // namespace riapri::layout

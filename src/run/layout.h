@@ -52,4 +52,12 @@ std::string logFilePath(std::string_view rootPath, int openingYear);  // dati\tm
 std::string lockFilePath(std::string_view rootPath);                  // riapri.lock beside the data folder
 std::string safetyCopyFolderName(const DateTime& today);              // Copia_dati_ddmmyyyy
 
+// A year folder set aside inside its company's folder, never deleted: the opening year of an undone
+// opening ("Annullata"), or the closing year replaced by a safety copy's ("Sostituita"). The
+// name is word + "_" + year + "_" + ddmmyyyy + "_" + hhmmss of `when`; no run takes it for a year
+// folder, which is named by its four digits alone.
+inline constexpr std::string_view UndoneYearWord = "Annullata";
+inline constexpr std::string_view ReplacedYearWord = "Sostituita";
+std::string setAsideYearName(std::string_view word, int year, const DateTime& when);
+
 }  // namespace riapri::layout

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/file_bytes.h"
+#include "support/process_run.h"
 #include "support/program_process.h"
 #include "support/run_fixture.h"
 
@@ -23,6 +24,13 @@ protected:
                                                {"QT_QPA_PLATFORM", "offscreen"}};
         for (const auto& [name, value] : more) all[name] = value;
         return all;
+    }
+    // The program with `arguments` (as a shell reads them) to its end, standard input from
+    // /dev/null, on the fixture's day unless `more` names another one.
+    Finished command(const std::string& arguments, const std::map<std::string, std::string>& more = {}) const {
+        std::string environment;
+        for (const auto& [name, value] : settings(more)) environment += name + "='" + value + "' ";
+        return runProcess(environment, RIAPRI_PROGRAM, arguments);
     }
     // A run to its end.
     std::unique_ptr<ProgramProcess> runToEnd(const std::map<std::string, std::string>& more = {}) const {

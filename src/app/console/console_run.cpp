@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/console/terminal_answer.h"
 #include "platform/clock.h"
 #include "run/error_report.h"
 #include "run/os_name.h"
@@ -50,10 +51,8 @@ void printSafetyCopyAndReport(const report::ReportSummary& summary, std::ostream
 std::function<bool(const std::string&)> consoleConfirmation(bool yes, std::istream& in, std::ostream& out) {
     if (yes) return [](const std::string&) { return true; };
     return [&in, &out](const std::string&) {
-        out << "Continuare? [s/N] " << std::flush;
-        std::string answer;
-        std::getline(in, answer);
-        return answer == "s" || answer == "S" || answer == "si" || answer == "y" || answer == "Y" || answer == "yes";
+        out << "[s/N] " << std::flush;
+        return answeredYes(in);
     };
 }
 

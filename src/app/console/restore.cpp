@@ -13,10 +13,13 @@
 #include <ostream>
 #include <vector>
 
+#include "app/console/company_restore.h"
 #include "app/console/copy_check.h"
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
+#include "app/console/terminal_answer.h"
 #include "archive/safety_copy.h"
+#include "archive/year_folder_swap.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -129,9 +132,7 @@ void printCopies(const InstallationPlace& place, const FiscalYears& years, std::
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
     out << "The data folder will be replaced by the safety copy " << copy << "; its present content is saved first in "
         << safety << ". Restore? [y/N] " << std::flush;
-    std::string answer;
-    std::getline(in, answer);
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "s" || answer == "S" || answer == "si";
+    return answeredYes(in);
 }
 
 void settlePending(const FolderExchange& exchange, std::ostream& out) {
@@ -195,6 +196,10 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     if (alone) {
         try {
             settlePending(exchange, out);
+            // A restore of one company stopped among its renames: finished as its journal says.
+            for (const int n : archive::settleYearFolderSwaps(place.root)) {
+                out << "An interrupted restore of company " << n << " was completed.\n";
+            }
             // Safety copies that a killed restore or run never finished.
             fs::removeUnfinishedCopies(place.besideData);
         } catch (const std::exception& failure) {
@@ -250,6 +255,9 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         return Failed;
     }
 
+    if (request.company != 0) {
+        return restoreCompany({place, request.copy, request.company, request.years}, request.yes, clock, in, out, err);
+    }
     const std::string safety = freeSafetyCopyName(place.root, clock.now());
     if (!request.yes && !confirmed(request.copy, safety, in, out)) {
         out << "Nothing was restored.\n";

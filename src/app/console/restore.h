@@ -15,9 +15,10 @@ struct RestoreRequest {
     bool yes = false;    // confirmed beforehand, for scripts
     RunOptions options;  // the source and the older layout, as for a run
     FiscalYears years;
+    int company = 0;  // with a copy: only this company's years come back (company_restore.h)
 };
 
-// `riapri --restore [COPY] [--yes]`: without COPY lists the safety copies beside the data
+// `riapri --restore [COPY [--company N]] [--yes]`: without COPY lists the safety copies beside the data
 // folder; with it, brings the data folder back to exactly the copy's content, after a safety
 // copy of the current data folder and the operator's confirmation (from a terminal, or --yes).
 // A restore killed at any moment leaves the data folder as it was or as the copy; the next

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/year_folder_swap.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/errno_error.h"
@@ -71,6 +72,11 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
             return std::nullopt;
         }
         testStopPoint("run-locked");
+        // A restore of one company stopped among its renames is finished before anything reads
+        // that company's years: its journal says which renames are still to make.
+        for (const int n : archive::settleYearFolderSwaps(ctx.rootPath)) {
+            ctx.addEvent("ripristino dell'azienda n. " + std::to_string(n) + " interrotto: completato");
+        }
         return lock;
     } catch (const std::exception& failure) {
         reportError(ctx, Procedure, failure);

@@ -118,6 +118,48 @@ TEST_F(ShareMount, RunsPreviewsAndRestoresAsOnALocalDisk) {
     }
 }
 
+// One company's opening undone and one company restored with the plain renames of a share: each
+// set-aside folder holds the year it replaced, and the next run opens the undone company again.
+TEST_F(ShareMount, UndoesAndRestoresOneCompany) {
+    install({1, 3}, 10, 20);
+    ASSERT_EQ(riapri("--unattended").status, 0);
+    const std::string opening = std::to_string(test::TestYears.opening());
+    const std::string closing = std::to_string(test::TestYears.closing);
+    const auto year1 = folderTree(openingArchive(1).parent_path());
+    const auto company3 = folderTree(companyFolder(3));
+
+    const Finished undo = riapri("--undo-opening 1 --yes --with-year-work");
+    ASSERT_EQ(undo.status, 0) << undo.out;
+    std::vector<stdfs::path> aside;
+    for (const auto& entry : stdfs::directory_iterator(companyFolder(1))) {
+        if (entry.path().filename().string().rfind("Annullata_" + opening + "_", 0) == 0) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(folderTree(aside[0]), year1);
+    EXPECT_EQ(folderTree(companyFolder(3)), company3);
+
+    const Finished reopened = riapri("--unattended");
+    ASSERT_EQ(reopened.status, 0) << reopened.out;
+    EXPECT_GT(openingMovements(1), 0);
+
+    // The copy the undo made holds company 1's first opening: it comes back, the second goes aside.
+    const auto reopenedYear = folderTree(openingArchive(1).parent_path());
+    const std::string copy = safetyCopy().filename().string() + "_2";
+    const Finished restore = riapri("--restore " + copy + " --company 1 --yes");
+    ASSERT_EQ(restore.status, 0) << restore.out;
+    EXPECT_EQ(folderTree(openingArchive(1).parent_path()), year1);
+    EXPECT_EQ(folderTree(companyFolder(1) / closing),
+              folderTree(made.root / copy / "esercizi" / "Azienda_1" / closing));
+    int setAside = 0;
+    for (const auto& entry : stdfs::directory_iterator(companyFolder(1))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.rfind(".riapri", 0), std::string::npos) << name;
+        if (name.rfind("Annullata_", 0) == 0 && folderTree(entry.path()) == reopenedYear) ++setAside;
+    }
+    EXPECT_EQ(setAside, 1);
+    EXPECT_EQ(folderTree(companyFolder(3)), company3);
+}
+
 TEST_F(ShareMount, ARestoreKilledBetweenItsRenamesIsSettledByTheNextStart) {
     install({1});
     ASSERT_EQ(riapri("--unattended").status, 0);
