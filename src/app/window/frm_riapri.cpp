@@ -1,6 +1,8 @@
 #include "app/window/frm_riapri.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 
 #include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
+#include "app/driver/undo_opening.h"
 #include "app/window/artwork.h"
 #include "app/window/window_controls.h"
 #include "run/error_report.h"
@@ -35,6 +38,7 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
             [this] { operate([this] { runReopening(ctx_, operator_.chosenOptions()); }); });
     connect(&child<QPushButton>(*this, "cmdRiporta"), &QPushButton::clicked, this,
             [this] { operate([this] { runRecarry(ctx_, operator_.chosenOptions(), {}); }); });
+    connect(&child<QPushButton>(*this, "cmdAnnullaApertura"), &QPushButton::clicked, this, &FrmRiapri::undoClicked);
     // The close button ends the program at once, without the closing steps.
     connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this,
             [this] { operator_.endApplication(); });
@@ -51,8 +55,10 @@ void FrmRiapri::load() {
     // Decided once, at load: a window left open past the end of the year keeps its button.
     auto& cmd = child<QPushButton>(*this, "cmd");
     auto& cmdRiporta = child<QPushButton>(*this, "cmdRiporta");
+    auto& cmdAnnulla = child<QPushButton>(*this, "cmdAnnullaApertura");
     cmd.setEnabled(withinOpeningYear(ctx_.clock.now(), years));
     cmdRiporta.setEnabled(cmd.isEnabled());
+    cmdAnnulla.setEnabled(cmd.isEnabled());
     if (!cmd.isEnabled()) {
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
                                       "31/12/%1.")
@@ -60,9 +66,16 @@ void FrmRiapri::load() {
         cmdRiporta.setToolTip(QStringLiteral("Il nuovo riporto delle giacenze si esegue solo durante l'esercizio %1, "
                                              "dal 01/01/%1 al 31/12/%1.")
                                   .arg(years.opening()));
+        cmdAnnulla.setToolTip(QStringLiteral("L'apertura di un'azienda si annulla solo durante l'esercizio %1, dal "
+                                             "01/01/%1 al 31/12/%1.")
+                                  .arg(years.opening()));
     } else {
         cmdRiporta.setToolTip(QStringLiteral("Riporta di nuovo nel %1 le giacenze di chiusura %2 delle aziende già "
                                              "aperte, dopo registrazioni tardive nel %2.")
+                                  .arg(years.opening())
+                                  .arg(years.closing));
+        cmdAnnulla.setToolTip(QStringLiteral("Annulla l'apertura %1 di una sola azienda: il suo archivio %1 viene "
+                                             "messo da parte e la prossima riapertura la riapre dal %2.")
                                   .arg(years.opening())
                                   .arg(years.closing));
     }
@@ -71,7 +84,25 @@ void FrmRiapri::load() {
 }
 
 void FrmRiapri::setOperationsEnabled(bool enabled) {
-    child<QPushButton>(*this, "cmdRiporta").setEnabled(enabled && withinOpeningYear(ctx_.clock.now(), ctx_.years));
+    const bool possible = enabled && withinOpeningYear(ctx_.clock.now(), ctx_.years);
+    child<QPushButton>(*this, "cmdRiporta").setEnabled(possible);
+    child<QPushButton>(*this, "cmdAnnullaApertura").setEnabled(possible);
+}
+
+void FrmRiapri::undoClicked() {
+    if (running_) return;
+    const std::string opening = std::to_string(ctx_.years.opening());
+    const std::optional<std::string> typed = operator_.askText(
+        "Numero dell'azienda (da 1 a 10) di cui annullare l'apertura " + opening + ":", "Annulla apertura " + opening);
+    if (!typed) return;
+    bool number = false;
+    const int company = QString::fromStdString(*typed).trimmed().toInt(&number);
+    if (!number || company < 1 || company > 10) {
+        operator_.messageBox("Numero di azienda non valido: " + *typed + ". Indicare un numero da 1 a 10.",
+                             MsgStyle::OkExclamation, "Terval");
+        return;
+    }
+    operate([this, company] { runUndoOpening(ctx_, operator_.chosenOptions(), company); });
 }
 
 void FrmRiapri::operate(const std::function<void()>& operation) {

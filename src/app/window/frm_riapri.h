@@ -12,8 +12,9 @@ namespace riapri {
 
 class Clock;
 
-// The main window: the year boxes, the source choice, the run button and the re-carry button,
-// the progress marks and the event list. It owns the run context for its whole life.
+// The main window: the year boxes, the source choice, the run button, the re-carry button and the
+// button that undoes one company's opening, the progress marks and the event list. It owns the run context for its
+// whole life.
 //
 // A run lets the window process events in its long loops, so the window keeps two promises of
 // its own while a run is in progress: a click on the run button starts nothing, and a request to
@@ -39,6 +40,8 @@ private:
     // one at a time, a close held until it returns, the operation buttons off meanwhile.
     void operate(const std::function<void()>& operation);
     void setOperationsEnabled(bool enabled);
+    // Asks which company's opening to undo, then undoes it.
+    void undoClicked();
 
     window::WindowOperator operator_;
     RunContext ctx_;

@@ -147,10 +147,14 @@ void buildControls(QWidget& window) {
     image1->setPixmap(logo(image1->size()));
     image1->setAlignment(Qt::AlignCenter);
 
+    auto* cmdAnnullaApertura = place.add<QPushButton>("cmdAnnullaApertura", {10800, 9480, 1575, 495});
+    cmdAnnullaApertura->setText(text("A&nnulla apertura..."));
+
     auto* cmdChiudi = place.add<QPushButton>("cmdChiudi", {12480, 9480, 1695, 495});
     cmdChiudi->setText(text("&Chiudi"));
 
-    QWidget* const focusOrder[] = {txtDbOld, txtDbNew, cmd, cmdRiporta, lstEventi, cmdChiudi, cmbSorgente, chkZeta};
+    QWidget* const focusOrder[] = {txtDbOld,           txtDbNew,  cmd,         cmdRiporta, lstEventi,
+                                   cmdAnnullaApertura, cmdChiudi, cmbSorgente, chkZeta};
     for (std::size_t i = 1; i < std::size(focusOrder); ++i) QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
     txtDbOld->setFocus(Qt::OtherFocusReason);
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,6 +46,23 @@ MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, co
     const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
     if (answerer_) return answerer_(text, style, title);
     return showMessageBox(text, style, title, &window_);
+}
+
+std::optional<std::string> WindowOperator::askText(const std::string& prompt, const std::string& title) {
+    showPending();
+    const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
+    if (textAnswerer_) return textAnswerer_(prompt);
+    bool given = false;
+    const QString typed = QInputDialog::getText(&window_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                                QLineEdit::Normal, QString(), &given);
+    if (!given) return std::nullopt;
+    return typed.toStdString();
+}
+
+bool WindowOperator::confirmTyped(const std::string& text, const std::string& expected) {
+    const std::optional<std::string> typed =
+        askText(text + "\n\nPer confermare digitare il numero dell'azienda:", "Terval");
+    return typed && QString::fromStdString(*typed).trimmed().toStdString() == expected;
 }
 
 void WindowOperator::showProgressText(const std::string& text) {

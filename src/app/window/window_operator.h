@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,15 @@ public:
     WindowOperator(QWidget& window, MessageAnswerer answerer);
 
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    // The operator types the company's number in a small dialog; true only when what was typed is
+    // `expected`.
+    bool confirmTyped(const std::string& text, const std::string& expected) override;
+    // A line the operator types in a small dialog over the window, or nothing when cancelled.
+    std::optional<std::string> askText(const std::string& prompt, const std::string& title);
+    // Answers askText in place of the operator (the tests' scripted operator).
+    void setTextAnswerer(std::function<std::optional<std::string>(const std::string& prompt)> answerer) {
+        textAnswerer_ = std::move(answerer);
+    }
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
     // While held, the progress label takes only the text in force when the window next processes
@@ -84,6 +94,7 @@ private:
     // search of the window's children by name at each time would cost more than the run's work.
     mutable std::map<Control, QPointer<QWidget>> found_;
     MessageAnswerer answerer_;
+    std::function<std::optional<std::string>(const std::string& prompt)> textAnswerer_;
     ApplicationPointer pointer_;
     // When the window last processed its events at a yield: far in the past at first.
     std::chrono::steady_clock::time_point lastYield_{};

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,57 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
     EXPECT_TRUE(recarry.isEnabled());
 }
 
-TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonIsOffAndSaysWhy) {
+TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonsAreOffAndSayWhy) {
     test::FixedClock late{DateTime{test::TestYears.opening() + 1, 1, 2, 9, 0, 0, false}};
     FrmRiapri lateWindow{late, test::TestYears};
-    const auto& recarry = control<QPushButton>(lateWindow, "cmdRiporta");
-    EXPECT_FALSE(recarry.isEnabled());
-    EXPECT_TRUE(recarry.toolTip().contains(QString::number(test::TestYears.opening())));
+    for (const char* name : {"cmdRiporta", "cmdAnnullaApertura"}) {
+        const auto& button = control<QPushButton>(lateWindow, name);
+        EXPECT_FALSE(button.isEnabled()) << name;
+        EXPECT_TRUE(button.toolTip().contains(QString::number(test::TestYears.opening()))) << name;
+    }
+}
+
+// The undo button asks for the company, then, since the year holds work of its own, for its
+// number typed again; only the right number sets the year aside.
+TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
+    QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton);
+    const int opening = test::TestYears.opening();
+    const std::filesystem::path company = made.dataFolder / "esercizi" / "Azienda_1";
+    test::execute(archive(opening),
+                  "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES "
+                  "(99001, '" +
+                      std::to_string(opening) + "-02-01 00:00:00', '01', 'X', -1, 'VENDITA')");
+    const std::string before = test::dumpDatabase(archive(opening));
+
+    std::vector<std::string> typed;
+    std::vector<std::string> prompts;
+    window.windowOperator().setTextAnswerer([&](const std::string& prompt) -> std::optional<std::string> {
+        prompts.push_back(prompt);
+        if (typed.empty()) return std::nullopt;
+        std::string answer = typed.front();
+        typed.erase(typed.begin());
+        return answer;
+    });
+    auto& undo = control<QPushButton>(window, "cmdAnnullaApertura");
+
+    typed = {"1", "2"};  // the company, then a wrong number
+    QTest::mouseClick(&undo, Qt::LeftButton);
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_NE(prompts[1].find("Per confermare digitare il numero dell'azienda"), std::string::npos) << prompts[1];
+    EXPECT_EQ(test::dumpDatabase(archive(opening)), before);
+
+    typed = {"1", " 1 "};
+    QTest::mouseClick(&undo, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(company / std::to_string(opening)));
+    std::vector<std::filesystem::path> setAside;
+    for (const auto& entry : std::filesystem::directory_iterator(company)) {
+        if (entry.path().filename().string().starts_with("Annullata_" + std::to_string(opening) + "_")) {
+            setAside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(test::dumpDatabase(setAside.front() / "dati.mdb"), before);
+    EXPECT_TRUE(undo.isEnabled());
 }
 
 }  // namespace
