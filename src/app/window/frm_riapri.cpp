@@ -35,7 +35,7 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     setWindowIcon(window::windowIcon(years.opening()));
     window::buildControls(*this);
     connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this,
-            [this] { operate([this] { runReopening(ctx_, operator_.chosenOptions()); }); });
+            [this] { operate([this] { runReopening(ctx_, operator_.chosenOptions()); }, false); });
     connect(&child<QPushButton>(*this, "cmdRiporta"), &QPushButton::clicked, this,
             [this] { operate([this] { runRecarry(ctx_, operator_.chosenOptions(), {}); }); });
     connect(&child<QPushButton>(*this, "cmdAnnullaApertura"), &QPushButton::clicked, this, &FrmRiapri::undoClicked);
@@ -105,15 +105,22 @@ void FrmRiapri::undoClicked() {
     operate([this, company] { runUndoOpening(ctx_, operator_.chosenOptions(), company); });
 }
 
-void FrmRiapri::operate(const std::function<void()>& operation) {
+void FrmRiapri::operate(const std::function<void()>& operation, bool runButtonAfter) {
     // The run re-enables its button part way through; a second operation must not start over the first.
     if (running_) return;
     running_ = true;
     setOperationsEnabled(false);
     const struct Reenable {
         FrmRiapri& window;
-        ~Reenable() { window.setOperationsEnabled(true); }
-    } reenable{*this};
+        bool runButton;
+        ~Reenable() {
+            window.setOperationsEnabled(true);
+            if (runButton) {
+                child<QPushButton>(window, "cmd")
+                    .setEnabled(withinOpeningYear(window.ctx_.clock.now(), window.ctx_.years));
+            }
+        }
+    } reenable{*this, runButtonAfter};
     try {
         operation();
     } catch (const ApplicationEnded&) {

@@ -38,7 +38,9 @@ private:
     void load();
     // Runs one operation of the window's (a run, a re-carry, an undo) with the window's promises:
     // one at a time, a close held until it returns, the operation buttons off meanwhile.
-    void operate(const std::function<void()>& operation);
+    // After an operation other than the run, the run button is on again too: the run leaves it as
+    // its own steps left it, but an undone opening is there to be run again.
+    void operate(const std::function<void()>& operation, bool runButtonAfter = true);
     void setOperationsEnabled(bool enabled);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();

@@ -140,6 +140,12 @@ TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(test::dumpDatabase(setAside.front() / "dati.mdb"), before);
     EXPECT_TRUE(undo.isEnabled());
+    // The company is there to be opened again, from the same window.
+    auto& run = control<QPushButton>(window, "cmd");
+    ASSERT_TRUE(run.isEnabled());
+    QTest::mouseClick(&run, Qt::LeftButton);
+    EXPECT_EQ(test::queryNumber(archive(opening), "SELECT count(*) FROM RIAPRI_APERTURA"), 1);
+    EXPECT_EQ(test::queryNumber(archive(opening), "SELECT count(*) FROM MOV_MAG WHERE Progr_Mov_Mag = 99001"), 0);
 }
 
 }  // namespace
