@@ -62,7 +62,8 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
                 chosen.push_back(each);
                 break;
             case archive::OpeningState::NotOpened:
-                ctx.setProgressText(companyWords(each.number) + " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
+                ctx.setProgressText(companyWords(each.number) +
+                                    " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
                 record.companies.emplace_back(each.number, Kind::NotOpened);
                 break;
             case archive::OpeningState::CannotCheck:
