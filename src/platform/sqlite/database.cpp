@@ -90,6 +90,8 @@ int Database::changes() const { return sqlite3_changes(db_); }
 long long Database::totalChanges() const { return sqlite3_total_changes64(db_); }
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+bool sumAddsPlainly() { return sqlite3_libversion_number() < 3043000; }
+
 void Database::fail(int code) const {
     throw Exception(code & 0xff, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
 }

@@ -46,4 +46,9 @@ private:
     std::filesystem::path file_;
 };
 
+// Whether the engine's sum() of real numbers adds them one after another in plain floating-point
+// arithmetic, in the order the rows come (versions before 3.43; later ones compensate the
+// rounding): then a program adding them the same way gets the same bits.
+bool sumAddsPlainly();
+
 }  // namespace riapri::sqlite
