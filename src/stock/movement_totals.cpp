@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -63,15 +64,17 @@ struct NotPlain {};
 // does more than add real numbers one after another (a version that compensates rounding, a
 // quantity stored as an integer or as text, a code that is not text, a file whose text is not
 // UTF-8 and whose codes sort otherwise), nothing: the grouped query is run instead.
-std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(db::Connection& archive) {
+using RowScan = std::function<void(const std::string&, const std::function<void(const sqlite::Statement&)>&)>;
+
+std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(const RowScan& scan) {
     if (!sqlite::sumAddsPlainly()) return std::nullopt;
     bool utf8 = false;
-    db::scanRows(archive, "pragma encoding", [&](const sqlite::Statement& row) { utf8 = row.textView(0) == "UTF-8"; });
+    scan("pragma encoding", [&](const sqlite::Statement& row) { utf8 = row.textView(0) == "UTF-8"; });
     if (!utf8) return std::nullopt;
     static const std::string rows = summedRows();
     text::ByText<CodeSums> byCode;
     try {
-        db::scanRows(archive, rows, [&](const sqlite::Statement& row) {
+        scan(rows, [&](const sqlite::Statement& row) {
             using Type = sqlite::Statement::Type;
             const Type quantity = row.columnType(2);
             if (quantity != Type::Real && quantity != Type::Null) throw NotPlain{};
@@ -92,17 +95,31 @@ std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(db::Conne
     return groups;
 }
 
+// The totals of the articles from the groups' sums, the groups in the order of their codes.
+void addByArticle(const std::vector<std::pair<std::string, CodeSums>>& groups,
+                  std::unordered_map<std::string, DepotTotals>& byKey) {
+    for (const auto& [code, sums] : groups) {
+        DepotTotals& article = byKey[articleKey(text::Trim(code))];
+        for (std::size_t depot = 0; depot < sums.total.size(); ++depot) {
+            if (sums.grouped[depot]) article[depot] += sums.total[depot];
+        }
+    }
+}
+
+bool exists(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return std::filesystem::exists(file, ignored);
+}
+
 }  // namespace
 
 MovementTotals MovementTotals::sum(db::Connection& archive) {
     MovementTotals totals;
-    if (const auto groups = plainSums(archive)) {
-        for (const auto& [code, sums] : *groups) {
-            DepotTotals& article = totals.byKey_[articleKey(text::Trim(code))];
-            for (std::size_t depot = 0; depot < sums.total.size(); ++depot) {
-                if (sums.grouped[depot]) article[depot] += sums.total[depot];
-            }
-        }
+    const RowScan scan = [&archive](const std::string& sql, const std::function<void(const sqlite::Statement&)>& row) {
+        db::scanRows(archive, sql, row);
+    };
+    if (const auto groups = plainSums(scan)) {
+        addByArticle(*groups, totals.byKey_);
         return totals;
     }
     static const std::string query = groupedSums();
@@ -125,6 +142,32 @@ MovementTotals MovementTotals::sum(db::Connection& archive) {
         rows.MoveNext();
     }
     return totals;
+}
+
+std::optional<MovementTotals::Ahead> MovementTotals::sumAhead(const std::filesystem::path& file) {
+    // A journal or a log beside the file: a change under way, or one the run's own connection
+    // will finish or undo before it reads. The run sums that archive itself.
+    if (exists(file.string() + "-journal") || exists(file.string() + "-wal")) return std::nullopt;
+    try {
+        sqlite::Database archive(file, sqlite::Database::Mode::ReadOnly);
+        // One read transaction: the header and the movements are read with no commit between.
+        archive.exec("BEGIN");
+        archive.exec("SELECT count(*) FROM sqlite_master");
+        Ahead ahead{MovementTotals{}, archive.fileHeader()};
+        const RowScan scan = [&archive](const std::string& sql,
+                                        const std::function<void(const sqlite::Statement&)>& row) {
+            sqlite::Statement query(archive, sql);
+            while (query.step()) row(query);
+        };
+        const auto groups = plainSums(scan);
+        archive.exec("COMMIT");
+        if (!groups) return std::nullopt;
+        addByArticle(*groups, ahead.totals.byKey_);
+        return ahead;
+    } catch (const std::exception&) {
+        // Whatever keeps the file from being read now, the run meets it again in its own pass.
+        return std::nullopt;
+    }
 }
 
 DepotTotals MovementTotals::of(std::string_view code) const {

@@ -90,6 +90,18 @@ int Database::changes() const { return sqlite3_changes(db_); }
 long long Database::totalChanges() const { return sqlite3_total_changes64(db_); }
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+std::array<unsigned char, 100> Database::fileHeader() const {
+    std::array<unsigned char, 100> header{};
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!file || !file->pMethods) throw Exception(SQLITE_MISUSE, SQLITE_MISUSE, "the database file is not open");
+    rc = file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0);
+    // A file shorter than its header (a new, empty database) reads as zeros past its end.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) throw Exception(rc & 0xff, rc, "cannot read the file header");
+    return header;
+}
+
 bool sumAddsPlainly() { return sqlite3_libversion_number() < 3043000; }
 
 void Database::fail(int code) const {

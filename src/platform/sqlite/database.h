@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ public:
     int changes() const;
     long long totalChanges() const;
     bool inTransaction() const;  // false in autocommit mode
+
+    // The first 100 bytes of the main database file as they are on disk (its change counter, page
+    // count, schema cookie...), read through the engine's own file handle: a descriptor of the
+    // program's own on the file would drop the engine's locks when closed. Read under a
+    // transaction's read lock, they tell whether the file has changed since another reading.
+    std::array<unsigned char, 100> fileHeader() const;
 
     sqlite3* handle() const noexcept { return db_; }
     const std::filesystem::path& file() const noexcept { return file_; }
