@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <utility>
 
 #include "platform/sqlite/exception.h"
@@ -34,7 +35,20 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
     if (mode == Mode::ReadOnly && opened == file) readPastHotJournal();
 }
 
+namespace {
+
+// The engine's count of the memory it holds takes a lock shared by every thread at each
+// allocation, and nothing reads the count: off, before the engine starts (a call once it has
+// started changes nothing and is harmless).
+void leaveMemoryUncounted() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 void Database::openHandle(const std::filesystem::path& file, int flags) {
+    leaveMemoryUncounted();
     const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
