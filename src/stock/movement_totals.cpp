@@ -170,8 +170,12 @@ std::optional<MovementTotals::Ahead> MovementTotals::sumAhead(const std::filesys
     }
 }
 
-DepotTotals MovementTotals::of(std::string_view code) const {
-    const auto found = byKey_.find(articleKey(text::Trim(code)));
+DepotTotals MovementTotals::of(std::string_view code) const { return ofKey(articleKey(text::Trim(code)), code); }
+
+bool MovementTotals::hasMovements(std::string_view code) const { return hasKey(articleKey(text::Trim(code))); }
+
+DepotTotals MovementTotals::ofKey(const std::string& key, std::string_view code) const {
+    const auto found = byKey_.find(key);
     if (found == byKey_.end()) return DepotTotals{};
     const DepotTotals& totals = found->second;
     for (int depot = 1; depot <= DepotCount; ++depot) {
@@ -183,9 +187,6 @@ DepotTotals MovementTotals::of(std::string_view code) const {
     return totals;
 }
 
-bool MovementTotals::hasMovements(std::string_view code) const {
-    const auto found = byKey_.find(articleKey(text::Trim(code)));
-    return found != byKey_.end();
-}
+bool MovementTotals::hasKey(const std::string& key) const { return byKey_.find(key) != byKey_.end(); }
 
 }  // namespace riapri::stock

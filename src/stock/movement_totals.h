@@ -44,6 +44,11 @@ public:
     // Whether any movement of depots 1 to 5 has the key of the article coded `code`.
     bool hasMovements(std::string_view code) const;
 
+    // The same two, for an article whose key (articleKey of its code without blanks at either
+    // end) is already made: a pass over every article makes it once.
+    DepotTotals ofKey(const std::string& key, std::string_view code) const;
+    bool hasKey(const std::string& key) const;
+
 private:
     std::unordered_map<std::string, DepotTotals> byKey_;
 };
