@@ -90,16 +90,42 @@ std::optional<DateTime> fromNumericDate(std::string_view text, Order order) {
     return checked(value, reader);
 }
 
+// `value` as exactly `width` decimal digits at `to`.
+void putDigits(char* to, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) to[i] = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace
 
+// Written digit by digit: every movement a run writes stores two dates and a time.
 std::string DateTime::toStorage() const {
+    const bool inRange = year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 && hour >= 0 &&
+                         hour <= 99 && minute >= 0 && minute <= 99 && second >= 0 && second <= 99;
     char text[32];
-    if (timeOnly) {
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
-    } else {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    if (!inRange) {
+        if (timeOnly) {
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+        } else {
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+        }
+        return text;
     }
-    return text;
+    char* at = text;
+    if (!timeOnly) {
+        putDigits(at, year, 4);
+        at[4] = '-';
+        putDigits(at + 5, month, 2);
+        at[7] = '-';
+        putDigits(at + 8, day, 2);
+        at[10] = ' ';
+        at += 11;
+    }
+    putDigits(at, hour, 2);
+    at[2] = ':';
+    putDigits(at + 3, minute, 2);
+    at[5] = ':';
+    putDigits(at + 6, second, 2);
+    return std::string(text, static_cast<std::size_t>(at + 8 - text));
 }
 
 std::optional<DateTime> DateTime::fromStorage(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/sqlite/statement.h"
+#include "platform/text/text_map.h"
 #include "platform/text/vb_text.h"
 #include "purge/counter_reset.h"
 #include "purge/purge_steps.h"
@@ -38,20 +39,9 @@ constexpr const char* DepotOf =
     "CASE WHEN Dep = '01' THEN 1 WHEN Dep = '02' THEN 2 WHEN Dep = '03' THEN 3 WHEN Dep = '04' THEN 4 "
     "WHEN Dep = '05' THEN 5 ELSE 0 END";
 
-// Maps and sets keyed by text that are searched with a view of a row's text, without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-template <class Value>
-using ByText = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
-template <class Value>
-Value& entry(ByText<Value>& map, std::string_view key) {
-    const auto found = map.find(key);
-    return found != map.end() ? found->second : map.try_emplace(std::string(key)).first->second;
-}
+using text::ByText;
+using text::entry;
+using text::TextSet;
 
 // The quantities of the movements of one code in depots 1 to 5, and how many movements it has.
 struct CodeSums {

@@ -3,9 +3,12 @@
 namespace riapri {
 
 std::string oneLine(std::string_view text) {
-    std::string line;
+    // Every line break starts with one of these bytes; most texts (one per article) have none.
+    const std::size_t first = text.find_first_of("\r\n\xC2\xE2");
+    if (first == std::string_view::npos) return std::string(text);
+    std::string line(text.substr(0, first));
     line.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r') {
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;

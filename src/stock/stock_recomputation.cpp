@@ -19,6 +19,11 @@ constexpr std::string_view ArticleList =
 }  // namespace
 
 Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes) {
+    return recomputeStock(ctx, archive, blankEdgedCodes, &stock::MovementTotals::sum);
+}
+
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes,
+                             const std::function<stock::MovementTotals(db::Connection&)>& totals) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
@@ -34,7 +39,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
     // The list is counted once: the pass handles the rows it held when it started. Every total is
     // known, and checked, before the first article is written.
     const long articleCount = articles.RecordCount();
-    const stock::WriteBackPlan written = stock::planWriteBack(archive, stock::MovementTotals::sum(archive));
+    const stock::WriteBackPlan written = stock::planWriteBack(archive, totals(archive));
     const std::vector<stock::ArticleStock>& plan = written.articles;
     if (blankEdgedCodes) *blankEdgedCodes = written.blankEdgedCodes;
 

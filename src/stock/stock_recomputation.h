@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include "stock/movement_totals.h"
+
 namespace riapri {
 
 class RunContext;
@@ -16,5 +20,11 @@ enum class Recomputation {
 // reach the caller. `blankEdgedCodes`, when given, receives how many article codes have blanks
 // at either end (they are matched without them).
 Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes = nullptr);
+
+// The same pass with the movement totals that `totals` gives for the archive. It is called once
+// the pass has read the article list, inside the caller's transaction when there is one (no other
+// user can change the archive from then on), and before anything is written.
+Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes,
+                             const std::function<stock::MovementTotals(db::Connection&)>& totals);
 
 }  // namespace riapri

@@ -52,14 +52,16 @@ WriteBackPlan planWriteBack(db::Connection& archive, const MovementTotals& total
         if (article.coded) {
             article.code = stored.toText();
             const std::string& code = article.code;
-            if (text::Trim(code) != code) ++plan.blankEdgedCodes;
-            const auto [other, first] = codes.try_emplace(articleKey(text::Trim(code)), code);
-            if (!first && totals.hasMovements(code)) {
+            const std::string trimmed = text::Trim(code);
+            if (trimmed != code) ++plan.blankEdgedCodes;
+            const auto [other, first] = codes.try_emplace(articleKey(trimmed), code);
+            const std::string& key = other->first;
+            if (!first && totals.hasKey(key)) {
                 raiseNotFound("the articles \"" + other->second + "\" and \"" + code + "\" have " +
                               sameKeyFault(other->second, code) +
                               ", and movements under it: their stock cannot be recomputed");
             }
-            article.totals = totals.of(code);
+            article.totals = totals.ofKey(key, code);
         }
         article.progressText = "Ripristino in corso articolo: " + article.code + " - ";
         const db::Value description = list.Field("DescrArt");

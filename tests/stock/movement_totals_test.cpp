@@ -135,6 +135,42 @@ TEST_F(MovementTotals, QuantitiesCountAsTheEngineSumsThemAndATotalMustBeAFiniteN
     }
 }
 
+// Where the order of the additions changes the last bits, every total still has the very bits
+// the engine's sum() gives: each code's movements added in the order of the file, then the codes
+// that match added in the order of their bytes.
+TEST_F(MovementTotals, EachTotalHasTheBitsOfTheEnginesOwnSum) {
+    const char* quantities[] = {"0.1", "1e16", "0.7", "-1e16", "0.333333333333333", "0.0022", "-3.3e-7", "12345.6789"};
+    std::string values;
+    for (int i = 0; i < 400; ++i) {
+        const char* code = i % 3 == 0 ? "ordine" : i % 3 == 1 ? "ORDINE" : "Ordine";
+        values += std::string(values.empty() ? "" : ",") + "('" + code + "', '0" + std::to_string(1 + i % 2) + "', " +
+                  quantities[(i * 5) % 8] + ")";
+    }
+    setMovements(values);
+    const auto engineSum = [&](const std::string& depot) {
+        // "ORDINE" < "Ordine" < "ordine" byte for byte.
+        return test::queryNumber(closingArchive(),
+                                 "select (select sum(Qta) from MOV_MAG where CodArt = 'ORDINE' collate binary and Dep "
+                                 "= '" +
+                                     depot +
+                                     "') + (select sum(Qta) from MOV_MAG where CodArt = 'Ordine' collate "
+                                     "binary and Dep = '" +
+                                     depot +
+                                     "') + (select sum(Qta) from MOV_MAG where CodArt = "
+                                     "'ordine' collate binary and Dep = '" +
+                                     depot + "')");
+    };
+    // The same movements added the other way round give other bits: the check can tell.
+    ASSERT_NE(engineSum("01"), test::queryNumber(closingArchive(),
+                                                 "select sum(Qta) from (select Qta from MOV_MAG where Dep = '01' "
+                                                 "order by rowid desc)"));
+    db::Connection archive = openArchive(test::TestYears.closing);
+
+    const auto totals = stock::MovementTotals::sum(archive);
+
+    EXPECT_EQ(totals.of("ordine"), (test::DepotSums{engineSum("01"), engineSum("02"), 0, 0, 0}));
+}
+
 TEST_F(MovementTotals, AFailureOfTheArchiveReachesTheCaller) {
     db::Connection archive = openArchive(test::TestYears.closing);
     test::execute(closingArchive(), "alter table MOV_MAG rename column Qta to Quantita");

@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "purge/archive_initialization.h"
 #include "run/error_report.h"
@@ -12,6 +13,7 @@
 #include "run/run_context.h"
 #include "stock/opening_movements.h"
 #include "stock/stock_recomputation.h"
+#include "stock/totals_ahead.h"
 
 namespace riapri {
 
@@ -20,9 +22,16 @@ namespace {
 constexpr const char* OpeningWork = "Riapertura nuovo esercizio";
 
 // The company's name, told to the operator as soon as it is read, and its closing-year stock
-// recomputed inside a transaction. Failures reach the caller, with whatever name was read.
-void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name) {
+// recomputed inside a transaction. Failures reach the caller, with whatever name was read. The
+// movement totals made ahead, if any, count only where the archive has not changed since.
+void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name,
+                          stock::TotalsAhead* ahead = nullptr) {
     const int n = company.number;
+    // Taken before the archive is opened: the thread that made them has let go of the file.
+    std::optional<stock::MovementTotals::Ahead> madeAhead;
+    if (ahead) {
+        if (const auto file = fs::resolve(company.closingArchive)) madeAhead = ahead->take(*file);
+    }
     db::Connection archive;
     archive.Open(layout::archiveConnectionString(company.closingArchive, ctx.workgroupPath));
 
@@ -36,7 +45,8 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
     archive.BeginTrans();
     ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
     int blankEdged = 0;
-    recomputeStock(ctx, archive, &blankEdged);
+    recomputeStock(ctx, archive, &blankEdged,
+                   [&madeAhead](db::Connection& read) { return stock::totalsNow(madeAhead, read); });
     if (blankEdged > 0) {
         ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": " + std::to_string(blankEdged) +
                             (blankEdged == 1 ? " CODICE ARTICOLO" : " CODICI ARTICOLO") +
@@ -47,17 +57,27 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
 
 }  // namespace
 
-std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name) {
+std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name,
+                                                 stock::TotalsAhead* ahead) {
     try {
         concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
                        lookedFor("workgroup file", ctx.workgroupPath) +
                        driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
-                   [&] { recomputeClosingYear(ctx, company, name); });
+                   [&] { recomputeClosingYear(ctx, company, name, ahead); });
         testStopPoint("closing-recomputed", company.number);
         return std::nullopt;
     } catch (const std::exception& failure) {
         return reportError(ctx, "cmd_Click", failure);
     }
+}
+
+std::vector<std::filesystem::path> closingArchiveFiles(const std::vector<archive::Company>& companies) {
+    std::vector<std::filesystem::path> files;
+    for (const archive::Company& company : companies) {
+        if (company.state != archive::CompanyState::ToOpen) continue;
+        if (auto file = fs::resolve(company.closingArchive)) files.push_back(std::move(*file));
+    }
+    return files;
 }
 
 std::string closingRecomputationStep(const FiscalYears& years) {
@@ -80,14 +100,14 @@ void markFailed(report::CompanyOutcome& outcome, std::string step, const std::st
     outcome.error = error;
 }
 
-report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company,
-                                   const std::function<void()>& over) {
+report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company, const std::function<void()>& over,
+                                   stock::TotalsAhead* ahead) {
     const int n = company.number;
     ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
     const CompanyAtWork atWork(ctx, n);
     report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened};
     std::string name;
-    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name)) {
+    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name, ahead)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
         over();
         tellCompanyOver(ctx, OpeningWork, name, n, false);

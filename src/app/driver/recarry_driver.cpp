@@ -18,6 +18,7 @@
 #include "run/run_context.h"
 #include "run/stop_request.h"
 #include "stock/opening_recarry.h"
+#include "stock/totals_ahead.h"
 
 namespace riapri {
 
@@ -89,13 +90,13 @@ std::string changedText(int n, const RecarryResult& result) {
 }
 
 report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
-                                      const std::function<void()>& over) {
+                                      const std::function<void()>& over, stock::TotalsAhead& ahead) {
     const int n = company.number;
     ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
     const CompanyAtWork atWork(ctx, n);
     report::CompanyOutcome outcome{n, Kind::Recarried};
     std::string name;
-    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name)) {
+    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name, &ahead)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
     } else {
         try {
@@ -157,6 +158,8 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
         return endedWithErrors(ctx, texts, [] {});
     }
     if (stopRequested()) return stoppedOnRequest(ctx, texts);
+    // The closing years' movement totals are read beside the safety copy, which leaves them as they are.
+    stock::TotalsAhead ahead(closingArchiveFiles(chosen));
 
     const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
     if (!safetyCopy) return safetyCopyFailed(ctx, "RIPORTO GIACENZE ANNULLATO: COPIA DI SALVATAGGIO NON RIUSCITA");
@@ -178,7 +181,8 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
     ctx.ui.showCompanies(treated, toTreat);
     for (auto each = chosen.begin(); each != chosen.end(); ++each) {
         if (stopRequested()) return report.stop({each, chosen.end()});
-        report::CompanyOutcome outcome = recarryCompany(ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); });
+        report::CompanyOutcome outcome = recarryCompany(
+            ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); }, ahead);
         failed = failed || outcome.kind == Kind::Failed;
         report.add(std::move(outcome));
     }

@@ -10,10 +10,12 @@
 #include "archive/new_year.h"
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
+#include "platform/fs/windows_path.h"
 #include "report/company_section.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "run/stop_request.h"
+#include "stock/totals_ahead.h"
 
 namespace riapri {
 
@@ -50,6 +52,8 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
     // Nothing to open (discovery said why): a run that changes nothing makes no safety copy.
     if (judged.list.empty()) return endedWithErrors(ctx, openingTexts(), [] {});
     if (stopRequested()) return stoppedOnRequest(ctx, openingTexts());
+    // The closing years' movement totals are read beside the copies, which leave them as they are.
+    stock::TotalsAhead ahead(closingArchiveFiles(judged.list));
 
     const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
     if (!safetyCopy) return safetyCopyFailed(ctx, "RIAPERTURA ARCHIVI ANNULLATA: COPIA DI SALVATAGGIO NON RIUSCITA");
@@ -68,7 +72,8 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
         if (stopRequested()) return report.stop({company, copied.list.end()});
         report::CompanyOutcome outcome =
             company->state == CompanyState::ToOpen
-                ? openCompany(ctx, *company, [&] { ctx.ui.showCompanies(++treated, toTreat); })
+                ? openCompany(
+                      ctx, *company, [&] { ctx.ui.showCompanies(++treated, toTreat); }, &ahead)
                 : untreatedCompany(*company, ctx.years);
         failed = failed || outcome.kind == report::CompanyOutcome::Kind::Failed;
         report.add(std::move(outcome));

@@ -162,6 +162,10 @@ public:
         if (!S_ISREG(info.st_mode) || idOf(info) != idOf(listed)) raisePathFileAccessError();
         ReplacementFile copy(parent.fd);
         streamContents(source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); });
+        // The copy must be on disk at the end (syncfs below): its writing starts now, beside the
+        // copy of the next file, rather than all at once at the end. Only a hint: where the
+        // file system has no such call, the end's sync writes it all the same.
+        ::sync_file_range(copy.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         keepTimesAndMode(copy.fd(), info);
         testStopPoint("file-copy-written");
         copy.putInPlaceOf(target);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <utility>
 
 #include "platform/sqlite/exception.h"
@@ -34,7 +35,20 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
     if (mode == Mode::ReadOnly && opened == file) readPastHotJournal();
 }
 
+namespace {
+
+// The engine's count of the memory it holds takes a lock shared by every thread at each
+// allocation, and nothing reads the count: off, before the engine starts (a call once it has
+// started changes nothing and is harmless).
+void leaveMemoryUncounted() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 void Database::openHandle(const std::filesystem::path& file, int flags) {
+    leaveMemoryUncounted();
     const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -89,6 +103,20 @@ long long Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(d
 int Database::changes() const { return sqlite3_changes(db_); }
 long long Database::totalChanges() const { return sqlite3_total_changes64(db_); }
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::array<unsigned char, 100> Database::fileHeader() const {
+    std::array<unsigned char, 100> header{};
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!file || !file->pMethods) throw Exception(SQLITE_MISUSE, SQLITE_MISUSE, "the database file is not open");
+    rc = file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0);
+    // A file shorter than its header (a new, empty database) reads as zeros past its end.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) throw Exception(rc & 0xff, rc, "cannot read the file header");
+    return header;
+}
+
+bool sumAddsPlainly() { return sqlite3_libversion_number() < 3043000; }
 
 void Database::fail(int code) const {
     throw Exception(code & 0xff, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ public:
     long long totalChanges() const;
     bool inTransaction() const;  // false in autocommit mode
 
+    // The first 100 bytes of the main database file as they are on disk (its change counter, page
+    // count, schema cookie...), read through the engine's own file handle: a descriptor of the
+    // program's own on the file would drop the engine's locks when closed. Read under a
+    // transaction's read lock, they tell whether the file has changed since another reading.
+    std::array<unsigned char, 100> fileHeader() const;
+
     sqlite3* handle() const noexcept { return db_; }
     const std::filesystem::path& file() const noexcept { return file_; }
 
@@ -45,5 +52,10 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
 };
+
+// Whether the engine's sum() of real numbers adds them one after another in plain floating-point
+// arithmetic, in the order the rows come (versions before 3.43; later ones compensate the
+// rounding): then a program adding them the same way gets the same bits.
+bool sumAddsPlainly();
 
 }  // namespace riapri::sqlite

@@ -46,6 +46,9 @@ void Statement::bind(int index, double value) { check(sqlite3_bind_double(stmt_,
 void Statement::bind(int index, std::string_view text) {
     check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
+void Statement::bindInPlace(int index, std::string_view text) {
+    check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
 void Statement::clearBindings() { sqlite3_clear_bindings(stmt_); }
 
 bool Statement::step() {

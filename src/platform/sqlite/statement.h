@@ -27,6 +27,9 @@ public:
     void bind(int index, long long value);
     void bind(int index, double value);
     void bind(int index, std::string_view text);
+    // Binds the text without a copy: it must stay as it is until the statement is reset or its
+    // bindings cleared.
+    void bindInPlace(int index, std::string_view text);
     void clearBindings();
 
     // Advances to the next row: true when a row is available, false when done.

@@ -85,7 +85,7 @@ Cell readCell(const sqlite::Statement& statement, int column) {
     }
 }
 
-void bindCell(sqlite::Statement& statement, int index, const Cell& cell) {
+void bindCell(sqlite::Statement& statement, int index, const Cell& cell, TextBinding text) {
     switch (cell.index()) {
         case 0:
             statement.bindNull(index);
@@ -97,7 +97,11 @@ void bindCell(sqlite::Statement& statement, int index, const Cell& cell) {
             statement.bind(index, std::get<double>(cell));
             break;
         default:
-            statement.bind(index, std::string_view(std::get<std::string>(cell)));
+            if (text == TextBinding::InPlace) {
+                statement.bindInPlace(index, std::get<std::string>(cell));
+            } else {
+                statement.bind(index, std::string_view(std::get<std::string>(cell)));
+            }
             break;
     }
 }

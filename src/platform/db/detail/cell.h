@@ -29,7 +29,10 @@ enum class ColumnKind {
 ColumnKind kindOfDeclaredType(std::string_view declaredType);
 
 Cell readCell(const sqlite::Statement& statement, int column);
-void bindCell(sqlite::Statement& statement, int index, const Cell& cell);
+// How a text cell is bound: copied by the engine, or in place when the cell outlives the use of
+// the statement (a lease of the statement cache ends with its bindings cleared).
+enum class TextBinding { Copied, InPlace };
+void bindCell(sqlite::Statement& statement, int index, const Cell& cell, TextBinding text = TextBinding::Copied);
 // Binds a literal lifted out of SQL text: text as text, a date/time in storage form.
 void bindValue(sqlite::Statement& statement, int index, const Value& value);
 

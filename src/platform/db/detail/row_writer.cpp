@@ -35,10 +35,14 @@ void RowWriter::run(Engine& engine, Session& session, bool adding, std::optional
     }
     engine.beforeWrite(session);
     {
+        // The edits stay as they are until the lease ends, which clears the bindings: the engine
+        // need not copy their texts (one row of opening movements holds eleven).
         StatementLease statement = engine.statement(lastSql_);
         engine.guard([&] {
             int parameter = 1;
-            for (const int c : lastColumns_) bindCell(*statement, parameter++, *edits[static_cast<std::size_t>(c)]);
+            for (const int c : lastColumns_) {
+                bindCell(*statement, parameter++, *edits[static_cast<std::size_t>(c)], TextBinding::InPlace);
+            }
             if (rowid) statement->bind(parameter, *rowid);
             statement->run();
         });
