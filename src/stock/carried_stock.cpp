@@ -31,7 +31,7 @@ using ByKey = std::map<std::pair<std::string, int>, KeyedQuantity>;
 ByKey byKey(const std::vector<CarriedQuantity>& quantities, CarriedTotals& totals) {
     ByKey keyed;
     for (const CarriedQuantity& carried : quantities) {
-        KeyedQuantity& entry = keyed[{articleKey(carried.code), carried.depot}];
+        KeyedQuantity& entry = keyed[{carried.key, carried.depot}];
         if (entry.code.empty()) entry.code = carried.code;
         entry.quantity += carried.quantity;
         addTo(totals, carried.depot, carried.quantity);
@@ -40,6 +40,11 @@ ByKey byKey(const std::vector<CarriedQuantity>& quantities, CarriedTotals& total
 }
 
 }  // namespace
+
+CarriedQuantity carriedQuantity(std::string code, int depot, double quantity) {
+    std::string key = articleKey(code);
+    return {std::move(code), depot, quantity, std::move(key)};
+}
 
 std::optional<db::Value> carriedStock(const db::Recordset& article, int depot) {
     const db::Value stock = article.Field(CarriedColumn[depot - 1]);
@@ -51,21 +56,21 @@ std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingAr
     db::Recordset movements;
     movements.Open("select CodArt, DEP, Qta from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" +
                        std::to_string(openingYear) + "# and (DEP='01' or DEP='02')",
-                   openingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+                   openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
     std::vector<CarriedQuantity> carried;
     for (; !movements.IsEOF(); movements.MoveNext()) {
         const db::Value code = movements.Field("CodArt");
         const db::Value quantity = movements.Field("Qta");
-        carried.push_back({code.isNull() ? std::string() : code.toText(),
-                           movements.Field("DEP").toText() == "01" ? 1 : 2,
-                           quantity.isNull() ? 0.0 : quantity.toDouble()});
+        carried.push_back(carriedQuantity(code.isNull() ? std::string() : code.toText(),
+                                          movements.Field("DEP").toText() == "01" ? 1 : 2,
+                                          quantity.isNull() ? 0.0 : quantity.toDouble()));
     }
     return carried;
 }
 
 std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive) {
     db::Recordset articles;
-    articles.Open(ClosingStockList, closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+    articles.Open(ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                   db::CommandType::Text);
     std::vector<CarriedQuantity> carried;
     for (; !articles.IsEOF(); articles.MoveNext()) {
@@ -73,7 +78,7 @@ std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchiv
             const std::optional<db::Value> stock = carriedStock(articles, depot);
             if (!stock) continue;
             const db::Value code = articles.Field("codart");
-            carried.push_back({code.isNull() ? std::string() : code.toText(), depot, stock->toDouble()});
+            carried.push_back(carriedQuantity(code.isNull() ? std::string() : code.toText(), depot, stock->toDouble()));
         }
     }
     return carried;
@@ -85,7 +90,7 @@ std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArc
     for (const ArticleStock& article : plan.articles) {
         for (int depot = 1; depot <= 2; ++depot) {
             const double stock = article.totals[static_cast<std::size_t>(depot - 1)];
-            if (stock != 0) carried.push_back({article.code, depot, stock});
+            if (stock != 0) carried.push_back(carriedQuantity(article.code, depot, stock));
         }
     }
     return carried;

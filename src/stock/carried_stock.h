@@ -27,7 +27,11 @@ struct CarriedQuantity {
     std::string code;
     int depot = 1;
     double quantity = 0;
+    std::string key;  // the code's article key (stock/article_key.h)
 };
+
+// A carried quantity with its key made from its code.
+CarriedQuantity carriedQuantity(std::string code, int depot, double quantity);
 
 // One carried quantity that changed: before and after (0 where there was no movement).
 struct CarriedChange {

@@ -1,6 +1,8 @@
 #include "stock/opening_recarry.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,36 +41,6 @@ db::Value highestNumber(db::Connection& archive) {
     return highest.Field("Highest");
 }
 
-// The numbers of the new opening movements: first those of the movements they replace, in
-// ascending order, then numbers from `firstFree` on.
-class MovementNumbers {
-public:
-    MovementNumbers(std::vector<db::Value> freed, db::Value firstFree)
-        : freed_(std::move(freed)), free_(std::move(firstFree)) {}
-
-    db::Value next() {
-        if (used_ < freed_.size()) return freed_[used_++];
-        db::Value number = free_;
-        free_ = stock::nextMovementNumber(free_);
-        return number;
-    }
-
-private:
-    std::vector<db::Value> freed_;
-    std::size_t used_ = 0;
-    db::Value free_;
-};
-
-std::vector<db::Value> replacedNumbers(db::Connection& openingArchive, int openingYear) {
-    db::Recordset replaced;
-    replaced.Open("select Progr_Mov_Mag from MOV_MAG where " + openingMovementsOf(openingYear) +
-                      " and Progr_Mov_Mag is not null order by Progr_Mov_Mag",
-                  openingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-    std::vector<db::Value> numbers;
-    for (; !replaced.IsEOF(); replaced.MoveNext()) numbers.push_back(replaced.Field("Progr_Mov_Mag"));
-    return numbers;
-}
-
 // The article-list columns an article brought over from the closing year takes (its stock is
 // recomputed with the year's): those the suite's article list has, where the archive has them.
 constexpr std::string_view ArticleColumns[] = {"CodArt",     "DescrArt",    "CodIva",      "CostoStandard",
@@ -80,14 +52,14 @@ constexpr std::string_view ArticleColumns[] = {"CodArt",     "DescrArt",    "Cod
 int addMissingArticles(db::Connection& closingArchive, db::Connection& openingArchive) {
     std::set<std::string> known;
     db::Recordset present;
-    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                  db::CommandType::Text);
     for (; !present.IsEOF(); present.MoveNext()) {
         const db::Value code = present.Field("CodArt");
         if (!code.isNull()) known.insert(stock::articleKey(code.toText()));
     }
     db::Recordset closing;
-    closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+    closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                  db::CommandType::Text);
     db::Recordset list;
     int added = 0;
@@ -114,8 +86,86 @@ int addMissingArticles(db::Connection& closingArchive, db::Connection& openingAr
     return added;
 }
 
+// The numbers of the opening movements a re-carry adds: first those of the movements it removes,
+// in ascending order, then numbers from `firstFree` on.
+class MovementNumbers {
+public:
+    MovementNumbers(std::vector<db::Value> freed, db::Value firstFree)
+        : freed_(std::move(freed)), free_(std::move(firstFree)) {}
+
+    db::Value next() {
+        if (used_ < freed_.size()) return freed_[used_++];
+        db::Value number = free_;
+        free_ = stock::nextMovementNumber(free_);
+        return number;
+    }
+
+private:
+    std::vector<db::Value> freed_;
+    std::size_t used_ = 0;
+    db::Value free_;
+};
+
+// The columns of an opening movement that the closing stock gives; the others are the same in
+// every opening movement but for its time of day.
+constexpr std::string_view CarriedColumns[] = {"CodArt", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
+
+// An opening movement now in the archive.
+struct PresentMovement {
+    long long row = 0;
+    db::Value number;
+    std::vector<db::Value> carried;  // CarriedColumns, then Qta
+    bool kept = false;
+};
+
+using PresentMovements = std::map<std::pair<std::string, int>, std::vector<PresentMovement>>;
+
+// The present opening movements by article key and depot, in the archive's order; `quantities`
+// receives what each carries.
+PresentMovements presentMovements(db::Connection& openingArchive, int openingYear,
+                                  std::vector<stock::CarriedQuantity>& quantities) {
+    db::Recordset movements;
+    movements.Open(
+        "select rowid as MovementRow, Progr_Mov_Mag, DEP, CodArt, CodIva, CostoMedio, CostoUltimo, "
+        "CostoStandard, Qta from MOV_MAG where " +
+            openingMovementsOf(openingYear),
+        openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
+    std::map<std::pair<std::string, int>, std::vector<PresentMovement>> present;
+    for (; !movements.IsEOF(); movements.MoveNext()) {
+        PresentMovement movement;
+        movement.row = movements.Field("MovementRow").toInteger();
+        movement.number = movements.Field("Progr_Mov_Mag");
+        for (const std::string_view column : CarriedColumns) movement.carried.push_back(movements.Field(column));
+        movement.carried.push_back(movements.Field("Qta"));
+        const db::Value code = movements.Field("CodArt");
+        const db::Value quantity = movements.Field("Qta");
+        const int depot = movements.Field("DEP").toText() == "01" ? 1 : 2;
+        quantities.push_back(stock::carriedQuantity(code.isNull() ? std::string() : code.toText(), depot,
+                                                    quantity.isNull() ? 0.0 : quantity.toDouble()));
+        present[{quantities.back().key, depot}].push_back(std::move(movement));
+    }
+    return present;
+}
+
+void removeRows(db::Connection& openingArchive, const std::vector<long long>& rows) {
+    db::Command removal;
+    removal.setActiveConnection(openingArchive);
+    for (std::size_t from = 0; from < rows.size(); from += 500) {
+        std::string list;
+        for (std::size_t i = from; i < rows.size() && i < from + 500; ++i) {
+            list += (i == from ? "" : ",") + std::to_string(rows[i]);
+        }
+        removal.setCommandText("delete * from MOV_MAG where rowid in (" + list + ")");
+        removal.Execute();
+    }
+}
+
+// Brings the opening movements to those the closing stock gives. A movement whose article, depot
+// and carried values are already there is kept as it is; one that differs is replaced by the new
+// one under its number; one no longer given is removed, and its number goes to the new ones that
+// have no movement to replace.
 void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db::Connection& openingArchive,
-                             int company) {
+                             PresentMovements present, int company) {
     const int openingYear = ctx.years.opening();
     db::Recordset counterRow;
     counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
@@ -126,27 +176,72 @@ void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db
     // counter lags behind a number already in use.
     db::Value firstFree = above(counter, highest) ? counter : stock::nextMovementNumber(highest);
     if (firstFree.isNull()) firstFree = counter.isNull() ? db::Value(1) : counter;
-    MovementNumbers numbers(replacedNumbers(openingArchive, openingYear), firstFree);
 
-    db::Command removal;
-    removal.setActiveConnection(openingArchive);
-    removal.setCommandText("delete * from MOV_MAG where " + openingMovementsOf(openingYear));
-    removal.Execute();
+    // What the closing stock gives, in its order: each matched with a present movement of its
+    // article and depot when there is one.
+    struct Wanted {
+        long long article = 0;  // position in the closing stock list
+        int depot = 1;
+        const PresentMovement* replaces = nullptr;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<long long> removed;
+    {
+        db::Recordset closingStock;
+        closingStock.Open(stock::ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
+                          db::CommandType::Text);
+        for (long long article = 0; !closingStock.IsEOF(); closingStock.MoveNext(), ++article) {
+            for (int depot = 1; depot <= 2; ++depot) {
+                const auto stock = stock::carriedStock(closingStock, depot);
+                if (!stock) continue;
+                const db::Value code = closingStock.Field("codart");
+                const auto found =
+                    present.find({stock::articleKey(code.isNull() ? std::string() : code.toText()), depot});
+                PresentMovement* match = nullptr;
+                if (found != present.end()) {
+                    for (PresentMovement& movement : found->second) {
+                        if (!movement.kept && !match) match = &movement;
+                    }
+                }
+                if (match) {
+                    match->kept = true;
+                    std::vector<db::Value> given;
+                    for (const std::string_view column : CarriedColumns) given.push_back(closingStock.Field(column));
+                    given.push_back(*stock);
+                    // Already as a run would write it: left as it is.
+                    if (given == match->carried) continue;
+                    removed.push_back(match->row);
+                }
+                wanted.push_back({article, depot, match});
+            }
+        }
+    }
+    std::vector<db::Value> freed;
+    for (const auto& [key, movements] : present) {
+        for (const PresentMovement& movement : movements) {
+            if (movement.kept) continue;
+            removed.push_back(movement.row);
+            if (!movement.number.isNull()) freed.push_back(movement.number);
+        }
+    }
+    std::sort(freed.begin(), freed.end(),
+              [](const db::Value& a, const db::Value& b) { return a.toDouble() < b.toDouble(); });
+    MovementNumbers numbers(std::move(freed), firstFree);
+    removeRows(openingArchive, removed);
 
     const stock::OpeningMovementRow row(ctx.clock, openingYear);
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
     db::Recordset closingStock;
-    closingStock.Open(stock::ClosingStockList, closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly,
+    closingStock.Open(stock::ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                       db::CommandType::Text);
-    for (; !closingStock.IsEOF(); closingStock.MoveNext()) {
+    long long article = 0;
+    for (const Wanted& each : wanted) {
+        for (; article < each.article; ++article) closingStock.MoveNext();
         ctx.ui.yield();
-        for (int depot = 1; depot <= 2; ++depot) {
-            if (const auto stock = stock::carriedStock(closingStock, depot)) {
-                row.write(movementTable, closingStock, depot, numbers.next(), *stock);
-            }
-        }
+        row.write(movementTable, closingStock, each.depot, each.replaces ? each.replaces->number : numbers.next(),
+                  *stock::carriedStock(closingStock, each.depot));
     }
     testStopPoint("recarry-movements-written", company);
 
@@ -169,17 +264,27 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     db::Connection openingArchive;
     openingArchive.Open(layout::companyArchiveConnectionString(ctx.rootPath, company, openingYear, ctx.workgroupPath));
 
-    RecarryResult result;
-    result.comparison = stock::compareCarried(stock::carriedByOpeningMovements(openingArchive, openingYear),
-                                              stock::carriedByClosingStock(closingArchive));
-    if (result.comparison.changes.empty()) return result;
-
-    // Movements, counter, stock and mark become durable together at the commit, or not at all:
-    // a connection closed with its transaction open rolls it back.
+    // What is read and what is written lie in one transaction: movements, counter, stock and mark
+    // become durable together at the commit, or not at all (a connection closed with its
+    // transaction open rolls it back). Nothing to change ends it without a write.
     openingArchive.BeginTrans();
+    RecarryResult result;
+    std::vector<stock::CarriedQuantity> before;
+    PresentMovements present = presentMovements(openingArchive, openingYear, before);
+    const std::vector<stock::CarriedQuantity> after = stock::carriedByClosingStock(closingArchive);
+    result.comparison = stock::compareCarried(before, after);
+    if (result.comparison.changes.empty()) {
+        openingArchive.RollbackTrans();
+        return result;
+    }
     ctx.ui.setPointer(Pointer::Busy);
-    result.articlesAdded = addMissingArticles(closingArchive, openingArchive);
-    replaceOpeningMovements(ctx, closingArchive, openingArchive, company);
+    // Only an article that carries stock without an opening movement may be missing from the list.
+    if (std::any_of(after.begin(), after.end(), [&present](const stock::CarriedQuantity& carried) {
+            return present.find({carried.key, carried.depot}) == present.end();
+        })) {
+        result.articlesAdded = addMissingArticles(closingArchive, openingArchive);
+    }
+    replaceOpeningMovements(ctx, closingArchive, openingArchive, std::move(present), company);
     recomputeStock(ctx, openingArchive);
     stock::writeRecarryMark(openingArchive, ctx.clock, openingYear);
     testStopPoint("recarry-before-commit", company);
