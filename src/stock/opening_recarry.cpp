@@ -153,7 +153,9 @@ void removeRows(db::Connection& openingArchive, const std::vector<long long>& ro
     for (std::size_t from = 0; from < rows.size(); from += 500) {
         std::string list;
         for (std::size_t i = from; i < rows.size() && i < from + 500; ++i) {
-            list += (i == from ? "" : ",") + std::to_string(rows[i]);
+            // Appended piece by piece: GCC 12 takes a prefix glued to a temporary for an overlapping copy.
+            if (i != from) list += ',';
+            list += std::to_string(rows[i]);
         }
         removal.setCommandText("delete * from MOV_MAG where rowid in (" + list + ")");
         removal.Execute();
