@@ -201,9 +201,9 @@ void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db
                     present.find({stock::articleKey(code.isNull() ? std::string() : code.toText()), depot});
                 PresentMovement* match = nullptr;
                 if (found != present.end()) {
-                    for (PresentMovement& movement : found->second) {
-                        if (!movement.kept && !match) match = &movement;
-                    }
+                    const auto free = std::find_if(found->second.begin(), found->second.end(),
+                                                   [](const PresentMovement& movement) { return !movement.kept; });
+                    if (free != found->second.end()) match = &*free;
                 }
                 if (match) {
                     match->kept = true;

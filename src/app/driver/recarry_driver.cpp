@@ -137,10 +137,7 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
         return RunOutcome::Declined;
     }
     const EndingTexts texts = recarryTexts();
-    report::RunRecord record;
-    record.operation = report::Operation::Recarry;
-    record.years = ctx.years;
-    record.start = ctx.clock.now();
+    report::RunRecord record = startRecord(ctx, report::Operation::Recarry);
 
     const std::optional<InstallationLock> lock = holdInstallation(ctx);
     if (!lock) return stoppedBeforeChange(ctx);

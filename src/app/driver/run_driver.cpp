@@ -35,9 +35,7 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
                           MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
         return RunOutcome::Declined;
     }
-    report::RunRecord record;
-    record.years = ctx.years;
-    record.start = ctx.clock.now();
+    report::RunRecord record = startRecord(ctx, report::Operation::Opening);
 
     const std::optional<InstallationLock> lock = holdInstallation(ctx);
     if (!lock) return stoppedBeforeChange(ctx);

@@ -4,6 +4,14 @@
 
 namespace riapri {
 
+report::RunRecord startRecord(const RunContext& ctx, report::Operation operation) {
+    report::RunRecord record;
+    record.operation = operation;
+    record.years = ctx.years;
+    record.start = ctx.clock.now();
+    return record;
+}
+
 EndingTexts openingTexts() {
     return {"RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!",
             "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI",

@@ -20,6 +20,9 @@ struct EndingTexts {
     std::string stoppedProgress;  // the progress text of a stop asked by a signal
 };
 
+// The record of an operation starting now: what the report will need that the archives cannot tell.
+report::RunRecord startRecord(const RunContext& ctx, report::Operation operation);
+
 // The texts of the opening of a year.
 EndingTexts openingTexts();
 

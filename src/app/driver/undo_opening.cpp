@@ -83,10 +83,7 @@ bool confirmed(RunContext& ctx, int n, const report::OpeningYearWork& work) {
 
 RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int company, report::ReportSummary* summary) {
     ctx.beginRun(options);
-    report::RunRecord record;
-    record.operation = report::Operation::UndoOpening;
-    record.years = ctx.years;
-    record.start = ctx.clock.now();
+    report::RunRecord record = startRecord(ctx, report::Operation::UndoOpening);
 
     const std::optional<InstallationLock> lock = holdInstallation(ctx);
     if (!lock) return stoppedBeforeChange(ctx);

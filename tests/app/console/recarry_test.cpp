@@ -224,10 +224,11 @@ TEST_F(Recarry, TheReportListsEveryChangedQuantity) {
 
 TEST_F(Recarry, ThePreviewShowsTheChangesAndTouchesNothing) {
     postLate();
-    const auto before = folderTree(made.root);
+    // Every file's bytes and time, the whole drive's.
+    const auto before = filesWithTimes(drive.root());
     const auto preview = program({"--preview", "--recarry", "--format", "json"});
     EXPECT_EQ(preview->exitStatus(), 0) << preview->output();
-    EXPECT_EQ(folderTree(made.root), before);
+    EXPECT_EQ(filesWithTimes(drive.root()), before);
     const std::string& out = preview->output();
     EXPECT_NE(out.find("{\"number\": 1, \"action\": \"recarry\""), std::string::npos) << out;
     EXPECT_NE(out.find("{\"number\": 2, \"action\": \"unchanged\""), std::string::npos) << out;
