@@ -1,8 +1,8 @@
 #include "stock/carried_stock.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/db/connection.h"
@@ -26,7 +26,7 @@ struct KeyedQuantity {
     std::string code;
     double quantity = 0;
 };
-using ByKey = std::map<std::pair<std::string, int>, KeyedQuantity>;
+using ByKey = std::unordered_map<KeyAndDepot, KeyedQuantity, KeyAndDepotHash>;
 
 ByKey byKey(const std::vector<CarriedQuantity>& quantities, CarriedTotals& totals) {
     ByKey keyed;
@@ -68,20 +68,36 @@ std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingAr
     return carried;
 }
 
-std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive) {
+std::vector<ClosingArticle> closingArticles(db::Connection& closingArchive) {
+    static constexpr std::string_view Columns[] = {"codart", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
     db::Recordset articles;
     articles.Open(ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                   db::CommandType::Text);
-    std::vector<CarriedQuantity> carried;
+    std::vector<ClosingArticle> list;
     for (; !articles.IsEOF(); articles.MoveNext()) {
+        ClosingArticle& article = list.emplace_back();
+        for (std::size_t i = 0; i < article.carried.size(); ++i) article.carried[i] = articles.Field(Columns[i]);
+        for (int depot = 1; depot <= 2; ++depot) article.stock[depot - 1] = carriedStock(articles, depot);
+        article.key = articleKey(article.code().isNull() ? std::string() : article.code().toText());
+    }
+    return list;
+}
+
+std::vector<CarriedQuantity> carriedByClosingStock(const std::vector<ClosingArticle>& closingStock) {
+    std::vector<CarriedQuantity> carried;
+    for (const ClosingArticle& article : closingStock) {
         for (int depot = 1; depot <= 2; ++depot) {
-            const std::optional<db::Value> stock = carriedStock(articles, depot);
+            const std::optional<db::Value>& stock = article.stock[depot - 1];
             if (!stock) continue;
-            const db::Value code = articles.Field("codart");
-            carried.push_back(carriedQuantity(code.isNull() ? std::string() : code.toText(), depot, stock->toDouble()));
+            carried.push_back({article.code().isNull() ? std::string() : article.code().toText(), depot,
+                               stock->toDouble(), article.key});
         }
     }
     return carried;
+}
+
+std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive) {
+    return carriedByClosingStock(closingArticles(closingArchive));
 }
 
 std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArchive) {

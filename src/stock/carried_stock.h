@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/value.h"
@@ -22,12 +26,32 @@ inline constexpr std::string_view ClosingStockList =
 // stock list): its stock column, unless null or zero, which carry nothing.
 std::optional<db::Value> carriedStock(const db::Recordset& article, int depot);
 
+// An article of the closing stock list, as read once: what its opening movements carry.
+struct ClosingArticle {
+    std::array<db::Value, 5> carried;               // CodArt, CodIva, CostoMedio, CostoUltimo, CostoStandard
+    std::array<std::optional<db::Value>, 2> stock;  // carriedStock of depots 1 and 2
+    std::string key;                                // the code's article key (empty for a null code)
+
+    const db::Value& code() const { return carried[0]; }
+};
+
+// The closing stock list of `closingArchive`, in the list's order.
+std::vector<ClosingArticle> closingArticles(db::Connection& closingArchive);
+
 // One quantity carried into the opening year: an article (its code as stored) and depot 1 or 2.
 struct CarriedQuantity {
     std::string code;
     int depot = 1;
     double quantity = 0;
     std::string key;  // the code's article key (stock/article_key.h)
+};
+
+// An article key and a depot 1 or 2, and its hash for unordered maps.
+using KeyAndDepot = std::pair<std::string, int>;
+struct KeyAndDepotHash {
+    std::size_t operator()(const KeyAndDepot& k) const noexcept {
+        return std::hash<std::string>{}(k.first) ^ static_cast<std::size_t>(k.second);
+    }
 };
 
 // A carried quantity with its key made from its code.
@@ -60,6 +84,7 @@ std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingAr
 
 // What the closing stock as stored carries, by the opening's rule.
 std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive);
+std::vector<CarriedQuantity> carriedByClosingStock(const std::vector<ClosingArticle>& closingStock);
 
 // What the closing stock will carry once recomputed from its movements, read without a change:
 // the recomputation's own totals (it raises as the recomputation would, before anything).

@@ -22,26 +22,22 @@ OpeningMovementRow::OpeningMovementRow(const Clock& clock, int openingYear)
 
 void OpeningMovementRow::write(db::Recordset& movements, const db::Recordset& article, int depot,
                                const db::Value& number, const db::Value& quantity) const {
+    write(movements,
+          {article.Field("CodArt"), article.Field("CodIva"), article.Field("CostoMedio"), article.Field("CostoUltimo"),
+           article.Field("CostoStandard")},
+          depot, number, quantity);
+}
+
+void OpeningMovementRow::write(db::Recordset& movements, const std::array<db::Value, 5>& article, int depot,
+                               const db::Value& number, const db::Value& quantity) const {
     const DateTime now = clock_.now();
     const std::array<db::Value, OpeningMovementColumns.size()> values{
-        number,
-        openingDate_,
-        db::Value(std::string(depotCode(depot))),
-        Load,
-        Description,
-        DateTime::timeOfDay(now.hour, now.minute, now.second),
-        OpeningType,
-        Supplier,
-        SupplierKind,
-        OpeningType,
-        openingDate_,
-        article.Field("CodArt"),
-        article.Field("CodIva"),
-        article.Field("CostoMedio"),
-        article.Field("CostoUltimo"),
-        article.Field("CostoStandard"),
-        quantity,
-        DocumentNumber};
+        number,      openingDate_, db::Value(std::string(depotCode(depot))),
+        Load,        Description,  DateTime::timeOfDay(now.hour, now.minute, now.second),
+        OpeningType, Supplier,     SupplierKind,
+        OpeningType, openingDate_, article[0],
+        article[1],  article[2],   article[3],
+        article[4],  quantity,     DocumentNumber};
     movements.AddNew();
     for (std::size_t i = 0; i < values.size(); ++i) movements.SetField(OpeningMovementColumns[i], values[i]);
     movements.Update();

@@ -30,6 +30,10 @@ public:
     // article's row of the closing-year article list; `number` is the movement counter's value.
     void write(db::Recordset& movements, const db::Recordset& article, int depot, const db::Value& number,
                const db::Value& quantity) const;
+    // The same with the article's values as read: CodArt, CodIva, CostoMedio, CostoUltimo and
+    // CostoStandard.
+    void write(db::Recordset& movements, const std::array<db::Value, 5>& article, int depot, const db::Value& number,
+               const db::Value& quantity) const;
 
 private:
     const Clock& clock_;

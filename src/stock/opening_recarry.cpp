@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "stock/article_key.h"
+#include "stock/carried_stock.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
@@ -46,22 +48,10 @@ db::Value highestNumber(db::Connection& archive) {
 constexpr std::string_view ArticleColumns[] = {"CodArt",     "DescrArt",    "CodIva",      "CostoStandard",
                                                "CostoMedio", "CostoUltimo", "UnitaMisura", "PrezzoVendita"};
 
-// An article made in the closing year after the opening is missing from the opening year's list:
-// one that carries stock is added to it, so that its opening movements belong to an article.
-// Returns how many were added.
-int addMissingArticles(db::Connection& closingArchive, db::Connection& openingArchive) {
-    std::set<std::string> known;
-    db::Recordset present;
-    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
-                 db::CommandType::Text);
-    for (; !present.IsEOF(); present.MoveNext()) {
-        const db::Value code = present.Field("CodArt");
-        if (!code.isNull()) known.insert(stock::articleKey(code.toText()));
-    }
-    db::Recordset closing;
-    closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
-                 db::CommandType::Text);
-    db::Recordset list;
+// Adds to the opening year's list each article of `closing` (rows of the closing year's list) that
+// carries stock and whose key is not yet `known`. Returns how many were added.
+int addArticles(db::Recordset& closing, std::set<std::string>& known, db::Recordset& list,
+                db::Connection& openingArchive) {
     int added = 0;
     for (; !closing.IsEOF(); closing.MoveNext()) {
         const db::Value code = closing.Field("CodArt");
@@ -82,6 +72,72 @@ int addMissingArticles(db::Connection& closingArchive, db::Connection& openingAr
         }
         list.Update();
         ++added;
+    }
+    return added;
+}
+
+// The items as comma-separated lists for `in (...)`, a few hundred to a list.
+std::vector<std::string> listsOf(const std::vector<std::string>& items) {
+    std::vector<std::string> lists;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i % 500 == 0) {
+            lists.emplace_back();
+        } else {
+            lists.back() += ',';
+        }
+        lists.back() += items[i];
+    }
+    return lists;
+}
+
+// A text as a quoted literal of the SQL dialect.
+std::string sqlLiteral(const std::string& text) {
+    std::string literal = "'";
+    for (const char c : text) {
+        literal += c;
+        if (c == '\'') literal += c;
+    }
+    return literal + "'";
+}
+
+// An article made in the closing year after the opening is missing from the opening year's list:
+// one that carries stock is added to it, so that its opening movements belong to an article.
+// Only the missing articles' rows are read from the closing year, by their codes; a code stored
+// as something else than text is looked for in the whole list. Returns how many were added.
+int addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock, db::Connection& closingArchive,
+                       db::Connection& openingArchive) {
+    std::set<std::string> known;
+    db::Recordset present;
+    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
+                 db::CommandType::Text);
+    for (; !present.IsEOF(); present.MoveNext()) {
+        const db::Value code = present.Field("CodArt");
+        if (!code.isNull()) known.insert(stock::articleKey(code.toText()));
+    }
+    std::vector<std::string> textCodes;
+    bool otherCodes = false;
+    for (const stock::ClosingArticle& article : closingStock) {
+        if (article.code().isNull() || (!article.stock[0] && !article.stock[1]) || known.count(article.key)) continue;
+        if (article.code().isText()) {
+            textCodes.push_back(article.code().asText());
+        } else {
+            otherCodes = true;
+        }
+    }
+    db::Recordset list;
+    int added = 0;
+    for (std::string& code : textCodes) code = sqlLiteral(code);
+    for (const std::string& codes : listsOf(textCodes)) {
+        db::Recordset closing;
+        closing.Open("select * from ANAG_ART where CodArt in (" + codes + ")", closingArchive,
+                     db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
+        added += addArticles(closing, known, list, openingArchive);
+    }
+    if (otherCodes) {
+        db::Recordset closing;
+        closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
+                     db::CommandType::Text);
+        added += addArticles(closing, known, list, openingArchive);
     }
     return added;
 }
@@ -118,7 +174,7 @@ struct PresentMovement {
     bool kept = false;
 };
 
-using PresentMovements = std::map<std::pair<std::string, int>, std::vector<PresentMovement>>;
+using PresentMovements = std::unordered_map<stock::KeyAndDepot, std::vector<PresentMovement>, stock::KeyAndDepotHash>;
 
 // The present opening movements by article key and depot, in the archive's order; `quantities`
 // receives what each carries.
@@ -130,7 +186,7 @@ PresentMovements presentMovements(db::Connection& openingArchive, int openingYea
         "CostoStandard, Qta from MOV_MAG where " +
             openingMovementsOf(openingYear),
         openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
-    std::map<std::pair<std::string, int>, std::vector<PresentMovement>> present;
+    PresentMovements present;
     for (; !movements.IsEOF(); movements.MoveNext()) {
         PresentMovement movement;
         movement.row = movements.Field("MovementRow").toInteger();
@@ -148,15 +204,11 @@ PresentMovements presentMovements(db::Connection& openingArchive, int openingYea
 }
 
 void removeRows(db::Connection& openingArchive, const std::vector<long long>& rows) {
+    std::vector<std::string> numbers;
+    for (const long long row : rows) numbers.push_back(std::to_string(row));
     db::Command removal;
     removal.setActiveConnection(openingArchive);
-    for (std::size_t from = 0; from < rows.size(); from += 500) {
-        std::string list;
-        for (std::size_t i = from; i < rows.size() && i < from + 500; ++i) {
-            // Appended piece by piece: GCC 12 takes a prefix glued to a temporary for an overlapping copy.
-            if (i != from) list += ',';
-            list += std::to_string(rows[i]);
-        }
+    for (const std::string& list : listsOf(numbers)) {
         removal.setCommandText("delete * from MOV_MAG where rowid in (" + list + ")");
         removal.Execute();
     }
@@ -166,8 +218,8 @@ void removeRows(db::Connection& openingArchive, const std::vector<long long>& ro
 // and carried values are already there is kept as it is; one that differs is replaced by the new
 // one under its number; one no longer given is removed, and its number goes to the new ones that
 // have no movement to replace.
-void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db::Connection& openingArchive,
-                             PresentMovements present, int company) {
+void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingArticle>& closingStock,
+                             db::Connection& openingArchive, PresentMovements present, int company) {
     const int openingYear = ctx.years.opening();
     db::Recordset counterRow;
     counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
@@ -182,40 +234,34 @@ void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db
     // What the closing stock gives, in its order: each matched with a present movement of its
     // article and depot when there is one.
     struct Wanted {
-        long long article = 0;  // position in the closing stock list
+        const stock::ClosingArticle* article = nullptr;
         int depot = 1;
         const PresentMovement* replaces = nullptr;
     };
     std::vector<Wanted> wanted;
     std::vector<long long> removed;
-    {
-        db::Recordset closingStock;
-        closingStock.Open(stock::ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
-                          db::CommandType::Text);
-        for (long long article = 0; !closingStock.IsEOF(); closingStock.MoveNext(), ++article) {
-            for (int depot = 1; depot <= 2; ++depot) {
-                const auto stock = stock::carriedStock(closingStock, depot);
-                if (!stock) continue;
-                const db::Value code = closingStock.Field("codart");
-                const auto found =
-                    present.find({stock::articleKey(code.isNull() ? std::string() : code.toText()), depot});
-                PresentMovement* match = nullptr;
-                if (found != present.end()) {
-                    const auto free = std::find_if(found->second.begin(), found->second.end(),
-                                                   [](const PresentMovement& movement) { return !movement.kept; });
-                    if (free != found->second.end()) match = &*free;
-                }
-                if (match) {
-                    match->kept = true;
-                    std::vector<db::Value> given;
-                    for (const std::string_view column : CarriedColumns) given.push_back(closingStock.Field(column));
-                    given.push_back(*stock);
-                    // Already as a run would write it: left as it is.
-                    if (given == match->carried) continue;
-                    removed.push_back(match->row);
-                }
-                wanted.push_back({article, depot, match});
+    for (const stock::ClosingArticle& article : closingStock) {
+        for (int depot = 1; depot <= 2; ++depot) {
+            const std::optional<db::Value>& stock = article.stock[static_cast<std::size_t>(depot - 1)];
+            if (!stock) continue;
+            const auto found = present.find({article.key, depot});
+            PresentMovement* match = nullptr;
+            if (found != present.end()) {
+                const auto free = std::find_if(found->second.begin(), found->second.end(),
+                                               [](const PresentMovement& movement) { return !movement.kept; });
+                if (free != found->second.end()) match = &*free;
             }
+            if (match) {
+                match->kept = true;
+                // Already as a run would write it: left as it is.
+                if (std::equal(article.carried.begin(), article.carried.end(), match->carried.begin(),
+                               match->carried.end() - 1) &&
+                    *stock == match->carried.back()) {
+                    continue;
+                }
+                removed.push_back(match->row);
+            }
+            wanted.push_back({&article, depot, match});
         }
     }
     std::vector<db::Value> freed;
@@ -235,15 +281,11 @@ void replaceOpeningMovements(RunContext& ctx, db::Connection& closingArchive, db
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
-    db::Recordset closingStock;
-    closingStock.Open(stock::ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
-                      db::CommandType::Text);
-    long long article = 0;
     for (const Wanted& each : wanted) {
-        for (; article < each.article; ++article) closingStock.MoveNext();
         ctx.ui.yield();
-        row.write(movementTable, closingStock, each.depot, each.replaces ? each.replaces->number : numbers.next(),
-                  *stock::carriedStock(closingStock, each.depot));
+        row.write(movementTable, each.article->carried, each.depot,
+                  each.replaces ? each.replaces->number : numbers.next(),
+                  *each.article->stock[static_cast<std::size_t>(each.depot - 1)]);
     }
     testStopPoint("recarry-movements-written", company);
 
@@ -273,7 +315,8 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     RecarryResult result;
     std::vector<stock::CarriedQuantity> before;
     PresentMovements present = presentMovements(openingArchive, openingYear, before);
-    const std::vector<stock::CarriedQuantity> after = stock::carriedByClosingStock(closingArchive);
+    const std::vector<stock::ClosingArticle> closingStock = stock::closingArticles(closingArchive);
+    const std::vector<stock::CarriedQuantity> after = stock::carriedByClosingStock(closingStock);
     result.comparison = stock::compareCarried(before, after);
     if (result.comparison.changes.empty()) {
         openingArchive.RollbackTrans();
@@ -284,9 +327,9 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     if (std::any_of(after.begin(), after.end(), [&present](const stock::CarriedQuantity& carried) {
             return present.find({carried.key, carried.depot}) == present.end();
         })) {
-        result.articlesAdded = addMissingArticles(closingArchive, openingArchive);
+        result.articlesAdded = addMissingArticles(closingStock, closingArchive, openingArchive);
     }
-    replaceOpeningMovements(ctx, closingArchive, openingArchive, std::move(present), company);
+    replaceOpeningMovements(ctx, closingStock, openingArchive, std::move(present), company);
     recomputeStock(ctx, openingArchive);
     stock::writeRecarryMark(openingArchive, ctx.clock, openingYear);
     testStopPoint("recarry-before-commit", company);

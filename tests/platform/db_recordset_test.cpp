@@ -177,6 +177,47 @@ TEST_F(DbRecordset, SetFieldAndUpdateWriteOneRowConvertedByColumnType) {
     EXPECT_EQ(readBack(archive, "select count(*) from ANAG_ART where Giacenza1 = 3.75"), "1");
 }
 
+// A row whose edits are all what it already stores is not written at all (its page is neither
+// journalled nor written again); a trigger on the table shows which updates reached the file.
+TEST_F(DbRecordset, AnUpdateThatStoresWhatTheRowHoldsWritesNothing) {
+    change("create table WRITTEN (CodArt TEXT)");
+    sqlite::Database(hostPath(archive), sqlite::Database::Mode::ReadWrite)
+        .exec("create trigger NOTE after update on ANAG_ART begin insert into WRITTEN values (new.CodArt); end");
+    struct Edit {
+        const char* article;
+        const char* column;
+        Value value;
+        bool written;
+    };
+    const Edit edits[] = {
+        {"B2", "Giacenza1", Value(5.0), false},       // stored as the real 5
+        {"B2", "Giacenza2", Value(-1.5), false},      //
+        {"B2", "Pezzi", Value(7.0), false},           // a whole-number column stores 7
+        {"B2", "DescrArt", Value("Bullone"), false},  //
+        {"C3", "DescrArt", Value("chiave"), true},    // equal to the collation, not in its bytes
+        {"A1", "Giacenza1", Value(-0.0), true},       // equal to 0, not in its bits
+        {"C3", "Giacenza2", Value(0), true},          // the integer 0 is stored where the real 0 was
+        {"A1", "Giacenza2", Value(0.0), true},        // a null becomes 0
+    };
+    for (const Edit& edit : edits) {
+        Recordset rs = openQuery(std::string("select * from ANAG_ART where CodArt='") + edit.article + "'",
+                                 CursorType::Keyset, LockType::Optimistic);
+        change("delete from WRITTEN");
+        rs.SetField(edit.column, edit.value);
+        rs.Update();
+        EXPECT_EQ(readBack(archive, "select count(*) from WRITTEN"), edit.written ? "1" : "0")
+            << edit.article << " " << edit.column;
+    }
+    // Among several edits, one change writes the row with all of them.
+    Recordset rs = openTable();
+    change("delete from WRITTEN");
+    rs.SetField("Giacenza1", Value(5.0));
+    rs.SetField("Giacenza2", Value(-2.5));
+    rs.Update();
+    EXPECT_EQ(readBack(archive, "select count(*) || ':' || max(CodArt) from WRITTEN"), "1:B2");
+    EXPECT_EQ(readBack(archive, "select Giacenza2 from ANAG_ART where CodArt='B2'"), "-2.5");
+}
+
 TEST_F(DbRecordset, WritesThatDoNotFitTheColumnAreTypeMismatches) {
     Recordset rs = openTable();
     struct Write {

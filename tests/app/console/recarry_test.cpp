@@ -37,7 +37,8 @@ protected:
     }
 
     // Three late postings dated 31 December of the closing year: a load of an article already
-    // carried, an adjustment that brings another to zero in depot 2, and a new article with a load.
+    // carried, an adjustment that brings another to zero in depot 2, and two new articles with a load
+    // (one code with an apostrophe).
     void postLate() {
         loaded = queryText(closingArchive(1),
                            "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 > 0 AND CodArt GLOB 'ART[0-9]*' "
@@ -51,7 +52,8 @@ protected:
         const std::string late = "'" + Closing + "-12-31 00:00:00'";
         execute(closingArchive(1),
                 "INSERT INTO ANAG_ART (CodArt, DescrArt, CodIva, CostoStandard, CostoMedio, CostoUltimo) "
-                "VALUES ('NUOVO01', 'Articolo nuovo', '22', 1.5, 1.5, 1.5);"
+                "VALUES ('NUOVO01', 'Articolo nuovo', '22', 1.5, 1.5, 1.5), "
+                "('Nuovo''02', 'Con apostrofo', '10', 2, 2, 2);"
                 "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) VALUES "
                 "(90001, " +
                     late + ", '01', 'C', 'ACQUISTO', '" + loaded +
@@ -60,7 +62,10 @@ protected:
                     late + ", '02', 'S', 'RETTIFICA', '" + zeroed + "', " + std::to_string(-zeroedStock) +
                     "),"
                     "(90003, " +
-                    late + ", '01', 'C', 'ACQUISTO', 'NUOVO01', 12.5);");
+                    late +
+                    ", '01', 'C', 'ACQUISTO', 'NUOVO01', 12.5),"
+                    "(90004, " +
+                    late + ", '02', 'C', 'ACQUISTO', 'Nuovo''02', 4);");
     }
 
     // The opening year's own work: a sale, a document, counters in use.
@@ -98,10 +103,11 @@ protected:
         }
         kept += "MOV_MAG\n" + joined(queryRows(archive, "SELECT rowid, * FROM MOV_MAG WHERE NOT (" + OpeningMovements +
                                                             ") ORDER BY rowid"));
-        kept += "ANAG_ART\n" + joined(queryRows(archive,
-                                                "SELECT rowid, CodArt, DescrArt, CodIva, CostoStandard, "
-                                                "CostoMedio, CostoUltimo, UnitaMisura, PrezzoVendita "
-                                                "FROM ANAG_ART WHERE CodArt <> 'NUOVO01' ORDER BY rowid"));
+        kept += "ANAG_ART\n" +
+                joined(queryRows(archive,
+                                 "SELECT rowid, CodArt, DescrArt, CodIva, CostoStandard, "
+                                 "CostoMedio, CostoUltimo, UnitaMisura, PrezzoVendita "
+                                 "FROM ANAG_ART WHERE CodArt NOT IN ('NUOVO01', 'Nuovo''02') ORDER BY rowid"));
         kept += "CONTATORI\n";
         for (const auto& column : queryRows(archive,
                                             "SELECT name FROM pragma_table_info('CONTATORI') "
@@ -139,17 +145,19 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
     EXPECT_NE(recarry->output().find("summary: companies carried again 1, unchanged 1, not opened 0, failed 0"),
               std::string::npos)
         << recarry->output();
-    EXPECT_NE(recarry->output().find("summary: quantities changed 3"), std::string::npos) << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
     EXPECT_TRUE(stdfs::is_directory(made.root / ("Copia_dati_0603" + Opening)));
 
     // Every row of the year's own is as it was.
     EXPECT_EQ(keptRows(openingArchive(1)), keptBefore);
     EXPECT_EQ(dumpDatabase(openingArchive(2)), company2);
 
-    // The article made in the closing year after the opening joins the opening year's list.
-    EXPECT_EQ(
-        queryRows(openingArchive(1), "SELECT DescrArt, CodIva, CostoMedio FROM ANAG_ART WHERE CodArt = 'NUOVO01'"),
-        (Rows{{"Articolo nuovo", "22", "1.5"}}));
+    // The articles made in the closing year after the opening join the opening year's list.
+    EXPECT_EQ(queryRows(openingArchive(1),
+                        "SELECT CodArt, DescrArt, CodIva, CostoMedio FROM ANAG_ART WHERE CodArt IN ('NUOVO01', "
+                        "'Nuovo''02') ORDER BY CodArt"),
+              (Rows{{"Nuovo'02", "Con apostrofo", "10", "2.0"}, {"NUOVO01", "Articolo nuovo", "22", "1.5"}}));
+    EXPECT_NE(recarry->output().find("2 ARTICOLI NUOVI DEL"), std::string::npos) << recarry->output();
 
     // The opening movements carry the new closing stock of depots 1 and 2, nothing else.
     EXPECT_EQ(queryRows(openingArchive(1),
@@ -177,7 +185,7 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
     // Numbers: the replaced ones reused, one more above them all, each unique and below the counter.
     const Rows numbersAfter = queryRows(
         openingArchive(1), "SELECT Progr_Mov_Mag FROM MOV_MAG WHERE " + OpeningMovements + " ORDER BY Progr_Mov_Mag");
-    ASSERT_EQ(numbersAfter.size(), numbersBefore.size());  // one depot 2 row gone, one new article's row more
+    ASSERT_EQ(numbersAfter.size(), numbersBefore.size() + 1);  // one depot 2 row gone, two new articles' rows more
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) - count(DISTINCT Progr_Mov_Mag) FROM MOV_MAG"), 0);
     const double counterAfter = queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori");
     EXPECT_GE(counterAfter, counterBefore);
@@ -210,7 +218,7 @@ TEST_F(Recarry, TheReportListsEveryChangedQuantity) {
     }
     ASSERT_EQ(reports.size(), 1u);
     const std::string page = fileBytes(reports.front());
-    EXPECT_NE(page.find("Quantità riportate cambiate: 3"), std::string::npos);
+    EXPECT_NE(page.find("Quantità riportate cambiate: 4"), std::string::npos);
     // The load of 7 on an article carried: before and after, as the accountant reads them.
     std::string before = carriedBefore;
     if (before.size() > 2 && before.ends_with(".0")) before.resize(before.size() - 2);
@@ -239,7 +247,7 @@ TEST_F(Recarry, ThePreviewShowsTheChangesAndTouchesNothing) {
     // What it foresaw is what the re-carry does.
     const auto recarry = program({"--recarry", "--yes"});
     ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
-    EXPECT_NE(recarry->output().find("summary: quantities changed 3"), std::string::npos) << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
 }
 
 TEST_F(Recarry, ACompanyNotOpenedIsReportedAndLeftAlone) {

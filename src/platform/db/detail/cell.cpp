@@ -1,5 +1,7 @@
 #include "platform/db/detail/cell.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "platform/db/detail/ascii.h"
@@ -118,6 +120,14 @@ void bindValue(sqlite::Statement& statement, int index, const Value& value) {
     } else {
         statement.bind(index, value.toInteger());
     }
+}
+
+bool sameCell(const Cell& a, const Cell& b) {
+    if (a.index() != b.index()) return false;
+    if (const double* real = std::get_if<double>(&a)) {
+        return std::bit_cast<std::uint64_t>(*real) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+    }
+    return a == b;
 }
 
 Value toValue(const Cell& cell, ColumnKind kind) {

@@ -29,6 +29,8 @@ enum class ColumnKind {
 ColumnKind kindOfDeclaredType(std::string_view declaredType);
 
 Cell readCell(const sqlite::Statement& statement, int column);
+// The same kind and the same contents: for reals the same bits, so 0 and -0 differ.
+bool sameCell(const Cell& a, const Cell& b);
 // How a text cell is bound: copied by the engine, or in place when the cell outlives the use of
 // the statement (a lease of the statement cache ends with its bindings cleared).
 enum class TextBinding { Copied, InPlace };

@@ -156,6 +156,13 @@ void RowCursor::update() {
     write();
 }
 
+bool RowCursor::storesSame() const {
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        if (edits_[i] && !sameCell(*edits_[i], cells_[i])) return false;
+    }
+    return true;
+}
+
 void RowCursor::write() {
     Engine& e = engine();
     if (adding_) {
@@ -167,7 +174,7 @@ void RowCursor::write() {
             position_ = static_cast<long long>(keys_.size()) - 1;
         }
         onRow_ = true;
-    } else {
+    } else if (!storesSame()) {
         writer_.update(e, session(), rowid_, edits_);
     }
     for (auto& edit : edits_) edit.reset();

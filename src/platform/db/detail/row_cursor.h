@@ -53,6 +53,8 @@ private:
         if (!loaded_) load();
     }
     void storePending();
+    // Every edit is what the row already stores: an update would store the same bytes.
+    bool storesSame() const;
     void write();
 
     std::string table_;
