@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Re-carry benchmark: a full unattended run against the re-carry that follows late postings.
 #
-# Generates an installation (make-installation, as bench/full_run.sh does), and in each round, on
-# a fresh copy with nothing left to flush: times `riapri --unattended` (the opening), posts late
-# movements into every company's closing year (a load on one article in a hundred, an adjustment
-# bringing one in two hundred to zero in depot 2, and a new article with a load), flushes, and
-# times `riapri --recarry --yes`. It checks that each company's opening movements then carry
-# exactly the closing stock of depots 1 and 2, and prints both times (fastest and median), the
-# re-carry against the run (goal: at most 1) and the peak memory of each.
+# Generates an installation (make-installation, as bench/full_run.sh does) and makes, once and
+# untimed, the re-carry's starting point: the installation opened by `riapri --unattended`, then
+# late movements posted into every company's closing year (a load on one article in a hundred, an
+# adjustment bringing one in two hundred to zero in depot 2, and a new article with a load). Each
+# round then times, in alternating order and each on a fresh copy flushed to disk with the same
+# pause after it: `riapri --unattended` on the generated installation, and `riapri --recarry --yes`
+# on the opened one. Neither side thus pays for what the other left the disk to write. It checks
+# that each company's opening movements then carry exactly the closing stock of depots 1 and 2, and
+# prints both times (fastest and median), the re-carry against the run (goal: at most 1) and the
+# peak memory of each.
 #
 #   bench/recarry_run.sh [--full] [--companies N] [--articles N] [--movements N] [--rounds N]
-#                        [--build DIR] [--work DIR]
+#                        [--pause SECONDS] [--build DIR] [--work DIR]
 #
 #   default       10 companies x 2,000 articles x 20,000 movements
 #   --full        10 companies x 20,000 articles x 200,000 movements (about 1.1 GB of data folder)
+#   --pause       seconds to wait after each fresh copy is flushed, before its side is timed (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +25,7 @@ companies=10
 articles=2000
 movements=20000
 rounds=1
+pause=5
 build=build
 work=""
 while (($#)); do
@@ -30,6 +35,7 @@ while (($#)); do
     --articles) articles=$2; shift ;;
     --movements) movements=$2; shift ;;
     --rounds) rounds=$2; shift ;;
+    --pause) pause=$2; shift ;;
     --build) build=$2; shift ;;
     --work) work=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -101,27 +107,49 @@ check_carried() {  # DATA-FOLDER
   done
 }
 
+# The re-carry's starting point, made once: the opening, then the late postings.
+cp -r "$work/generated" "$work/opened"
+timed "$work/opened" "$opening-03-05" --unattended
+data_of() { find "$1" -type d -iname dati -path '*Struvia*' -prune | head -n 1; }
+post_late "$(data_of "$work/opened")"
+
+# A fresh copy of installation FROM in $work/round, on disk, after the pause.
+fresh() {  # FROM
+  rm -rf "${work:?}/round"
+  cp -r "$1" "$work/round"
+  sync
+  sleep "$pause"
+}
+
 run_times=""
 recarry_times=""
 run_peak=0
 recarry_peak=0
-for ((round = 1; round <= rounds; round++)); do
-  rm -rf "${work:?}/round"
-  cp -r "$work/generated" "$work/round"
-  sync
+time_run() {
+  fresh "$work/generated"
   timed "$work/round" "$opening-03-05" --unattended
   read -r seconds peak <"$work/figures"
   run_times="$run_times $seconds"
   ((peak > run_peak)) && run_peak=$peak
-  data=$(find "$work/round" -type d -iname dati -path '*Struvia*' -prune | head -n 1)
-  post_late "$data"
-  sync
+  return 0
+}
+time_recarry() {
+  fresh "$work/opened"
   timed "$work/round" "$opening-03-06" --recarry --yes
   read -r seconds peak <"$work/figures"
   recarry_times="$recarry_times $seconds"
   ((peak > recarry_peak)) && recarry_peak=$peak
   grep '^summary: quantities changed' "$work/output"
-  check_carried "$data"
+  check_carried "$(data_of "$work/round")"
+}
+for ((round = 1; round <= rounds; round++)); do
+  if ((round % 2)); then
+    time_run
+    time_recarry
+  else
+    time_recarry
+    time_run
+  fi
 done
 
 printf '                       fastest   median (of %d rounds)\n' "$rounds"

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
+#include "platform/db/file_header.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -104,15 +106,11 @@ std::string sqlLiteral(const std::string& text) {
 // one that carries stock is added to it, so that its opening movements belong to an article.
 // Only the missing articles' rows are read from the closing year, by their codes; a code stored
 // as something else than text is looked for in the whole list. Returns how many were added.
-int addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock, db::Connection& closingArchive,
-                       db::Connection& openingArchive) {
+int addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock, const db::FileReading::Rows& codes,
+                       db::Connection& closingArchive, db::Connection& openingArchive) {
     std::set<std::string> known;
-    db::Recordset present;
-    present.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
-                 db::CommandType::Text);
-    for (; !present.IsEOF(); present.MoveNext()) {
-        const db::Value code = present.Field("CodArt");
-        if (!code.isNull()) known.insert(stock::articleKey(code.toText()));
+    for (const std::vector<db::Value>& row : codes) {
+        if (!row[0].isNull()) known.insert(stock::articleKey(row[0].toText()));
     }
     std::vector<std::string> textCodes;
     bool otherCodes = false;
@@ -127,9 +125,9 @@ int addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock, d
     db::Recordset list;
     int added = 0;
     for (std::string& code : textCodes) code = sqlLiteral(code);
-    for (const std::string& codes : listsOf(textCodes)) {
+    for (const std::string& codeList : listsOf(textCodes)) {
         db::Recordset closing;
-        closing.Open("select * from ANAG_ART where CodArt in (" + codes + ")", closingArchive,
+        closing.Open("select * from ANAG_ART where CodArt in (" + codeList + ")", closingArchive,
                      db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
         added += addArticles(closing, known, list, openingArchive);
     }
@@ -176,26 +174,54 @@ struct PresentMovement {
 
 using PresentMovements = std::unordered_map<stock::KeyAndDepot, std::vector<PresentMovement>, stock::KeyAndDepotHash>;
 
+// What a re-carry reads of the opening year before it writes: the opening movements, then the
+// article codes.
+constexpr std::string_view MovementColumns[] = {"MovementRow", "Progr_Mov_Mag", "DEP",           "CodArt", "CodIva",
+                                                "CostoMedio",  "CostoUltimo",   "CostoStandard", "Qta"};
+constexpr std::string_view CodeColumn[] = {"CodArt"};
+
+std::vector<std::string> openingYearQueries(int openingYear) {
+    std::string movements = "select rowid as MovementRow";
+    for (const std::string_view column : std::span(MovementColumns).subspan(1)) movements += ", " + std::string(column);
+    return {movements + " from MOV_MAG where " + openingMovementsOf(openingYear), "select CodArt from ANAG_ART"};
+}
+
+// The rows of a query read through the connection, by the columns named.
+db::FileReading::Rows rowsOf(db::Connection& archive, const std::string& sql,
+                             std::span<const std::string_view> columns) {
+    db::Recordset rows;
+    rows.Open(sql, archive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
+    db::FileReading::Rows read;
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        std::vector<db::Value>& row = read.emplace_back();
+        for (const std::string_view column : columns) row.push_back(rows.Field(column));
+    }
+    return read;
+}
+
+// The opening year as the re-carry reads it: made ahead when the file is still as it was read
+// then (no commit since), else read now. `openingArchive` is inside a transaction that has read.
+db::FileReading openingYearNow(std::optional<db::FileReading>& madeAhead, db::Connection& openingArchive,
+                               int openingYear) {
+    if (madeAhead && madeAhead->header == db::fileHeader(openingArchive)) return std::move(*madeAhead);
+    const std::vector<std::string> queries = openingYearQueries(openingYear);
+    return {{}, {rowsOf(openingArchive, queries[0], MovementColumns), rowsOf(openingArchive, queries[1], CodeColumn)}};
+}
+
 // The present opening movements by article key and depot, in the archive's order; `quantities`
 // receives what each carries.
-PresentMovements presentMovements(db::Connection& openingArchive, int openingYear,
+PresentMovements presentMovements(const db::FileReading::Rows& movements,
                                   std::vector<stock::CarriedQuantity>& quantities) {
-    db::Recordset movements;
-    movements.Open(
-        "select rowid as MovementRow, Progr_Mov_Mag, DEP, CodArt, CodIva, CostoMedio, CostoUltimo, "
-        "CostoStandard, Qta from MOV_MAG where " +
-            openingMovementsOf(openingYear),
-        openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
     PresentMovements present;
-    for (; !movements.IsEOF(); movements.MoveNext()) {
+    for (const std::vector<db::Value>& row : movements) {
         PresentMovement movement;
-        movement.row = movements.Field("MovementRow").toInteger();
-        movement.number = movements.Field("Progr_Mov_Mag");
-        for (const std::string_view column : CarriedColumns) movement.carried.push_back(movements.Field(column));
-        movement.carried.push_back(movements.Field("Qta"));
-        const db::Value code = movements.Field("CodArt");
-        const db::Value quantity = movements.Field("Qta");
-        const int depot = movements.Field("DEP").toText() == "01" ? 1 : 2;
+        movement.row = row[0].toInteger();
+        movement.number = row[1];
+        // CarriedColumns, then Qta: the query's last six columns.
+        movement.carried.assign(row.begin() + 3, row.end());
+        const db::Value& code = row[3];
+        const db::Value& quantity = row[8];
+        const int depot = row[2].toText() == "01" ? 1 : 2;
         quantities.push_back(stock::carriedQuantity(code.isNull() ? std::string() : code.toText(), depot,
                                                     quantity.isNull() ? 0.0 : quantity.toDouble()));
         present[{quantities.back().key, depot}].push_back(std::move(movement));
@@ -299,7 +325,11 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
 
 }  // namespace
 
-RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
+std::optional<db::FileReading> readOpeningYear(const std::filesystem::path& file, int openingYear) {
+    return db::readAhead(file, openingYearQueries(openingYear));
+}
+
+RecarryResult recarryOpeningYear(RunContext& ctx, int company, std::optional<db::FileReading> readAhead) {
     ctx.setProgressText("STO RIPORTANDO DI NUOVO LE GIACENZE NEL NUOVO DB");
     const int openingYear = ctx.years.opening();
     db::Connection closingArchive;
@@ -312,9 +342,16 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     // become durable together at the commit, or not at all (a connection closed with its
     // transaction open rolls it back). Nothing to change ends it without a write.
     openingArchive.BeginTrans();
+    {
+        // A first read inside the transaction: from here on no other user can change the file.
+        db::Recordset count;
+        count.Open("select count(*) as Articles from ANAG_ART", openingArchive, db::CursorType::ForwardOnly,
+                   db::LockType::ReadOnly, db::CommandType::Text);
+    }
+    const db::FileReading openingRead = openingYearNow(readAhead, openingArchive, openingYear);
     RecarryResult result;
     std::vector<stock::CarriedQuantity> before;
-    PresentMovements present = presentMovements(openingArchive, openingYear, before);
+    PresentMovements present = presentMovements(openingRead.results[0], before);
     const std::vector<stock::ClosingArticle> closingStock = stock::closingArticles(closingArchive);
     const std::vector<stock::CarriedQuantity> after = stock::carriedByClosingStock(closingStock);
     result.comparison = stock::compareCarried(before, after);
@@ -327,7 +364,7 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company) {
     if (std::any_of(after.begin(), after.end(), [&present](const stock::CarriedQuantity& carried) {
             return present.find({carried.key, carried.depot}) == present.end();
         })) {
-        result.articlesAdded = addMissingArticles(closingStock, closingArchive, openingArchive);
+        result.articlesAdded = addMissingArticles(closingStock, openingRead.results[1], closingArchive, openingArchive);
     }
     replaceOpeningMovements(ctx, closingStock, openingArchive, std::move(present), company);
     recomputeStock(ctx, openingArchive);

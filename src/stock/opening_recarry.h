@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
+#include "platform/db/read_ahead.h"
 #include "stock/carried_stock.h"
 
 namespace riapri {
@@ -23,6 +27,12 @@ struct RecarryResult {
 // in the closing year after the opening) is added to it with the closing year's columns; the
 // opening year's stock is recomputed from all its movements, and the re-carry's
 // mark added. Every other row stays as it is. Failures reach the caller, with nothing written.
-RecarryResult recarryOpeningYear(RunContext& ctx, int company);
+// `readAhead` is what readOpeningYear made of the opening-year archive beforehand: it is used only
+// when the file is still as it was read then.
+RecarryResult recarryOpeningYear(RunContext& ctx, int company, std::optional<db::FileReading> readAhead = {});
+
+// What the re-carry reads of an opening-year archive (its host file) before it writes, read by a
+// handle of its own: for reading ahead on a thread while the safety copy is made.
+std::optional<db::FileReading> readOpeningYear(const std::filesystem::path& file, int openingYear);
 
 }  // namespace riapri

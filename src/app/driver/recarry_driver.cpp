@@ -1,6 +1,7 @@
 #include "app/driver/recarry_driver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,11 +13,13 @@
 #include "archive/safety_copy.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "run/stop_request.h"
+#include "stock/files_ahead.h"
 #include "stock/opening_recarry.h"
 #include "stock/totals_ahead.h"
 
@@ -80,6 +83,21 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
     return chosen;
 }
 
+using OpeningYearsAhead = stock::FilesAhead<db::FileReading>;
+
+// Company n's opening-year archive as a host path; empty when its drive is not mapped.
+std::filesystem::path openingArchiveFile(const RunContext& ctx, int n) {
+    return fs::resolve(layout::companyArchivePath(ctx.rootPath, n, ctx.years.opening()))
+        .value_or(std::filesystem::path());
+}
+
+std::vector<std::filesystem::path> openingArchiveFiles(const RunContext& ctx,
+                                                       const std::vector<archive::Company>& companies) {
+    std::vector<std::filesystem::path> files;
+    for (const archive::Company& company : companies) files.push_back(openingArchiveFile(ctx, company.number));
+    return files;
+}
+
 std::string changedText(int n, const RecarryResult& result) {
     const std::size_t changed = result.comparison.changes.size();
     if (changed == 0) {
@@ -90,7 +108,8 @@ std::string changedText(int n, const RecarryResult& result) {
 }
 
 report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
-                                      const std::function<void()>& over, stock::TotalsAhead& ahead) {
+                                      const std::function<void()>& over, stock::TotalsAhead& ahead,
+                                      OpeningYearsAhead& openingYears) {
     const int n = company.number;
     ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
     const CompanyAtWork atWork(ctx, n);
@@ -100,7 +119,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
     } else {
         try {
-            const RecarryResult result = recarryOpeningYear(ctx, n);
+            const RecarryResult result = recarryOpeningYear(ctx, n, openingYears.take(openingArchiveFile(ctx, n)));
             outcome.kind = result.written ? Kind::Recarried : Kind::Unchanged;
             outcome.changes = result.comparison.changes;
             outcome.before = result.comparison.before;
@@ -155,8 +174,13 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
         return endedWithErrors(ctx, texts, [] {});
     }
     if (stopRequested()) return stoppedOnRequest(ctx, texts);
-    // The closing years' movement totals are read beside the safety copy, which leaves them as they are.
+    // The closing years' movement totals, and what the re-carry reads of the opening years (one
+    // company ahead at most, for memory), are read beside the safety copy, which leaves them as
+    // they are.
     stock::TotalsAhead ahead(closingArchiveFiles(chosen));
+    OpeningYearsAhead openingYears(
+        openingArchiveFiles(ctx, chosen),
+        [year = ctx.years.opening()](const std::filesystem::path& file) { return readOpeningYear(file, year); }, 1);
 
     const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
     if (!safetyCopy) return safetyCopyFailed(ctx, "RIPORTO GIACENZE ANNULLATO: COPIA DI SALVATAGGIO NON RIUSCITA");
@@ -179,7 +203,7 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
     for (auto each = chosen.begin(); each != chosen.end(); ++each) {
         if (stopRequested()) return report.stop({each, chosen.end()});
         report::CompanyOutcome outcome = recarryCompany(
-            ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); }, ahead);
+            ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); }, ahead, openingYears);
         failed = failed || outcome.kind == Kind::Failed;
         report.add(std::move(outcome));
     }
