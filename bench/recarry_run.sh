@@ -150,6 +150,7 @@ for ((round = 1; round <= rounds; round++)); do
     time_recarry
     time_run
   fi
+  echo "round $round: run $(awk '{ print $NF }' <<<"$run_times") s, re-carry $(awk '{ print $NF }' <<<"$recarry_times") s"
 done
 
 printf '                       fastest   median (of %d rounds)\n' "$rounds"
