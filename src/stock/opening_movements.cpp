@@ -1,6 +1,8 @@
 #include "stock/opening_movements.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -8,6 +10,7 @@
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
+#include "stock/carried_stock.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
 #include "stock/stock_recomputation.h"
@@ -42,25 +45,23 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
 // company's one transaction, so the movements go through one table recordset (one prepared
 // insert) and the counter is stored once, at the end, with the value it would have reached
 // movement by movement.
-void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive, db::Recordset& closingStock,
-                           db::Recordset& counterRow) {
-    static constexpr std::string_view CarriedStock[] = {"Giacenza1", "Giacenza2"};
+void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive,
+                           const std::vector<stock::ClosingArticle>& closingStock, db::Recordset& counterRow) {
     const stock::OpeningMovementRow row(ctx.clock, ctx.years.opening());
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
     const db::Value first = counterRow.Field("Progr_Mov_Mag");
     db::Value number = first;
-    do {
+    for (const stock::ClosingArticle& article : closingStock) {
         ctx.ui.yield();
         for (int depot = 1; depot <= 2; ++depot) {
-            const db::Value stock = closingStock.Field(CarriedStock[depot - 1]);
-            if (stock.isNull() || stock.toDouble() == 0) continue;
-            row.write(movementTable, closingStock, depot, number, stock);
+            const std::optional<db::Value>& stock = article.stock[static_cast<std::size_t>(depot - 1)];
+            if (!stock) continue;
+            row.write(movementTable, article.carried, depot, number, *stock);
             number = stock::nextMovementNumber(number);
         }
-        closingStock.MoveNext();
-    } while (!closingStock.IsEOF());
+    }
     if (number == first) return;
     counterRow.SetField("Progr_Mov_Mag", number);
     counterRow.Update();
@@ -96,14 +97,16 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) 
         db::Recordset counterRow;
         counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
                         db::LockType::Optimistic, db::CommandType::Text);
-        db::Recordset closingStock;
-        closingStock.Open("select codart,Giacenza1,Giacenza2,CodIva,CostoStandard,CostoMedio,CostoUltimo from ANAG_ART",
-                          closingArchive, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-        if (!(closingStock.RecordCount() > 0)) {
+        // The closing list is read once, inside the closing year's transaction: no other user can
+        // change it until the opening's commit.
+        writing = true;
+        closingArchive.BeginTrans();
+        const std::vector<stock::ClosingArticle> closingStock = stock::closingArticles(closingArchive);
+        if (closingStock.empty()) {
+            closingArchive.RollbackTrans();
             ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
             // Nothing to carry, but the opening is complete all the same: without its mark the
             // next run would overwrite the year's work.
-            writing = true;
             openingArchive.BeginTrans();
             stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
             openingArchive.CommitTrans();
@@ -113,10 +116,7 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) 
         // The company's opening is one unit: its movements, the counter, the recomputed stock and
         // the mark of a completed opening become durable together at the last commit, or not at
         // all, so an interruption anywhere leaves the archive as the purge left it.
-        writing = true;
-        closingArchive.BeginTrans();
         openingArchive.BeginTrans();
-        closingStock.MoveFirst();
         ctx.ui.setPointer(Pointer::Busy);
         writeOpeningMovements(ctx, openingArchive, closingStock, counterRow);
         testStopPoint("opening-movements-written", company);
