@@ -54,4 +54,18 @@ void CompanyFolder::sync() const {
     if (::fsync(fd_.get()) != 0) fs::raiseErrno(errno);
 }
 
+void makeCompanyFolder(std::string_view rootPath, int n, std::string_view likeFolder) {
+    const auto host = fs::resolve(layout::companyFolder(rootPath, n));
+    const auto like = fs::resolve(likeFolder);
+    if (!host || !like) fs::raisePathNotFound();
+    struct stat info;
+    if (::stat(like->c_str(), &info) != 0) fs::raiseErrno(errno);
+    const std::filesystem::path companies = host->parent_path();
+    const fs::UniqueFd folder = fs::openOwnFolder(companies);
+    const std::string name = host->filename().string();
+    fs::makeOwnFolder(folder.get(), companies, name, S_IRWXU);
+    if (::fchmodat(folder.get(), name.c_str(), info.st_mode & 07777, 0) != 0) fs::raiseErrno(errno);
+    if (::fsync(folder.get()) != 0) fs::raiseErrno(errno);
+}
+
 }  // namespace riapri::archive

@@ -38,4 +38,8 @@ private:
     fs::UniqueFd fd_;
 };
 
+// Makes company n's folder, missing from the data folder, with the permissions of `likeFolder`
+// (the company's folder in a safety copy), and makes its name durable.
+void makeCompanyFolder(std::string_view rootPath, int n, std::string_view likeFolder);
+
 }  // namespace riapri::archive

@@ -7,6 +7,7 @@
 #include "app/console/console_run.h"
 #include "app/console/installation_place.h"
 #include "app/console/terminal_answer.h"
+#include "archive/company_folder.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
 #include "platform/clock.h"
@@ -51,6 +52,8 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
         return Failed;
     }
     const bool openingInCopy = fso.FolderExists(openingSource);
+    // A company whose folder is gone from the data folder gets it back, with the copy's years.
+    const bool companyMissing = !fso.FolderExists(layout::companyFolder(restore.place.root, n));
 
     const DateTime start = clock.now();
     const std::string safety = freeSafetyCopyName(restore.place.root, start);
@@ -70,6 +73,7 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     std::vector<std::string> setAside;
     try {
         out << "Copying the folders of company " << n << " from " << restore.copy << "...\n";
+        if (companyMissing) archive::makeCompanyFolder(restore.place.root, n, layout::companyFolderIn(copyData, n));
         archive::stageYearFolder(restore.place.root, n, restore.years.closing, closingSource);
         if (openingInCopy) archive::stageYearFolder(restore.place.root, n, restore.years.opening(), openingSource);
         testStopPoint("company-staged", n);

@@ -93,6 +93,24 @@ TEST_F(CompanyRestore, BringsBackTheCompanysYearsAndSetsThePresentOnesAside) {
         << restore.out;
 }
 
+// A company folder gone from the data folder comes back with the copy's years, with nothing to
+// set aside, and the next run finds the company opened.
+TEST_F(CompanyRestore, BringsBackACompanyWhoseFolderIsGone) {
+    prepare();
+    stdfs::remove_all(companyFolder(1));
+    const Finished restore = command("--restore " + copyName() + " --company 1 --yes");
+    ASSERT_EQ(restore.status, 0) << restore.out;
+    EXPECT_EQ(folderTree(companyFolder(1) / Closing), fromCopy[0]);
+    EXPECT_EQ(folderTree(companyFolder(1) / Opening), fromCopy[1]);
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(companyFolder(1)), stdfs::directory_iterator()), 2)
+        << "the closing and opening years, nothing else";
+    EXPECT_EQ(restore.out.find("summary: set aside "), std::string::npos) << restore.out;
+    EXPECT_EQ(folderTree(companyFolder(2)), company2);
+    const Finished run = command("--unattended");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(folderTree(companyFolder(1) / Opening), fromCopy[1]);
+}
+
 TEST_F(CompanyRestore, NeedsAConfirmationWithoutATerminal) {
     prepare();
     const Finished restore = command("--restore " + copyName() + " --company 1");
