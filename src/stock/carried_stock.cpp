@@ -52,22 +52,6 @@ std::optional<db::Value> carriedStock(const db::Recordset& article, int depot) {
     return stock;
 }
 
-std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear) {
-    db::Recordset movements;
-    movements.Open("select CodArt, DEP, Qta from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" +
-                       std::to_string(openingYear) + "# and (DEP='01' or DEP='02')",
-                   openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
-    std::vector<CarriedQuantity> carried;
-    for (; !movements.IsEOF(); movements.MoveNext()) {
-        const db::Value code = movements.Field("CodArt");
-        const db::Value quantity = movements.Field("Qta");
-        carried.push_back(carriedQuantity(code.isNull() ? std::string() : code.toText(),
-                                          movements.Field("DEP").toText() == "01" ? 1 : 2,
-                                          quantity.isNull() ? 0.0 : quantity.toDouble()));
-    }
-    return carried;
-}
-
 std::vector<ClosingArticle> closingArticles(db::Connection& closingArchive) {
     static constexpr std::string_view Columns[] = {"codart", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
     db::Recordset articles;

@@ -78,10 +78,6 @@ struct CarryComparison {
     CarriedTotals after;
 };
 
-// What the opening movements of `openingYear` carry now: those the opening writes, of type
-// RIAPERTURA dated 1 January of that year, in depots 01 and 02.
-std::vector<CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear);
-
 // What the closing stock as stored carries, by the opening's rule.
 std::vector<CarriedQuantity> carriedByClosingStock(db::Connection& closingArchive);
 std::vector<CarriedQuantity> carriedByClosingStock(const std::vector<ClosingArticle>& closingStock);

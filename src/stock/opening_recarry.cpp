@@ -325,6 +325,12 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
 
 }  // namespace
 
+std::vector<stock::CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear) {
+    std::vector<stock::CarriedQuantity> carried;
+    presentMovements(rowsOf(openingArchive, openingYearQueries(openingYear)[0], MovementColumns), carried);
+    return carried;
+}
+
 std::optional<db::FileReading> readOpeningYear(const std::filesystem::path& file, int openingYear) {
     return db::readAhead(file, openingYearQueries(openingYear));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/db/read_ahead.h"
 #include "stock/carried_stock.h"
@@ -9,6 +10,9 @@
 namespace riapri {
 
 class RunContext;
+namespace db {
+class Connection;
+}
 
 // What carrying a company's stock again did to its opening-year archive.
 struct RecarryResult {
@@ -27,6 +31,10 @@ struct RecarryResult {
 // in the closing year after the opening) is added to it with the closing year's columns; the
 // opening year's stock is recomputed from all its movements, and the re-carry's
 // mark added. Every other row stays as it is. Failures reach the caller, with nothing written.
+// What the opening movements of `openingYear` carry now: those the opening writes, of type
+// RIAPERTURA dated 1 January of that year, in depots 01 and 02; read as the re-carry reads them.
+std::vector<stock::CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear);
+
 // `readAhead` is what readOpeningYear made of the opening-year archive beforehand: it is used only
 // when the file is still as it was read then.
 RecarryResult recarryOpeningYear(RunContext& ctx, int company, std::optional<db::FileReading> readAhead = {});

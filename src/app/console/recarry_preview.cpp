@@ -12,6 +12,7 @@
 #include "platform/fs/file_system.h"
 #include "run/layout.h"
 #include "run/window_load.h"
+#include "stock/opening_recarry.h"
 
 namespace riapri {
 
@@ -44,7 +45,7 @@ void foresee(CompanyRecarryPreview& company, const InstallationPlace& place, con
     try {
         db::Connection closing = openArchive(place, company.number, years.closing);
         db::Connection opening = openArchive(place, company.number, years.opening());
-        company.comparison = stock::compareCarried(stock::carriedByOpeningMovements(opening, years.opening()),
+        company.comparison = stock::compareCarried(carriedByOpeningMovements(opening, years.opening()),
                                                    stock::carriedByRecomputedStock(closing));
         company.action = company.comparison.changes.empty() ? Action::Unchanged : Action::Recarry;
     } catch (const Error& failure) {
