@@ -16,12 +16,15 @@
 
 namespace riapri {
 
-std::string unreadableCompanyFolder(std::string_view rootPath, int n) {
-    const std::string folder = layout::companyFolder(rootPath, n);
-    const auto host = fs::resolve(folder);
-    const bool unreadable =
-        host && ::faccessat(AT_FDCWD, host->c_str(), R_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES;
-    return unreadable ? folder : std::string();
+std::string unreadableCompanyFolder(std::string_view rootPath, int n, int closingYear) {
+    for (const std::string& folder :
+         {layout::companyFolder(rootPath, n), layout::companyYearFolder(rootPath, n, closingYear)}) {
+        const auto host = fs::resolve(folder);
+        if (host && ::faccessat(AT_FDCWD, host->c_str(), R_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            return folder;
+        }
+    }
+    return {};
 }
 
 archive::Companies discoverCompanies(RunContext& ctx) {
@@ -31,7 +34,7 @@ archive::Companies discoverCompanies(RunContext& ctx) {
             const std::string archive = layout::companyArchivePath(ctx.rootPath, n, ctx.years.closing);
             if (!fs::fileExists(archive)) {
                 // That company is reported and left alone; the others are found as always.
-                const std::string folder = unreadableCompanyFolder(ctx.rootPath, n);
+                const std::string folder = unreadableCompanyFolder(ctx.rootPath, n, ctx.years.closing);
                 if (!folder.empty()) {
                     found.failures.push_back(
                         reportError(ctx, "CONTROLLO_AZIENDE",

@@ -14,8 +14,8 @@ class RunContext;
 // the others are found all the same.
 archive::Companies discoverCompanies(RunContext& ctx);
 
-// The company folder of company n when it exists but may not be read (which hides whether its
-// closing-year archive is there), as a Windows path; empty otherwise.
-std::string unreadableCompanyFolder(std::string_view rootPath, int n);
+// The company folder of company n, or else its closing-year folder, when it exists but may not be
+// read (which hides whether its closing-year archive is there), as a Windows path; empty otherwise.
+std::string unreadableCompanyFolder(std::string_view rootPath, int n, int closingYear);
 
 }  // namespace riapri

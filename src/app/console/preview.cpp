@@ -175,7 +175,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
         company.archive = archive;
         if (!fs::fileExists(archive)) {
             // A company folder that may not be read is reported by the run, and left alone.
-            const std::string unreadable = unreadableCompanyFolder(place.root, n);
+            const std::string unreadable = unreadableCompanyFolder(place.root, n, years.closing);
             if (unreadable.empty()) continue;
             unreadableFolder = unreadable;
             company.action = CompanyPreview::Action::Fail;

@@ -155,6 +155,29 @@ private:
     __user_cap_data_struct saved_[2]{};
 };
 
+// A closing-year folder that may not be read hides its archive as a company folder would: the
+// company is reported, not passed over in silence, and the others are found.
+TEST_F(RunOutcomes, AnUnreadableClosingYearFolderIsReported) {
+    install({1, 3, 7}, 10, 20);
+    ctx.rootPath = options.installationRoot;
+    ctx.workgroupPath = layout::workgroupFile(true, ctx.programFilesName);
+    stdfs::permissions(companyFolder(3) / Closing, stdfs::perms::none);
+    archive::Companies found;
+    {
+        const AsAnOperator operatorAccount;
+        found = discoverCompanies(ctx);
+    }
+    stdfs::permissions(companyFolder(3) / Closing, stdfs::perms::owner_all);
+
+    std::vector<int> numbers;
+    for (const archive::Company& company : found.list) numbers.push_back(company.number);
+    EXPECT_THAT(numbers, testing::ElementsAre(1, 7));
+    ASSERT_EQ(found.failures.size(), 1U);
+    const auto texts = messageTexts(ui);
+    ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
+    EXPECT_THAT(texts[0], HasSubstr("\\Azienda_3\\" + Closing + " cannot be read"));
+}
+
 // One company folder that may not be read: the discovery reports that company and finds the
 // others, and the check of opening-year folders leaves only it unchecked; the safety copy then
 // stops the run before any change, as the preview foresees.
