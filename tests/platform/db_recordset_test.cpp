@@ -208,6 +208,15 @@ TEST_F(DbRecordset, AnUpdateThatStoresWhatTheRowHoldsWritesNothing) {
         EXPECT_EQ(readBack(archive, "select count(*) from WRITTEN"), edit.written ? "1" : "0")
             << edit.article << " " << edit.column;
     }
+    // The comparison is with the row as stored at the update, not as read before the edit.
+    {
+        Recordset rs = openTable();
+        EXPECT_EQ(rs.Field("Giacenza1"), Value(5.0));
+        change("update ANAG_ART set Giacenza1 = 9 where CodArt = 'B2'");
+        rs.SetField("Giacenza1", Value(5.0));
+        rs.Update();
+        EXPECT_EQ(readBack(archive, "select Giacenza1 from ANAG_ART where CodArt='B2'"), "5.0");
+    }
     // Among several edits, one change writes the row with all of them.
     Recordset rs = openTable();
     change("delete from WRITTEN");

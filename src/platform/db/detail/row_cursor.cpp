@@ -157,6 +157,10 @@ void RowCursor::update() {
 }
 
 bool RowCursor::storesSame() const {
+    // Compared with the row as it is stored now, not as it was read before the edits: a write
+    // made since then (by this program, another connection to the file, or a trigger) counts.
+    load();
+    if (rowMissing_) return false;  // the update itself raises
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         if (edits_[i] && !sameCell(*edits_[i], cells_[i])) return false;
     }

@@ -53,7 +53,7 @@ private:
         if (!loaded_) load();
     }
     void storePending();
-    // Every edit is what the row already stores: an update would store the same bytes.
+    // Every edit is what the row stores now (read again): an update would store the same bytes.
     bool storesSame() const;
     void write();
 
