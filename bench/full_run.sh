@@ -34,29 +34,18 @@ rounds=1
 phases=0
 build=build
 work=""
+source bench/common.sh
+read_common_options "$@"
+set -- "${rest[@]}"
 while (($#)); do
   case "$1" in
-    --full) articles=20000; movements=200000 ;;
-    --companies) companies=$2; shift ;;
-    --articles) articles=$2; shift ;;
-    --movements) movements=$2; shift ;;
     --no-linearity) linearity=0 ;;
-    --rounds) rounds=$2; shift ;;
     --phases) phases=1 ;;
-    --build) build=$2; shift ;;
-    --work) work=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-
-riapri="$build/src/app/riapri"
-generator="$build/tools/make-installation"
-[ -x "$riapri" ] && [ -x "$generator" ] || { echo "build riapri and make-installation in $build first" >&2; exit 2; }
-# The build's default closing year (a build whose year follows the calendar has 0 there).
-closing=$(sed -n 's/.*BuiltClosingYear = \([0-9][0-9]*\);.*/\1/p' "$build/generated/riapri/years.h")
-[ -n "$closing" ] && [ "$closing" != 0 ] || { echo "$build has no fixed closing year: configure it with one" >&2; exit 2; }
-opening=$((closing + 1))
+find_build
 today="$opening-03-05"
 stamp="0503$opening"
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/console/installation_place.h"
+#include "app/console/preview_frame.h"
 #include "app/console/preview_text.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
@@ -20,16 +21,10 @@
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/settings.h"
-#include "run/window_load.h"
 
 namespace riapri {
 
 namespace {
-
-constexpr int WouldSucceed = 0;
-constexpr int WouldFail = 1;
-constexpr int CannotStart = 2;
-constexpr int WouldSucceedWithWarnings = 3;
 
 // The company's name as the run reads it, or the reason the run would stop on that company.
 std::string companyName(report::ArchiveReader& closing, int n, std::string& why) {
@@ -220,37 +215,26 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
 
 int runPreview(const RunOptions& options, bool json, const FiscalYears& years, const Clock& clock, std::ostream& out,
                std::ostream& err) {
-    // Nothing of the installation may change, not even a journal rolled back or a log mode switched.
-    db::openEveryDatabaseReadOnly();
-    InstallationPlace place;
-    try {
-        place = locateInstallation(options);
-    } catch (const Error& failure) {
-        err << cannotFindInstallation(failure) << "\n";
-        return CannotStart;
-    }
+    const std::optional<InstallationPlace> found = previewedInstallation(options, err);
+    if (!found) return PreviewCannotStart;
+    const InstallationPlace& place = *found;
     const std::vector<CompanyPreview> companies = previewCompanies(place, years);
 
-    int status = WouldSucceed;
+    int status = PreviewWouldSucceed;
     std::string note;
     for (const CompanyPreview& c : companies) {
-        if (c.action == CompanyPreview::Action::Fail) status = WouldFail;
-        if (status == WouldSucceed && !c.warnings.empty() && c.action == CompanyPreview::Action::Open) {
-            status = WouldSucceedWithWarnings;
+        if (c.action == CompanyPreview::Action::Fail) status = PreviewWouldFail;
+        if (status == PreviewWouldSucceed && !c.warnings.empty() && c.action == CompanyPreview::Action::Open) {
+            status = PreviewWouldSucceedWithWarnings;
         }
     }
     if (companies.empty()) {
         // A run would change nothing and end with errors; most often the year is the wrong one.
         note = "Nessuna azienda con l'archivio " + std::to_string(years.closing) + " (" +
                noClosingArchive(place.root, years.closing) + ").";
-        status = WouldFail;
+        status = PreviewWouldFail;
     }
-    if (!withinOpeningYear(clock.now(), years)) {
-        if (!note.empty()) note += "\n";
-        note += "Oggi la riapertura non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
-                std::to_string(years.opening()) + ".";
-        status = CannotStart;
-    }
+    noteOutsideOpeningYear(clock, years, "la riapertura", note, status);
     if (json) {
         printJson(place, years, companies, note, status, out);
     } else {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/console/installation_place.h"
+#include "app/console/preview_frame.h"
 #include "app/console/preview_text.h"
 #include "archive/opening_state.h"
 #include "platform/clock.h"
@@ -11,16 +12,11 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "run/layout.h"
-#include "run/window_load.h"
 #include "stock/opening_recarry.h"
 
 namespace riapri {
 
 namespace {
-
-constexpr int WouldSucceed = 0;
-constexpr int WouldFail = 1;
-constexpr int CannotStart = 2;
 
 using Action = CompanyRecarryPreview::Action;
 
@@ -153,34 +149,24 @@ std::vector<CompanyRecarryPreview> previewRecarry(const InstallationPlace& place
 
 int runRecarryPreview(const RunOptions& options, const std::vector<int>& companies, bool json, const FiscalYears& years,
                       const Clock& clock, std::ostream& out, std::ostream& err) {
-    // Nothing of the installation may change, not even a journal rolled back or a log mode switched.
-    db::openEveryDatabaseReadOnly();
-    InstallationPlace place;
-    try {
-        place = locateInstallation(options);
-    } catch (const Error& failure) {
-        err << cannotFindInstallation(failure) << "\n";
-        return CannotStart;
-    }
+    const std::optional<InstallationPlace> found = previewedInstallation(options, err);
+    if (!found) return PreviewCannotStart;
+    const InstallationPlace& place = *found;
     const std::vector<CompanyRecarryPreview> previews = previewRecarry(place, years, companies);
 
-    int status = WouldSucceed;
+    int status = PreviewWouldSucceed;
     std::string note;
     for (const CompanyRecarryPreview& c : previews) {
-        if (c.action == Action::Fail || (c.action == Action::NotOpened && !companies.empty())) status = WouldFail;
+        if (c.action == Action::Fail || (c.action == Action::NotOpened && !companies.empty()))
+            status = PreviewWouldFail;
     }
     if (std::none_of(previews.begin(), previews.end(), [](const CompanyRecarryPreview& c) {
             return c.action == Action::Recarry || c.action == Action::Unchanged;
         })) {
         note = "Nessuna azienda aperta da riportare di nuovo.";
-        status = WouldFail;
+        status = PreviewWouldFail;
     }
-    if (!withinOpeningYear(clock.now(), years)) {
-        if (!note.empty()) note += "\n";
-        note += "Oggi il nuovo riporto non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
-                std::to_string(years.opening()) + ".";
-        status = CannotStart;
-    }
+    noteOutsideOpeningYear(clock, years, "il nuovo riporto", note, status);
     if (json) {
         printJson(place, years, previews, note, status, out);
     } else {
