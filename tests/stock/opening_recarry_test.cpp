@@ -22,7 +22,8 @@ class OpeningRecarry : public test::StockTest {
 protected:
     // An opened year: the closing stock of depots 1 and 2 carried by opening movements, one
     // movement of the year's own, and a new closing-year load that the re-carry must bring over.
-    void SetUp() override {
+    void openYear() {
+        copyGeneratedDrive();
         prepareOpeningArchive(5000);
         test::execute(openingArchive(),
                       "ATTACH DATABASE '" + closingArchive().string() +
@@ -75,7 +76,7 @@ TEST_F(OpeningRecarry, WhatWasReadAheadIsUsedOnlyWhileTheFileIsUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        openYear();
         std::optional<db::FileReading> readAhead = readOpeningYear(openingArchive(), test::TestYears.opening());
         ASSERT_TRUE(readAhead.has_value());
         if (*c.change) test::execute(openingArchive(), c.change);
