@@ -38,6 +38,24 @@ std::string journalText(const Renames& renames) {
     return text;
 }
 
+bool yearName(const std::string& name) {
+    return !name.empty() && name.size() <= 6 && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether a journal's line is one a swap writes: a year to a set-aside name of its own, or a
+// staged year to the year. Any other (a journal not of this program's making) is passed over, so
+// that no rename leaves the company folder or takes a name the swap never gives.
+bool swapRename(const std::string& from, const std::string& to) {
+    if (yearName(from)) {
+        for (const std::string_view word : {layout::ReplacedYearWord, layout::UndoneYearWord}) {
+            const std::string prefix = std::string(word) + "_" + from + "_";
+            if (to.starts_with(prefix) && to.find('/') == std::string::npos) return true;
+        }
+        return false;
+    }
+    return yearName(to) && from == stagedYearName(std::stoi(to));
+}
+
 // The journal read only from a regular file, never through a link nor waiting on a FIFO; nothing
 // when there is none. Names never hold '/', which separates them.
 std::optional<Renames> readJournal(const CompanyFolder& company) {
@@ -58,7 +76,9 @@ std::optional<Renames> readJournal(const CompanyFolder& company) {
     for (std::string line; std::getline(lines, line);) {
         const std::size_t slash = line.find('/');
         if (slash == std::string::npos) continue;
-        renames.emplace_back(line.substr(0, slash), line.substr(slash + 1));
+        std::string from = line.substr(0, slash);
+        std::string to = line.substr(slash + 1);
+        if (swapRename(from, to)) renames.emplace_back(std::move(from), std::move(to));
     }
     return renames;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,6 +185,27 @@ TEST_F(CompanyRestore, ARunFinishesAKilledRestoreFirst) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("summary: companies opened 0, passed over 2, failed 0"), std::string::npos) << run.out;
     expectRestored();
+}
+
+// A journal the program did not write (renames out of the company folder, or onto names no swap
+// gives) moves nothing: the next start passes its lines over and clears it.
+TEST_F(CompanyRestore, AJournalNotOfItsMakingMovesNothing) {
+    prepare();
+    const stdfs::path journal = companyFolder(1) / ".riapri-ripristino.giornale";
+    {
+        std::ofstream planted(journal);
+        planted << Closing << "/../../Fuori\n"
+                << Opening << "/Altro_" << Opening << "\n"
+                << ".riapri-copy-ripristino_" << Closing << "/" << Opening << "\n"
+                << "esercizi/" << Closing << "\n";
+    }
+    const Finished run = command("--unattended");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(folderTree(companyFolder(1) / Closing), current[0]);
+    EXPECT_EQ(folderTree(companyFolder(1) / Opening), current[1]);
+    EXPECT_FALSE(stdfs::exists(made.dataFolder / "Fuori"));
+    EXPECT_FALSE(stdfs::exists(companyFolder(1) / ("Altro_" + Opening)));
+    EXPECT_FALSE(stdfs::exists(journal));
 }
 
 }  // namespace
