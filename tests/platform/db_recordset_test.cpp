@@ -208,14 +208,17 @@ TEST_F(DbRecordset, AnUpdateThatStoresWhatTheRowHoldsWritesNothing) {
         EXPECT_EQ(readBack(archive, "select count(*) from WRITTEN"), edit.written ? "1" : "0")
             << edit.article << " " << edit.column;
     }
-    // The comparison is with the row as stored at the update, not as read before the edit.
-    {
+    // The comparison is with the row as stored at the update, not as read before the edit:
+    // outside a transaction, and inside one where this program wrote it since.
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction) connection.BeginTrans();
         Recordset rs = openTable();
         EXPECT_EQ(rs.Field("Giacenza1"), Value(5.0));
         change("update ANAG_ART set Giacenza1 = 9 where CodArt = 'B2'");
         rs.SetField("Giacenza1", Value(5.0));
         rs.Update();
-        EXPECT_EQ(readBack(archive, "select Giacenza1 from ANAG_ART where CodArt='B2'"), "5.0");
+        if (inTransaction) connection.CommitTrans();
+        EXPECT_EQ(readBack(archive, "select Giacenza1 from ANAG_ART where CodArt='B2'"), "5.0") << inTransaction;
     }
     // Among several edits, one change writes the row with all of them.
     Recordset rs = openTable();

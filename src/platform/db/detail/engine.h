@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ public:
     // file; engine failures come through as sqlite::Exception.
     void execWaiting(const char* sql, Patience patience);
 
+    // The open SQLite transaction's number (Transactions::current), 0 outside one.
+    std::uint64_t transaction() const { return transactions_.current(); }
     void begin(Session& session) { transactions_.begin(session); }
     void commit(Session& session) { transactions_.commit(session); }
     void rollback(Session& session) { transactions_.rollback(session); }

@@ -80,6 +80,8 @@ void RowCursor::load() const {
         query->bind(1, rowid_);
         rowMissing_ = !query->step();
         loaded_ = true;
+        readInTransaction_ = e.transaction();
+        changesWhenRead_ = e.database().totalChanges();
         cells_.clear();
         if (rowMissing_) return;
         cells_.reserve(columns_->size());
@@ -158,8 +160,14 @@ void RowCursor::update() {
 
 bool RowCursor::storesSame() const {
     // Compared with the row as it is stored now, not as it was read before the edits: a write
-    // made since then (by this program, another connection to the file, or a trigger) counts.
-    load();
+    // made since then (by this program, another connection to the file, or a trigger) counts. Read
+    // inside the transaction still open, with no change through the file's handle since, no other
+    // user could have written it: it is not read again.
+    Engine& e = engine();
+    if (readInTransaction_ == 0 || readInTransaction_ != e.transaction() ||
+        changesWhenRead_ != e.database().totalChanges()) {
+        load();
+    }
     if (rowMissing_) return false;  // the update itself raises
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         if (edits_[i] && !sameCell(*edits_[i], cells_[i])) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ private:
         if (!loaded_) load();
     }
     void storePending();
-    // Every edit is what the row stores now (read again): an update would store the same bytes.
+    // Every edit is what the row stores now (read again unless it cannot have changed since it was
+    // read): an update would store the same bytes.
     bool storesSame() const;
     void write();
 
@@ -74,6 +76,10 @@ private:
     mutable bool loaded_ = false;
     mutable bool rowMissing_ = false;
     mutable std::vector<Cell> cells_;
+    // Where the row was read: inside which transaction, and after how many changes of the file's
+    // handle. The same transaction and no change since: the row cannot have changed.
+    mutable std::uint64_t readInTransaction_ = 0;
+    mutable long long changesWhenRead_ = 0;
 
     RowWriter::Edits edits_;
     bool editing_ = false;

@@ -13,6 +13,7 @@ void Transactions::begin(Session& session) {
     if (!open_) {
         engine_.guard([&] { engine_.database().exec("BEGIN"); });
         open_ = true;
+        ++opened_;
     }
     participants_.push_back(&session);
     session.transaction = TransactionState::Active;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 namespace riapri::db::detail {
@@ -18,6 +20,8 @@ public:
     Transactions& operator=(const Transactions&) = delete;
 
     bool open() const { return open_; }
+    // Which SQLite transaction is open: a number of its own for each, 0 when none is.
+    std::uint64_t current() const { return open_ ? opened_ : 0; }
     void begin(Session& session);
     void commit(Session& session);
     void rollback(Session& session);
@@ -36,6 +40,7 @@ private:
     Engine& engine_;
     std::vector<Session*> participants_;
     bool open_ = false;
+    std::uint64_t opened_ = 0;
 };
 
 }  // namespace riapri::db::detail
