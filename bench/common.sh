@@ -1,5 +1,13 @@
 # Shared by the benchmark scripts (sourced, not run): the options they all take and the build they use.
 
+# The defaults: 10 companies x 2,000 articles x 20,000 movements, one round, the build in build/.
+companies=10
+articles=2000
+movements=20000
+rounds=1
+build=build
+work=""
+
 # Reads --full, --companies N, --articles N, --movements N, --rounds N, --build DIR and --work DIR
 # into the variables of those names (--full: 20,000 articles and 200,000 movements); every other
 # argument is left, in order, in the array `rest`.

@@ -26,14 +26,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-companies=10
-articles=2000
-movements=20000
 linearity=1
-rounds=1
 phases=0
-build=build
-work=""
 source bench/common.sh
 read_common_options "$@"
 set -- "${rest[@]}"

@@ -21,13 +21,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-companies=10
-articles=2000
-movements=20000
-rounds=1
 pause=5
-build=build
-work=""
 source bench/common.sh
 read_common_options "$@"
 set -- "${rest[@]}"
