@@ -24,6 +24,15 @@ RunContext::RunContext(Operator& window, const Clock& runClock, FiscalYears runY
       years(runYears),
       logged_(window, [this](const std::string& text) { logMessage(text); }) {}
 
+RunContext::RunContext(const RunContext& run, Operator& elsewhere)
+    : RunContext(elsewhere, run.clock, run.years) {
+    options = run.options;
+    options.log = false;
+    rootPath = run.rootPath;
+    workgroupPath = run.workgroupPath;
+    programFilesName = run.programFilesName;
+}
+
 void RunContext::setProgressText(const std::string& text) {
     ui.showProgressText(text);
     // Only the copies in the event list and the log are lowered; the label keeps the capitals.

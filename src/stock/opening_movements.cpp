@@ -83,7 +83,8 @@ void abandonOpeningMovements(db::Connection& closingArchive, db::Connection& ope
 
 }  // namespace
 
-std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) {
+std::optional<std::string> createOpeningMovements(RunContext& ctx, int company,
+                                                  const std::function<void()>& reachTurn) {
     db::Connection closingArchive;
     db::Connection openingArchive;
     bool writing = false;
@@ -109,6 +110,7 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) 
             // next run would overwrite the year's work.
             openingArchive.BeginTrans();
             stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
+            reachTurn();
             openingArchive.CommitTrans();
             return std::nullopt;
         }
@@ -123,6 +125,7 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company) 
         recomputeStock(ctx, openingArchive);
         stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
         testStopPoint("opening-before-commit", company);
+        reachTurn();
         closingArchive.CommitTrans();
         openingArchive.CommitTrans();
         writing = false;

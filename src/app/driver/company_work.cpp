@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/db/connection.h"
+#include "platform/db/held_transaction.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
@@ -22,18 +23,16 @@ namespace {
 constexpr const char* OpeningWork = "Riapertura nuovo esercizio";
 
 // The company's name, told to the operator as soon as it is read, and its closing-year stock
-// recomputed inside a transaction. Failures reach the caller, with whatever name was read. The
-// movement totals made ahead, if any, count only where the archive has not changed since.
+// recomputed inside a transaction (`held`'s, when given). Failures reach the caller, with whatever
+// name was read. The movement totals made ahead, if any, count only where the archive has not
+// changed since.
 void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name,
-                          stock::TotalsAhead* ahead = nullptr) {
+                          std::optional<stock::MovementTotals::Ahead>& madeAhead, db::HeldTransaction* held) {
     const int n = company.number;
-    // Taken before the archive is opened: the thread that made them has let go of the file.
-    std::optional<stock::MovementTotals::Ahead> madeAhead;
-    if (ahead) {
-        if (const auto file = fs::resolve(company.closingArchive)) madeAhead = ahead->take(*file);
-    }
+    const std::string connection = layout::archiveConnectionString(company.closingArchive, ctx.workgroupPath);
+    if (held) held->begin(connection);
     db::Connection archive;
-    archive.Open(layout::archiveConnectionString(company.closingArchive, ctx.workgroupPath));
+    archive.Open(connection);
 
     db::Recordset row;
     row.Open("select * from AZIENDE where ID_Azienda='" + layout::companyFolderName(n) + "'", archive,
@@ -58,17 +57,23 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
 }  // namespace
 
 std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name,
-                                                 stock::TotalsAhead* ahead) {
+                                                 std::optional<stock::MovementTotals::Ahead> madeAhead,
+                                                 db::HeldTransaction* held) {
     try {
         concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
                        lookedFor("workgroup file", ctx.workgroupPath) +
                        driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
-                   [&] { recomputeClosingYear(ctx, company, name, ahead); });
+                   [&] { recomputeClosingYear(ctx, company, name, madeAhead, held); });
         testStopPoint("closing-recomputed", company.number);
         return std::nullopt;
     } catch (const std::exception& failure) {
         return reportError(ctx, "cmd_Click", failure);
     }
+}
+
+std::optional<stock::MovementTotals::Ahead> takenAhead(stock::TotalsAhead& ahead, const archive::Company& company) {
+    if (const auto file = fs::resolve(company.closingArchive)) return ahead.take(*file);
+    return std::nullopt;
 }
 
 std::vector<std::filesystem::path> closingArchiveFiles(const std::vector<archive::Company>& companies) {
@@ -101,26 +106,45 @@ void markFailed(report::CompanyOutcome& outcome, std::string step, const std::st
 }
 
 report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company, const std::function<void()>& over,
-                                   stock::TotalsAhead* ahead) {
+                                   std::optional<stock::MovementTotals::Ahead> madeAhead,
+                                   const std::function<void()>& awaitTurn) {
     const int n = company.number;
     ctx.ui.notify({RunEvent::Kind::CompanyStarted, n});
     const CompanyAtWork atWork(ctx, n);
     report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::Opened};
     std::string name;
-    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name, ahead)) {
+    // The closing year's recomputation lasts only once the company's turn has come; released
+    // before, it is rolled back.
+    db::HeldTransaction closingYear;
+    if (const std::optional<std::string> failure =
+            recomputeClosingStock(ctx, company, name, std::move(madeAhead), &closingYear)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
         over();
         tellCompanyOver(ctx, OpeningWork, name, n, false);
         return outcome;
     }
+    bool turnReached = false;
+    const auto reachTurn = [&] {
+        if (turnReached) return;
+        awaitTurn();
+        turnReached = true;
+        closingYear.commit();
+    };
 
     // Opening movements written over an archive that was not emptied would double every stock.
     const std::optional<std::string> purgeFailure = purgeOpeningArchive(ctx, n);
     testStopPoint("purged", n);
     if (purgeFailure) {
         markFailed(outcome, "INIZIALIZZAZIONE_FILE", *purgeFailure);
-    } else if (const std::optional<std::string> failure = createOpeningMovements(ctx, n)) {
+    } else if (const std::optional<std::string> failure = createOpeningMovements(ctx, n, reachTurn)) {
         markFailed(outcome, "CREAZIONE_MOVIMENTI_MAGAZZINO", *failure);
+    }
+    // Where the opening failed, the closing year's recomputation still stands, as it would had it
+    // been committed at once.
+    try {
+        reachTurn();
+    } catch (const std::exception& failure) {
+        markFailed(outcome, closingRecomputationStep(ctx.years), reportError(ctx, "cmd_Click", failure));
     }
     over();
     tellCompanyOver(ctx, OpeningWork, name, n, outcome.kind == report::CompanyOutcome::Kind::Opened);

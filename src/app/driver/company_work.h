@@ -8,10 +8,14 @@
 
 #include "archive/company.h"
 #include "report/run_record.h"
+#include "stock/movement_totals.h"
 
 namespace riapri {
 
 class RunContext;
+namespace db {
+class HeldTransaction;
+}
 namespace stock {
 class TotalsAhead;
 }
@@ -19,16 +23,26 @@ class TotalsAhead;
 // The work of a run on one company to open: its closing-year stock recomputed, its opening-year
 // archive purged, its opening movements written. Each step goes on only where the one before
 // succeeded. `over` is called once the company's work is over, before the message that names it.
-// `ahead`, when given, may hold the closing year's movement totals made beforehand.
+// `madeAhead` may hold the closing year's movement totals made beforehand. `awaitTurn` is called
+// before the company's first durable change other than the purge of its opening-year copy: the
+// closing year's recomputation is held until then. It may throw TurnWithdrawn (run/turn.h), and the
+// company's work is then rolled back, save for that purge.
 report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company, const std::function<void()>& over,
-                                   stock::TotalsAhead* ahead = nullptr);
+                                   std::optional<stock::MovementTotals::Ahead> madeAhead,
+                                   const std::function<void()>& awaitTurn);
 
 // The company's name, told to the operator as soon as it is read (into `name`), and its
 // closing-year stock recomputed from its movements in one transaction, as a run does. The text of
-// a failure, reported to the operator, or nothing. `ahead`, when given, may hold the closing
-// year's movement totals made beforehand.
+// a failure, reported to the operator, or nothing. `madeAhead` may hold the closing year's movement
+// totals made beforehand. With `held`, the transaction is one `held` begins and keeps from becoming
+// durable until it commits.
 std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name,
-                                                 stock::TotalsAhead* ahead = nullptr);
+                                                 std::optional<stock::MovementTotals::Ahead> madeAhead,
+                                                 db::HeldTransaction* held = nullptr);
+
+// The closing year's movement totals of `company` made ahead, if `ahead` made them. Taken before
+// the archive is opened: the thread that made them has let go of the file.
+std::optional<stock::MovementTotals::Ahead> takenAhead(stock::TotalsAhead& ahead, const archive::Company& company);
 
 // The closing-year archives of the companies to treat, in their order, as host paths: those whose
 // movement totals may be made ahead (stock/totals_ahead.h).

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/driver/company_openings.h"
 #include "app/driver/company_work.h"
 #include "app/driver/run_ending.h"
 #include "app/driver/run_start.h"
@@ -63,16 +64,19 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
     const archive::Companies copied = createOpeningYearArchives(ctx, judged.list);
     append(record.otherErrors, copied.failures);
     bool failed = !record.otherErrors.empty();
-    int treated = 0;
-    const int toTreat = copied.count(CompanyState::ToOpen);
-    ctx.ui.showCompanies(treated, toTreat);
+    std::vector<archive::Company> toOpen;
+    for (const archive::Company& company : copied.list) {
+        if (company.state == CompanyState::ToOpen) toOpen.push_back(company);
+    }
+    ctx.ui.showCompanies(0, static_cast<int>(toOpen.size()));
+    CompanyOpenings openings(ctx, std::move(toOpen), ahead);
     for (auto company = copied.list.begin(); company != copied.list.end(); ++company) {
-        if (stopRequested()) return report.stop({company, copied.list.end()});
+        if (stopRequested()) {
+            openings.withdraw();
+            return report.stop({company, copied.list.end()});
+        }
         report::CompanyOutcome outcome =
-            company->state == CompanyState::ToOpen
-                ? openCompany(
-                      ctx, *company, [&] { ctx.ui.showCompanies(++treated, toTreat); }, &ahead)
-                : untreatedCompany(*company, ctx.years);
+            company->state == CompanyState::ToOpen ? openings.next() : untreatedCompany(*company, ctx.years);
         failed = failed || outcome.kind == report::CompanyOutcome::Kind::Failed;
         report.add(std::move(outcome));
     }
