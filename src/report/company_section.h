@@ -1,7 +1,11 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/run_record.h"
@@ -20,18 +24,32 @@ struct CompanySection {
 // backslash). Never raises: a section that cannot be read says so in its place.
 CompanySection readCompanySection(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome);
 
-// The sections of a run's companies, each read on a thread of its own as soon as the run is done
-// with the company, so that the reading goes on beside the run's work on the next ones.
+// The sections of a run's companies, read one after another on a thread of their own as soon as
+// the run is done with each company, so that the reading goes on beside the run's work on the
+// next ones without taking more than one core or one section's memory.
 class ReportSections {
 public:
-    // Starts reading the section of a company whose archives the run will not touch again: every
-    // write to them must be in the files already.
+    ReportSections() = default;
+    // Sections not yet read are not read.
+    ~ReportSections();
+    ReportSections(const ReportSections&) = delete;
+    ReportSections& operator=(const ReportSections&) = delete;
+
+    // Queues the reading of the section of a company whose archives the run will not touch again:
+    // every write to them must be in the files already.
     void add(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome);
     // The sections in the order they were added, once all are read; the list is then empty.
     std::vector<CompanySection> take();
 
 private:
+    void readQueued();
+
     std::vector<std::future<CompanySection>> sections_;
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::packaged_task<CompanySection()>> queue_;
+    bool ending_ = false;
+    std::thread reader_;
 };
 
 }  // namespace riapri::report

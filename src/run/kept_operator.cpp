@@ -14,28 +14,36 @@ constexpr std::chrono::milliseconds WaitingAtMost{20};
 
 }  // namespace
 
-void KeptOperator::keep(Told told) {
+void KeptOperator::keep(Told told, std::string_view text, std::string_view title, const RunEvent* event) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (discarded_) return;
-        kept_.push_back(std::move(told));
+        told.textStart = static_cast<std::uint32_t>(kept_.texts.size());
+        told.textSize = static_cast<std::uint32_t>(text.size());
+        kept_.texts.append(text).append(title);
+        if (told.call == Call::MessageBox) told.done = title.size();
+        if (event) {
+            told.done = kept_.events.size();
+            kept_.events.push_back(*event);
+        }
+        kept_.calls.push_back(told);
     }
     told_.notify_one();
 }
 
 MsgAnswer KeptOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
-    keep({.call = Call::MessageBox, .text = text, .title = title, .style = static_cast<int>(style)});
+    keep({.call = Call::MessageBox, .number = static_cast<int>(style)}, text, title);
     return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
-void KeptOperator::showProgressText(const std::string& text) { keep({.call = Call::ProgressText, .text = text}); }
+void KeptOperator::showProgressText(const std::string& text) { keep({.call = Call::ProgressText}, text); }
 
-void KeptOperator::appendEvent(const std::string& entry) { keep({.call = Call::Event, .text = entry}); }
+void KeptOperator::appendEvent(const std::string& entry) { keep({.call = Call::Event}, entry); }
 
-void KeptOperator::holdProgress(bool held) { keep({.call = Call::HoldProgress, .style = held ? 1 : 0}); }
+void KeptOperator::holdProgress(bool held) { keep({.call = Call::HoldProgress, .number = held ? 1 : 0}); }
 
 void KeptOperator::showProgress(ProgressUnit unit, std::uint64_t done, std::uint64_t total) {
-    keep({.call = Call::Progress, .style = static_cast<int>(unit), .done = done, .total = total});
+    keep({.call = Call::Progress, .number = static_cast<int>(unit), .done = done, .total = total});
 }
 
 void KeptOperator::showCompanies(int treated, int toTreat) {
@@ -44,11 +52,9 @@ void KeptOperator::showCompanies(int treated, int toTreat) {
           .total = static_cast<std::uint64_t>(toTreat)});
 }
 
-void KeptOperator::notify(const RunEvent& event) {
-    keep({.call = Call::Notify, .event = event});
-}
+void KeptOperator::notify(const RunEvent& event) { keep({.call = Call::Notify}, {}, {}, &event); }
 
-void KeptOperator::setPointer(Pointer pointer) { keep({.call = Call::Pointer, .style = static_cast<int>(pointer)}); }
+void KeptOperator::setPointer(Pointer pointer) { keep({.call = Call::Pointer, .number = static_cast<int>(pointer)}); }
 
 void KeptOperator::requestClose() { keep({.call = Call::RequestClose}); }
 
@@ -65,54 +71,55 @@ void KeptOperator::close() {
 void KeptOperator::discard() {
     const std::lock_guard<std::mutex> lock(mutex_);
     discarded_ = true;
-    kept_.clear();
+    kept_ = {};
 }
 
 void KeptOperator::passOn(RunContext& run) {
-    std::vector<Told> batch;
     for (;;) {
+        Kept batch;
         bool over = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            told_.wait_for(lock, WaitingAtMost, [this] { return !kept_.empty() || closed_; });
-            batch.swap(kept_);
-            over = closed_ && batch.empty();
+            told_.wait_for(lock, WaitingAtMost, [this] { return !kept_.calls.empty() || closed_; });
+            std::swap(batch, kept_);
+            over = closed_ && batch.calls.empty();
         }
         if (over) return;
-        for (const Told& told : batch) tell(run, told);
-        batch.clear();
+        for (const Told& told : batch.calls) tell(run, batch, told);
         run.ui.yield();
     }
 }
 
 // What the call does when the run's own thread makes it: RunContext::setProgressText is
 // showProgressText then appendEvent, and addEvent writes the entry to the log as it would.
-void KeptOperator::tell(RunContext& run, const Told& told) {
+void KeptOperator::tell(RunContext& run, const Kept& kept, const Told& told) {
+    const std::string text = kept.texts.substr(told.textStart, told.textSize);
     switch (told.call) {
         case Call::MessageBox:
-            run.ui.messageBox(told.text, static_cast<MsgStyle>(told.style), told.title);
+            run.ui.messageBox(text, static_cast<MsgStyle>(told.number),
+                             kept.texts.substr(told.textStart + told.textSize, told.done));
             break;
         case Call::ProgressText:
-            run.ui.showProgressText(told.text);
+            run.ui.showProgressText(text);
             break;
         case Call::Event:
-            run.addEvent(told.text);
+            run.addEvent(text);
             break;
         case Call::HoldProgress:
-            run.ui.holdProgress(told.style != 0);
-            run.log.hold(told.style != 0);
+            run.ui.holdProgress(told.number != 0);
+            run.log.hold(told.number != 0);
             break;
         case Call::Progress:
-            run.ui.showProgress(static_cast<ProgressUnit>(told.style), told.done, told.total);
+            run.ui.showProgress(static_cast<ProgressUnit>(told.number), told.done, told.total);
             break;
         case Call::Companies:
             run.ui.showCompanies(static_cast<int>(told.done), static_cast<int>(told.total));
             break;
         case Call::Notify:
-            run.ui.notify(told.event);
+            run.ui.notify(kept.events.at(told.done));
             break;
         case Call::Pointer:
-            run.ui.setPointer(static_cast<Pointer>(told.style));
+            run.ui.setPointer(static_cast<Pointer>(told.number));
             break;
         case Call::RequestClose:
             run.ui.requestClose();

@@ -2,8 +2,10 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/operator.h"
@@ -51,23 +53,29 @@ private:
         RequestClose,
         EndApplication,
     };
-    // One call, with what it carried; fields a call does not use stay as they are.
+    // One call, with what it carried: its texts lie in `texts` (the title right after the text),
+    // a notified event in `events`. Kept small, as a company's work may tell a hundred thousand
+    // things before its turn comes.
     struct Told {
         Call call;
-        std::string text = {};
-        std::string title = {};
-        int style = 0;
-        std::uint64_t done = 0;
+        int number = 0;  // the message box's style, the progress unit, held or not, the pointer
+        std::uint32_t textStart = 0;
+        std::uint32_t textSize = 0;
+        std::uint64_t done = 0;   // or the title's size, or the event's place in `events`
         std::uint64_t total = 0;
-        RunEvent event{RunEvent::Kind::RunStarted};
+    };
+    struct Kept {
+        std::deque<Told> calls;
+        std::string texts;
+        std::vector<RunEvent> events;
     };
 
-    void keep(Told told);
-    static void tell(RunContext& run, const Told& told);
+    void keep(Told told, std::string_view text = {}, std::string_view title = {}, const RunEvent* event = nullptr);
+    static void tell(RunContext& run, const Kept& kept, const Told& told);
 
     std::mutex mutex_;
     std::condition_variable told_;
-    std::vector<Told> kept_;
+    Kept kept_;
     bool closed_ = false;
     bool discarded_ = false;
 };
