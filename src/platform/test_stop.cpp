@@ -8,6 +8,7 @@ void testStopPoint(std::string_view, int) {}
 
 #else
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -39,7 +40,7 @@ void testStopPoint(std::string_view point, int company) {
     if (!wanted) return;
     const std::string here(point);
     if (wanted != here && wanted != here + "@" + std::to_string(company)) return;
-    static int passed = 0;
+    static std::atomic<int> passed = 0;
     if (passed++ < passesBefore()) return;
     std::raise(chosenSignal());
 }

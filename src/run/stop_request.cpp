@@ -28,4 +28,6 @@ void installStopSignals() {
 
 bool stopRequested() { return stopSignal != 0; }
 
+void forgetStopRequest() { stopSignal = 0; }
+
 }  // namespace riapri

@@ -12,4 +12,7 @@ void installStopSignals();
 // True once SIGTERM, SIGINT or SIGHUP has arrived.
 bool stopRequested();
 
+// Forgets a stop asked for, so that the process may run another operation (its tests do).
+void forgetStopRequest();
+
 }  // namespace riapri

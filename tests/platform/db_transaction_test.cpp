@@ -2,6 +2,7 @@
 
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
+#include "platform/db/held_transaction.h"
 #include "platform/db/recordset.h"
 #include "platform/error_codes.h"
 
@@ -71,6 +72,56 @@ TEST_F(DbTransaction, ARollbackOfOneWriterDiscardsBothAndDoomsTheOther) {
         EXPECT_EQ(counter(), "3");
         execute(second, "update CONTATORI set Progr_Mov_Mag = 57");
     }
+}
+
+// Work held back until its turn: what the other participants commit stays undurable until the
+// held transaction commits, and goes when it is released without a commit, whichever participant
+// came first and whether the others only read or also wrote.
+TEST_F(DbTransaction, AHeldTransactionDecidesWhetherTheOthersCommittedWorkLasts) {
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "released");
+        {
+            HeldTransaction held;
+            held.begin(connectionString(archive));
+            Connection writer = open(archive);
+            writer.BeginTrans();
+            execute(writer, "delete * from MOV_MAG");
+            writer.CommitTrans();
+            Connection reader = open(archive);
+            reader.BeginTrans();
+            Recordset counted;
+            counted.Open("select count(*) from MOV_MAG", reader, CursorType::ForwardOnly, LockType::ReadOnly,
+                         CommandType::Text);
+            counted.Close();
+            // A reader leaving last would commit what others left: the held transaction is still there.
+            reader.RollbackTrans();
+            EXPECT_TRUE(held.holding());
+            EXPECT_EQ(movements(), "2");
+            if (committed) {
+                held.commit();
+                EXPECT_FALSE(held.holding());
+            }
+        }
+        EXPECT_EQ(movements(), committed ? "0" : "2");
+        Connection restore = open(archive);
+        execute(restore, "delete * from MOV_MAG");
+        execute(restore, "insert into MOV_MAG values ('A', 1)");
+        execute(restore, "insert into MOV_MAG values ('B', 2)");
+    }
+}
+
+// A writer that fails rolls the file's transaction back: the held transaction can then make
+// nothing durable, and says so at its commit.
+TEST_F(DbTransaction, AHeldTransactionDoomedByAWritersRollbackRaisesAtItsCommit) {
+    HeldTransaction held;
+    held.begin(connectionString(archive));
+    {
+        Connection writer = open(archive);
+        writer.BeginTrans();
+        execute(writer, "update CONTATORI set Progr_Mov_Mag = 0");
+    }
+    EXPECT_EQ(errorNumberOf([&] { held.commit(); }), errc::TransactionAborted);
+    EXPECT_EQ(counter(), "57");
 }
 
 TEST_F(DbTransaction, TheRollbackOfADoomedConnectionDoesNothing) {

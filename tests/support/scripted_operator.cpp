@@ -29,6 +29,7 @@ std::string eventName(const RunEvent& event) {
 MsgAnswer ScriptedOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
     calls.push_back("message: " + text);
     messages.push_back({text, style, title});
+    if (onMessage) onMessage(text);
     if (!answers.empty()) {
         const MsgAnswer answer = answers.front();
         answers.pop_front();

@@ -41,6 +41,8 @@ public:
     std::deque<bool> typedAnswers;
     // Called at every yield, so a test can act in the middle of a step.
     std::function<void()> onYield;
+    // Called with the text of every message box before it is answered.
+    std::function<void(const std::string&)> onMessage;
 
     // What happened, in order: "message: <text>", "progress: <text>", "event: <text>",
     // "notify: <what>" (eventName), "pointer: <value>", "yield", "close", "end".

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/driver/company_work.h"
+#include "platform/test_stop.h"
 #include "run/turn.h"
 #include "stock/totals_ahead.h"
 
@@ -83,6 +84,7 @@ void CompanyOpenings::open(std::size_t index, std::optional<stock::MovementTotal
 }
 
 void CompanyOpenings::awaitTurn(std::size_t index) {
+    testStopPoint("awaiting-turn", openings_[index]->company.number);
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return index < turns_ || withdrawn_; });
     if (index >= turns_) throw TurnWithdrawn{};

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
 #include "run/layout.h"
+#include "run/stop_request.h"
 #include "support/file_bytes.h"
 #include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
@@ -414,6 +419,44 @@ TEST_F(RunDriver, RunAfterAnInterruptedOneCompletesTheRest) {
     EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
 
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), opening1);
+    expectOpenedFrom(closingArchive(3), openingArchive(3));
+}
+
+// The next company's work goes ahead while the operator reads the message that ends the company
+// before it. A stop asked then leaves it as a run that never reached it would: its closing year
+// byte for byte as it was (here with stock a recomputation would change), its opening year not
+// opened, nothing of it told; and the next run opens it.
+TEST_F(RunDriver, AStopLeavesTheCompanyWhoseWorkWentAheadAsItWas) {
+    install({1, 3});
+    execute(closingArchive(3), "UPDATE ANAG_ART SET Giacenza1 = Giacenza1 + 7");
+    const std::string closing3 = riapri::test::fileBytes(closingArchive(3));
+    const std::filesystem::path journal3 = closingArchive(3).string() + "-journal";
+    installStopSignals();
+    bool aheadSeen = false;
+    ui.onMessage = [&](const std::string& text) {
+        if (text.find("Ferramenta Rossi S.r.l. eseguita") == std::string::npos) return;
+        // Company 3's recomputation has written, and holds its work until its turn.
+        for (int wait = 0; wait < 2000 && !std::filesystem::exists(journal3); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        aheadSeen = std::filesystem::exists(journal3);
+        std::raise(SIGTERM);
+    };
+
+    const RunOutcome outcome = runReopening(ctx, chosen);
+    forgetStopRequest();
+
+    ASSERT_TRUE(aheadSeen);
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
+    EXPECT_EQ(riapri::test::fileBytes(closingArchive(3)), closing3);
+    EXPECT_FALSE(std::filesystem::exists(journal3));
+    EXPECT_EQ(queryNumber(openingArchive(3), "SELECT count(*) FROM sqlite_master WHERE name = 'RIAPRI_APERTURA'"), 0);
+    for (const std::string& text : ui.progressTexts) EXPECT_EQ(text.find("AZIENDA N. 3"), std::string::npos) << text;
+    expectOpenedFrom(closingArchive(1), openingArchive(1));
+
+    ui.onMessage = nullptr;
+    EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Completed);
+    expectClosingStockEqualsMovements(closingArchive(3));
     expectOpenedFrom(closingArchive(3), openingArchive(3));
 }
 
