@@ -20,7 +20,8 @@ constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
 }  // namespace
 
-archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies) {
+archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies,
+                                             const std::function<void(const archive::Company&)>& copiedOne) {
     using archive::CompanyState;
     archive::Companies copied{std::move(companies), {}};
     const int closing = ctx.years.closing;
@@ -65,6 +66,7 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
             }
             company->state = CompanyState::ToOpen;
             testStopPoint("new-year-copied", n);
+            if (copiedOne) copiedOne(*company);
         }
         // After a failure the text and the hourglass stay, showing the step that failed.
         if (copied.failures.empty()) {

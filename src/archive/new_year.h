@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "archive/company.h"
@@ -12,7 +13,9 @@ class RunContext;
 // folder. An opening-year archive found opened, or that cannot be checked, right before the copy
 // is left alone. Only the companies copied here stay to open; the others of those to open come
 // back not copied, so that no failure can leave a live archive marked for the purge. A failure of
-// one company is reported and the others go on.
-archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies);
+// one company is reported and the others go on. `copiedOne`, when given, is called with each
+// company as soon as its copy is complete, so that its work may begin while the others are copied.
+archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies,
+                                             const std::function<void(const archive::Company&)>& copiedOne = {});
 
 }  // namespace riapri

@@ -1,5 +1,6 @@
 #include "app/driver/company_openings.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "app/driver/company_work.h"
@@ -16,9 +17,10 @@ constexpr std::size_t Threads = 2;
 
 }  // namespace
 
-CompanyOpenings::CompanyOpenings(RunContext& run, std::vector<archive::Company> toOpen, stock::TotalsAhead& ahead)
+CompanyOpenings::CompanyOpenings(RunContext& run, const std::vector<archive::Company>& candidates,
+                                 stock::TotalsAhead& ahead)
     : run_(run), ahead_(ahead) {
-    for (archive::Company& company : toOpen) openings_.push_back(std::make_unique<Opening>(run, std::move(company)));
+    for (const archive::Company& company : candidates) openings_.push_back(std::make_unique<Opening>(run, company));
     for (std::size_t i = 0; i < Threads && i < openings_.size(); ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -35,11 +37,29 @@ void CompanyOpenings::withdraw() {
     }
 }
 
+void CompanyOpenings::settle(const archive::Company& company) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::unique_ptr<Opening>& opening : openings_) {
+            if (opening->company.number != company.number || opening->fate != Fate::Unsettled) continue;
+            opening->company = company;
+            opening->fate = company.state == archive::CompanyState::ToOpen ? Fate::Opens : Fate::DropsOut;
+        }
+    }
+    changed_.notify_all();
+}
+
+void CompanyOpenings::skipDropped(std::size_t& index) const {
+    while (index < openings_.size() && openings_[index]->fate == Fate::DropsOut) ++index;
+}
+
 report::CompanyOutcome CompanyOpenings::next() {
     Opening* opening = nullptr;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        skipDropped(turns_);
         opening = openings_.at(turns_).get();
+        if (opening->fate != Fate::Opens) throw std::logic_error("a company's turn came before its archive was made");
         ++turns_;
     }
     changed_.notify_all();
@@ -48,14 +68,15 @@ report::CompanyOutcome CompanyOpenings::next() {
     return *opening->outcome;
 }
 
-// A thread's work: the next opening, as long as it is at most one ahead of the last turn given.
+// A thread's work: the next opening once its archive is made, as long as it is at most one
+// ahead of the last turn given (two before the first).
 void CompanyOpenings::work() {
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        // Nothing begins before the run has given the first turn: a run stopped before any company
-        // touches none.
         changed_.wait(lock, [this] {
-            return withdrawn_ || started_ >= openings_.size() || (turns_ > 0 && started_ <= turns_);
+            skipDropped(started_);
+            return withdrawn_ || started_ >= openings_.size() ||
+                   (openings_[started_]->fate == Fate::Opens && started_ <= turns_ + 1);
         });
         if (withdrawn_ || started_ >= openings_.size()) return;
         const std::size_t index = started_++;
@@ -69,12 +90,23 @@ void CompanyOpenings::work() {
 
 void CompanyOpenings::open(std::size_t index, std::optional<stock::MovementTotals::Ahead> madeAhead) {
     Opening& opening = *openings_[index];
-    const auto treated = static_cast<int>(index) + 1;
-    const auto toTreat = static_cast<int>(openings_.size());
+    // Called at the company's turn, when every candidate is settled.
+    const auto over = [&] {
+        int treated = 0;
+        int toTreat = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            for (std::size_t i = 0; i < openings_.size(); ++i) {
+                if (openings_[i]->fate != Fate::Opens) continue;
+                ++toTreat;
+                if (i <= index) ++treated;
+            }
+        }
+        opening.ctx.ui.showCompanies(treated, toTreat);
+    };
     try {
-        opening.outcome = openCompany(
-            opening.ctx, opening.company, [&] { opening.ctx.ui.showCompanies(treated, toTreat); },
-            std::move(madeAhead), [&] { awaitTurn(index); });
+        opening.outcome =
+            openCompany(opening.ctx, opening.company, over, std::move(madeAhead), [&] { awaitTurn(index); });
     } catch (const TurnWithdrawn&) {
         opening.told.discard();
     } catch (...) {
@@ -88,6 +120,8 @@ void CompanyOpenings::awaitTurn(std::size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return index < turns_ || withdrawn_; });
     if (index >= turns_) throw TurnWithdrawn{};
+    lock.unlock();
+    testStopPoint("turn-reached", openings_[index]->company.number);
 }
 
 }  // namespace riapri

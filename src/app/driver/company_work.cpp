@@ -119,6 +119,8 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     if (const std::optional<std::string> failure =
             recomputeClosingStock(ctx, company, name, std::move(madeAhead), &closingYear)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
+        // Nothing to make durable; the company still ends at its turn, in the run's order.
+        awaitTurn();
         over();
         tellCompanyOver(ctx, OpeningWork, name, n, false);
         return outcome;

@@ -24,9 +24,9 @@ class TotalsAhead;
 // archive purged, its opening movements written. Each step goes on only where the one before
 // succeeded. `over` is called once the company's work is over, before the message that names it.
 // `madeAhead` may hold the closing year's movement totals made beforehand. `awaitTurn` is called
-// before the company's first durable change other than the purge of its opening-year copy: the
-// closing year's recomputation is held until then. It may throw TurnWithdrawn (run/turn.h), and the
-// company's work is then rolled back, save for that purge.
+// once, before the company's first durable change other than the purge of its opening-year copy
+// (the closing year's recomputation is held until then) and in any case before `over`. It may
+// throw TurnWithdrawn (run/turn.h), and the company's work is then rolled back, save for that purge.
 report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& company, const std::function<void()>& over,
                                    std::optional<stock::MovementTotals::Ahead> madeAhead,
                                    const std::function<void()>& awaitTurn);

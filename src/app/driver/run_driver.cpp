@@ -61,15 +61,18 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
     RunReport report(ctx, record, summary, openingTexts());
     if (stopRequested()) return report.stop(judged.list);
 
-    const archive::Companies copied = createOpeningYearArchives(ctx, judged.list);
+    // Each company's work begins as soon as its opening-year archive is made.
+    std::vector<archive::Company> candidates;
+    for (const archive::Company& company : judged.list) {
+        if (company.state == CompanyState::ToOpen) candidates.push_back(company);
+    }
+    CompanyOpenings openings(ctx, candidates, ahead);
+    const archive::Companies copied = createOpeningYearArchives(
+        ctx, judged.list, [&openings](const archive::Company& company) { openings.settle(company); });
+    for (const archive::Company& company : copied.list) openings.settle(company);
     append(record.otherErrors, copied.failures);
     bool failed = !record.otherErrors.empty();
-    std::vector<archive::Company> toOpen;
-    for (const archive::Company& company : copied.list) {
-        if (company.state == CompanyState::ToOpen) toOpen.push_back(company);
-    }
-    ctx.ui.showCompanies(0, static_cast<int>(toOpen.size()));
-    CompanyOpenings openings(ctx, std::move(toOpen), ahead);
+    ctx.ui.showCompanies(0, static_cast<int>(copied.count(CompanyState::ToOpen)));
     for (auto company = copied.list.begin(); company != copied.list.end(); ++company) {
         if (stopRequested()) {
             openings.withdraw();

@@ -142,14 +142,14 @@ TEST_F(ProgramRun, AKilledSafetyCopyIsNeverTakenForAWholeOne) {
     EXPECT_FALSE(stdfs::exists(made.root / (".riapri-copy-" + copy)));
 }
 
-// A signal that asks the run to stop during a company lets that company end whole: it is opened
-// (marked), the next one is untouched.
+// A signal that asks the run to stop during a company's turn lets that company end whole: it is
+// opened (marked), the next one is untouched, even where its work had gone ahead.
 TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
     install({1, 3}, 10, 20);
     const std::string closing3 = dumpDatabase(closingArchive(3));
     ProgramProcess run(
         RIAPRI_PROGRAM, {"--unattended"},
-        settings({{"RIAPRI_TEST_STOP_AT", "closing-recomputed@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
+        settings({{"RIAPRI_TEST_STOP_AT", "turn-reached@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
     run.wait();
     EXPECT_EQ(run.exitStatus(), 1);
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " +

@@ -283,7 +283,7 @@ TEST_F(StoppedOrUntreated, AStoppedRunWritesItsReportAndSummary) {
         const char* notTreated;
         bool opened1;
     } cases[] = {
-        {"between two companies", "closing-recomputed@1", "TERM",
+        {"between two companies", "turn-reached@1", "TERM",
          "summary: companies opened 1, passed over 0, failed 0, not treated 1 (run stopped)\n",
          "INTERROTTA SU RICHIESTA: aziende non elaborate 3<", true},
         {"right after the safety copy", "safety-copy-made", "HUP",
