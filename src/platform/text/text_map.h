@@ -9,9 +9,12 @@
 // Maps and sets keyed by text that are searched with a view of a row's text, without a copy.
 namespace riapri::text {
 
+// Not noexcept on purpose: the standard library then keeps each key's hash beside it, so a search
+// compares hashes instead of hashing every key it meets in the bucket again (a fast hash of its own
+// would make it do that), which halved the time of a lookup in the movement sums.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 template <class Value>
