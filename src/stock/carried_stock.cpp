@@ -46,10 +46,18 @@ CarriedQuantity carriedQuantity(std::string code, int depot, double quantity) {
     return {std::move(code), depot, quantity, std::move(key)};
 }
 
-std::optional<db::Value> carriedStock(const db::Recordset& article, int depot) {
-    const db::Value stock = article.Field(CarriedColumn[depot - 1]);
+namespace {
+
+// A stock that is carried: neither null nor zero.
+std::optional<db::Value> carried(db::Value stock) {
     if (stock.isNull() || stock.toDouble() == 0) return std::nullopt;
     return stock;
+}
+
+}  // namespace
+
+std::optional<db::Value> carriedStock(const db::Recordset& article, int depot) {
+    return carried(article.Field(CarriedColumn[depot - 1]));
 }
 
 std::vector<ClosingArticle> closingArticles(db::Connection& closingArchive) {
@@ -58,10 +66,15 @@ std::vector<ClosingArticle> closingArticles(db::Connection& closingArchive) {
     articles.Open(ClosingStockList, closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                   db::CommandType::Text);
     std::vector<ClosingArticle> list;
+    if (articles.IsEOF()) return list;
+    // The columns' places, found once for every row.
+    std::array<int, std::size(Columns)> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = articles.FieldIndex(Columns[i]);
+    const std::array<int, 2> stocks{articles.FieldIndex(CarriedColumn[0]), articles.FieldIndex(CarriedColumn[1])};
     for (; !articles.IsEOF(); articles.MoveNext()) {
         ClosingArticle& article = list.emplace_back();
-        for (std::size_t i = 0; i < article.carried.size(); ++i) article.carried[i] = articles.Field(Columns[i]);
-        for (int depot = 1; depot <= 2; ++depot) article.stock[depot - 1] = carriedStock(articles, depot);
+        for (std::size_t i = 0; i < article.carried.size(); ++i) article.carried[i] = articles.Field(values[i]);
+        for (std::size_t d = 0; d < stocks.size(); ++d) article.stock[d] = carried(articles.Field(stocks[d]));
         article.key = articleKey(article.code().isNull() ? std::string() : article.code().toText());
     }
     return list;

@@ -17,19 +17,11 @@ const db::Value SupplierKind{"F"};
 const db::Value DocumentNumber{"0"};
 }  // namespace
 
-OpeningMovementRow::OpeningMovementRow(const Clock& clock, int openingYear)
-    : clock_(clock), openingDate_("01/01/" + std::to_string(openingYear)) {}
+OpeningMovementRow::OpeningMovementRow(const Clock& clock, int openingYear, db::Recordset& movements)
+    : clock_(clock), openingDate_("01/01/" + std::to_string(openingYear)), movements_(movements) {}
 
-void OpeningMovementRow::write(db::Recordset& movements, const db::Recordset& article, int depot,
-                               const db::Value& number, const db::Value& quantity) const {
-    write(movements,
-          {article.Field("CodArt"), article.Field("CodIva"), article.Field("CostoMedio"), article.Field("CostoUltimo"),
-           article.Field("CostoStandard")},
-          depot, number, quantity);
-}
-
-void OpeningMovementRow::write(db::Recordset& movements, const std::array<db::Value, 5>& article, int depot,
-                               const db::Value& number, const db::Value& quantity) const {
+void OpeningMovementRow::write(const std::array<db::Value, 5>& article, int depot, const db::Value& number,
+                               const db::Value& quantity) const {
     const DateTime now = clock_.now();
     const std::array<db::Value, OpeningMovementColumns.size()> values{
         number,      openingDate_, db::Value(std::string(depotCode(depot))),
@@ -38,9 +30,14 @@ void OpeningMovementRow::write(db::Recordset& movements, const std::array<db::Va
         OpeningType, openingDate_, article[0],
         article[1],  article[2],   article[3],
         article[4],  quantity,     DocumentNumber};
-    movements.AddNew();
-    for (std::size_t i = 0; i < values.size(); ++i) movements.SetField(OpeningMovementColumns[i], values[i]);
-    movements.Update();
+    if (!columns_) {
+        std::array<int, OpeningMovementColumns.size()> found{};
+        for (std::size_t i = 0; i < found.size(); ++i) found[i] = movements_.FieldIndex(OpeningMovementColumns[i]);
+        columns_ = found;
+    }
+    movements_.AddNew();
+    for (std::size_t i = 0; i < values.size(); ++i) movements_.SetField((*columns_)[i], values[i]);
+    movements_.Update();
 }
 
 db::Value nextMovementNumber(const db::Value& number) {

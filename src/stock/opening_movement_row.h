@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/db/value.h"
@@ -20,24 +21,24 @@ inline constexpr std::array<std::string_view, 18> OpeningMovementColumns{
     "TipoMov",       "CodCliFor",  "TipoCliFor",  "TipoDoc",        "DataDoc",  "CodArt",
     "CodIva",        "CostoMedio", "CostoUltimo", "CostoStandard",  "Qta",      "NumDoc"};
 
-// The opening movement of one article and depot: a load dated 1 January of the opening year
-// that carries the closing stock over. The values that are the same for every row are made once.
+// The opening movements of one article and depot each: a load dated 1 January of the opening year
+// that carries the closing stock over, written into `movements` (the movement table, open while
+// this lives). The values that are the same for every row are made once, the places of the
+// columns found at the first row (a table without one of them takes rows only if there are none).
 class OpeningMovementRow {
 public:
-    OpeningMovementRow(const Clock& clock, int openingYear);
+    OpeningMovementRow(const Clock& clock, int openingYear, db::Recordset& movements);
 
-    // Adds the row to `movements` (the movement table) and stores it. `article` stands on the
-    // article's row of the closing-year article list; `number` is the movement counter's value.
-    void write(db::Recordset& movements, const db::Recordset& article, int depot, const db::Value& number,
-               const db::Value& quantity) const;
-    // The same with the article's values as read: CodArt, CodIva, CostoMedio, CostoUltimo and
-    // CostoStandard.
-    void write(db::Recordset& movements, const std::array<db::Value, 5>& article, int depot, const db::Value& number,
+    // Adds the row and stores it. `article` holds the article's values as read: CodArt, CodIva,
+    // CostoMedio, CostoUltimo and CostoStandard; `number` is the movement counter's value.
+    void write(const std::array<db::Value, 5>& article, int depot, const db::Value& number,
                const db::Value& quantity) const;
 
 private:
     const Clock& clock_;
     const db::Value openingDate_;
+    db::Recordset& movements_;
+    mutable std::optional<std::array<int, OpeningMovementColumns.size()>> columns_;
 };
 
 // The counter after a movement took `number`: one more, kept in its own kind of number. A null

@@ -47,10 +47,10 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
 // movement by movement.
 void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive,
                            const std::vector<stock::ClosingArticle>& closingStock, db::Recordset& counterRow) {
-    const stock::OpeningMovementRow row(ctx.clock, ctx.years.opening());
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
+    const stock::OpeningMovementRow row(ctx.clock, ctx.years.opening(), movementTable);
     const db::Value first = counterRow.Field("Progr_Mov_Mag");
     db::Value number = first;
     for (const stock::ClosingArticle& article : closingStock) {
@@ -58,7 +58,7 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive,
         for (int depot = 1; depot <= 2; ++depot) {
             const std::optional<db::Value>& stock = article.stock[static_cast<std::size_t>(depot - 1)];
             if (!stock) continue;
-            row.write(movementTable, article.carried, depot, number, *stock);
+            row.write(article.carried, depot, number, *stock);
             number = stock::nextMovementNumber(number);
         }
     }

@@ -303,13 +303,13 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
     MovementNumbers numbers(std::move(freed), firstFree);
     removeRows(openingArchive, removed);
 
-    const stock::OpeningMovementRow row(ctx.clock, openingYear);
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
+    const stock::OpeningMovementRow row(ctx.clock, openingYear, movementTable);
     for (const Wanted& each : wanted) {
         ctx.ui.yield();
-        row.write(movementTable, each.article->carried, each.depot,
+        row.write(each.article->carried, each.depot,
                   each.replaces ? each.replaces->number : numbers.next(),
                   *each.article->stock[static_cast<std::size_t>(each.depot - 1)]);
     }

@@ -1,6 +1,7 @@
 #include "stock/stock_recomputation.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -48,12 +49,15 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
     articles.MoveFirst();
     const auto total = static_cast<std::uint64_t>(articleCount);
     ctx.ui.showProgress(ProgressUnit::Articles, 0, total);
+    // Found at the first write, where a missing column has always been told.
+    std::optional<stock::StockColumns> columns;
     ProgressBurst burst(ctx);
     for (long i = 0; i < articleCount; ++i) {
         const stock::ArticleStock& article = plan[static_cast<std::size_t>(i)];
         ctx.ui.yield();
         ctx.setProgressText(article.progressText);
-        stock::writeStock(articles, article);
+        if (!columns) columns.emplace(articles);
+        stock::writeStock(articles, *columns, article);
         articles.MoveNext();
         ctx.ui.showProgress(ProgressUnit::Articles, static_cast<std::uint64_t>(i) + 1, total);
     }

@@ -15,8 +15,8 @@ namespace riapri::stock {
 namespace {
 
 // The stock column of each depot, spelled as the suite's code addresses them.
-constexpr std::array<std::string_view, DepotCount> StockColumns{"Giacenza1", "giacenza2", "giacenza3", "giacenza4",
-                                                                "giacenza5"};
+constexpr std::array<std::string_view, DepotCount> StockColumnNames{"Giacenza1", "giacenza2", "giacenza3",
+                                                                    "giacenza4", "giacenza5"};
 
 [[noreturn]] void raiseNotFound(const std::string& description) { throw Error(errc::NoCurrentRecord, description); }
 
@@ -72,12 +72,16 @@ WriteBackPlan planWriteBack(db::Connection& archive, const MovementTotals& total
     return plan;
 }
 
-void writeStock(db::Recordset& list, const ArticleStock& article) {
-    const db::Value code = list.Field("CodArt");
+StockColumns::StockColumns(const db::Recordset& list) : code(list.FieldIndex("CodArt")), stock{} {
+    for (std::size_t d = 0; d < stock.size(); ++d) stock[d] = list.FieldIndex(StockColumnNames[d]);
+}
+
+void writeStock(db::Recordset& list, const StockColumns& columns, const ArticleStock& article) {
+    const db::Value code = list.Field(columns.code);
     if (code.isNull() == article.coded || (article.coded && code.toText() != article.code)) {
         raiseListChanged(article.code);
     }
-    for (std::size_t d = 0; d < article.totals.size(); ++d) list.SetField(StockColumns[d], article.totals[d]);
+    for (std::size_t d = 0; d < article.totals.size(); ++d) list.SetField(columns.stock[d], article.totals[d]);
     list.Update();
 }
 

@@ -33,10 +33,19 @@ struct WriteBackPlan {
 // be told). Two such articles without movements both get zeros, as does an article without a code.
 WriteBackPlan planWriteBack(db::Connection& archive, const MovementTotals& totals);
 
-// Writes the article's totals into the current row of `list`, the article list in code order:
-// the five stock columns in one update. Raises 3021 when the row is not the article's (the list
-// changed while the pass read it).
-void writeStock(db::Recordset& list, const ArticleStock& article);
+// The article list's code and stock columns, found once for a pass over its rows.
+class StockColumns {
+public:
+    explicit StockColumns(const db::Recordset& list);
+
+    int code;
+    std::array<int, DepotCount> stock;
+};
+
+// Writes the article's totals into the current row of `list`, the article list in code order
+// (`columns` are its columns): the five stock columns in one update. Raises 3021 when the row is
+// not the article's (the list changed while the pass read it).
+void writeStock(db::Recordset& list, const StockColumns& columns, const ArticleStock& article);
 
 // Raises 3021: the article list no longer holds what the pass read, at the article `code`.
 [[noreturn]] void raiseListChanged(const std::string& code);

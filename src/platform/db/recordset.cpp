@@ -35,6 +35,9 @@ bool Recordset::IsEOF() const { return cursor().isEOF(); }
 long Recordset::RecordCount() const { return cursor().recordCount(); }
 Value Recordset::Field(std::string_view name) const { return cursor().field(name); }
 void Recordset::SetField(std::string_view name, const Value& value) { cursor().setField(name, value); }
+int Recordset::FieldIndex(std::string_view name) const { return cursor().column(name); }
+Value Recordset::Field(int column) const { return cursor().fieldAt(column); }
+void Recordset::SetField(int column, const Value& value) { cursor().setFieldAt(column, value); }
 void Recordset::AddNew() { cursor().addNew(); }
 void Recordset::Update() { cursor().update(); }
 

@@ -40,6 +40,11 @@ public:
     // The current row's value of a column; 3021 without a current row, 3265 for an unknown name.
     Value Field(std::string_view name) const;
     void SetField(std::string_view name, const Value& value);
+    // The same by the column's place, as FieldIndex gives it once for many rows (ADO's
+    // Fields(index)); 3265 for a place no column has.
+    int FieldIndex(std::string_view name) const;
+    Value Field(int column) const;
+    void SetField(int column, const Value& value);
     void AddNew();
     void Update();
 

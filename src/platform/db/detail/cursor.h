@@ -30,8 +30,13 @@ public:
     virtual void moveNext() = 0;
     virtual bool isEOF() const = 0;
     virtual long recordCount() = 0;
-    virtual Value field(std::string_view name) const = 0;
-    virtual void setField(std::string_view name, const Value& value) = 0;
+    // The place of a column (3265 for an unknown name), and a column's value by its place (3265
+    // for a place no column has).
+    virtual int column(std::string_view name) const = 0;
+    virtual Value fieldAt(int column) const = 0;
+    virtual void setFieldAt(int column, const Value& value) = 0;
+    Value field(std::string_view name) const { return fieldAt(column(name)); }
+    void setField(std::string_view name, const Value& value) { setFieldAt(column(name), value); }
     virtual void addNew() = 0;
     virtual void update() = 0;
 

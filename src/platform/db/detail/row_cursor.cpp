@@ -124,8 +124,8 @@ long RowCursor::recordCount() {
     });
 }
 
-Value RowCursor::field(std::string_view name) const {
-    const int at = column(name);
+Value RowCursor::fieldAt(int at) const {
+    if (at < 0 || static_cast<std::size_t>(at) >= columns_->size()) raiseItemNotFound();
     const auto i = static_cast<std::size_t>(at);
     const ColumnKind kind = (*columns_)[i].kind;
     if (adding_) return edits_[i] ? toValue(*edits_[i], kind) : Null;
@@ -135,8 +135,8 @@ Value RowCursor::field(std::string_view name) const {
     return toValue(cells_[i], kind);
 }
 
-void RowCursor::setField(std::string_view name, const Value& value) {
-    const int at = column(name);
+void RowCursor::setFieldAt(int at, const Value& value) {
+    if (at < 0 || static_cast<std::size_t>(at) >= columns_->size()) raiseItemNotFound();
     if (!updatable_) raiseNotUpdatable();
     if (!adding_ && onRow_) ensureLoaded();
     if (!adding_ && (!onRow_ || rowMissing_)) raiseNoCurrentRecord();

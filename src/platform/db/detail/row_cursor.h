@@ -34,14 +34,14 @@ public:
     void moveNext() override;
     bool isEOF() const override { return !onRow_; }
     long recordCount() override;
-    Value field(std::string_view name) const override;
-    void setField(std::string_view name, const Value& value) override;
+    int column(std::string_view name) const override;
+    Value fieldAt(int column) const override;
+    void setFieldAt(int column, const Value& value) override;
     void addNew() override;
     void update() override;
 
 private:
     void release() noexcept override;
-    int column(std::string_view name) const;
     static std::vector<std::string> storedNames(const ColumnSet& columns);
 
     std::optional<long long> firstPosition();

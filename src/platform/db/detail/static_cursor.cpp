@@ -26,14 +26,14 @@ int StaticCursor::column(std::string_view name) const {
     return at;
 }
 
-Value StaticCursor::field(std::string_view name) const {
-    const int at = column(name);
+Value StaticCursor::fieldAt(int at) const {
+    if (at < 0 || static_cast<std::size_t>(at) >= columns_->size()) raiseItemNotFound();
     if (isEOF()) raiseNoCurrentRecord();
     return toValue(rows_[position_][static_cast<std::size_t>(at)], (*columns_)[static_cast<std::size_t>(at)].kind);
 }
 
-void StaticCursor::setField(std::string_view name, const Value&) {
-    column(name);
+void StaticCursor::setFieldAt(int at, const Value&) {
+    if (at < 0 || static_cast<std::size_t>(at) >= columns_->size()) raiseItemNotFound();
     raiseNotUpdatable();
 }
 

@@ -22,14 +22,14 @@ public:
     void moveNext() override;
     bool isEOF() const override { return position_ >= rows_.size(); }
     long recordCount() override;
-    Value field(std::string_view name) const override;
-    void setField(std::string_view name, const Value& value) override;
+    int column(std::string_view name) const override;
+    Value fieldAt(int column) const override;
+    void setFieldAt(int column, const Value& value) override;
     void addNew() override;
     void update() override;
 
 private:
     void release() noexcept override;
-    int column(std::string_view name) const;
 
     std::shared_ptr<const ColumnSet> columns_;
     std::vector<Row> rows_;
