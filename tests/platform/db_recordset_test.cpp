@@ -73,6 +73,26 @@ TEST_F(DbRecordset, ValuesFollowTheDeclaredTypes) {
     EXPECT_EQ(rs.Field("Attivo"), Value(false));
 }
 
+// A column's place, found once, reaches the same value as its name, for reading and writing,
+// on every kind of recordset; a place no column has is refused as an unknown name is.
+TEST_F(DbRecordset, AColumnByItsPlaceIsTheColumnByItsName) {
+    for (const CursorType cursor : {CursorType::Keyset, CursorType::ForwardOnly}) {
+        SCOPED_TRACE(static_cast<int>(cursor));
+        Recordset rs = openQuery("select CodArt, Giacenza1 from ANAG_ART order by CodArt", cursor);
+        const int stock = rs.FieldIndex("GIACENZA1");
+        EXPECT_EQ(rs.Field(stock).toText(), rs.Field("Giacenza1").toText());
+        EXPECT_EQ(errorNumberOf([&] { rs.FieldIndex("Giacenza2"); }), errc::ItemNotFound);
+        EXPECT_EQ(errorNumberOf([&] { rs.Field(2); }), errc::ItemNotFound);
+        EXPECT_EQ(errorNumberOf([&] { rs.Field(-1); }), errc::ItemNotFound);
+    }
+    Recordset table = openTable();
+    const int stock = table.FieldIndex("giacenza2");
+    table.SetField(stock, Value(8.5));
+    table.Update();
+    EXPECT_EQ(readBack(archive, "select Giacenza2 from ANAG_ART where CodArt = 'B2'"), "8.5");
+    EXPECT_EQ(errorNumberOf([&] { table.SetField(99, Value(1.0)); }), errc::ItemNotFound);
+}
+
 TEST_F(DbRecordset, TableSourceWalksRowsInStoredOrderAndCountsExactly) {
     Recordset rs = openTable();
     EXPECT_EQ(rs.RecordCount(), 3);
