@@ -11,6 +11,7 @@
 
 #include "platform/sqlite/statement.h"
 #include "platform/text/text_map.h"
+#include "platform/text/text_table.h"
 #include "platform/text/vb_text.h"
 #include "purge/counter_reset.h"
 #include "purge/purge_steps.h"
@@ -194,7 +195,7 @@ MovementPass readMovements(ArchiveReader& closing, const std::string& openingYea
                                     "-9e999), " +
                                     dated + " FROM MOV_MAG");
     // Summed per code as stored first: the article key is made once per code, not once per row.
-    ByText<CodeSums> byCode;
+    text::TextTable<CodeSums> byCode;
     while (movements.step()) {
         const int depot = static_cast<int>(movements.getInt(1));
         if (depot == 0) ++pass.badDepot;
@@ -204,13 +205,13 @@ MovementPass readMovements(ArchiveReader& closing, const std::string& openingYea
             ++pass.uncoded;
             continue;
         }
-        CodeSums& sums = entry(byCode, movements.textView(0));
+        CodeSums& sums = byCode.entry(movements.textView(0));
         ++sums.rows;
         if (depot != 0) ++sums.inDepots;
         if (!movements.isNull(2)) add(sums, depot, movements.getDouble(2));
     }
     // Codes the archive keeps apart but the run matches together are added up.
-    for (const auto& [code, sums] : byCode) {
+    for (const auto& [code, sums] : byCode.entries()) {
         CodeSums& article = entry(pass.byArticle, articleCode(code));
         for (std::size_t depot = 0; depot < sums.depots.size(); ++depot) article.depots[depot] += sums.depots[depot];
         article.rows += sums.rows;

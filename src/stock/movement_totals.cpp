@@ -13,7 +13,7 @@
 #include "platform/error_codes.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
-#include "platform/text/text_map.h"
+#include "platform/text/text_table.h"
 #include "platform/text/vb_text.h"
 #include "stock/article_key.h"
 
@@ -72,7 +72,7 @@ std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(const Row
     scan("pragma encoding", [&](const sqlite::Statement& row) { utf8 = row.textView(0) == "UTF-8"; });
     if (!utf8) return std::nullopt;
     static const std::string rows = summedRows();
-    text::ByText<CodeSums> byCode;
+    text::TextTable<CodeSums> byCode;
     try {
         scan(rows, [&](const sqlite::Statement& row) {
             using Type = sqlite::Statement::Type;
@@ -81,7 +81,7 @@ std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(const Row
             const Type code = row.columnType(0);
             if (code == Type::Null) return;
             if (code != Type::Text) throw NotPlain{};
-            CodeSums& sums = text::entry(byCode, row.textView(0));
+            CodeSums& sums = byCode.entry(row.textView(0));
             const auto depot = static_cast<std::size_t>(row.getInt(1) - 1);
             sums.grouped[depot] = true;
             if (quantity == Type::Real) sums.total[depot] += row.getDouble(2);
@@ -89,8 +89,7 @@ std::optional<std::vector<std::pair<std::string, CodeSums>>> plainSums(const Row
     } catch (const NotPlain&) {
         return std::nullopt;
     }
-    std::vector<std::pair<std::string, CodeSums>> groups(std::make_move_iterator(byCode.begin()),
-                                                         std::make_move_iterator(byCode.end()));
+    std::vector<std::pair<std::string, CodeSums>> groups = std::move(byCode).takeEntries();
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return groups;
 }

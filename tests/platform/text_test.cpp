@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/text/one_for_one_case.h"
+#include "platform/text/text_table.h"
 #include "platform/text/vb_text.h"
 
 namespace riapri::text {
@@ -12,6 +15,30 @@ struct Conversion {
     std::string input;
     std::string expected;
 };
+
+// A table of values by text finds each key again, however many were made (its places grow and are
+// laid out again on the way), tells apart keys that are prefixes of one another or differ only in
+// case or blanks, keeps the empty key, and gives its entries in the order they were made.
+TEST(Text, ATextTableKeepsEveryKeyApartAndInOrder) {
+    text::TextTable<long> table;
+    std::map<std::string, long> expected;
+    std::vector<std::string> made;
+    const auto add = [&](const std::string& key, long amount) {
+        if (expected.find(key) == expected.end()) made.push_back(key);
+        table.entry(key) += amount;
+        expected[key] += amount;
+    };
+    for (const std::string key : {"", "A", "AB", "a", "A ", " A", "ART'0003"}) add(key, 1);
+    for (long round = 0; round < 3; ++round) {
+        for (long i = 0; i < 5000; ++i) add("K" + std::to_string(i * 7919 % 5000), i + round);
+    }
+    add("A", 10);
+    ASSERT_EQ(table.size(), expected.size());
+    for (const auto& [key, value] : expected) EXPECT_EQ(table.entry(key), value) << key;
+    EXPECT_EQ(table.size(), expected.size()) << "looking up made no entry";
+    ASSERT_EQ(table.entries().size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(table.entries()[i].first, made[i]);
+}
 
 TEST(Text, UCase) {
     const Conversion cases[] = {

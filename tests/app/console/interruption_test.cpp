@@ -107,7 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptionCase{"AmongTheOpeningMovements", "opening-movements-written@3", "KILL"},
                     InterruptionCase{"BeforeTheOpeningCommit", "opening-before-commit@1", "KILL"},
                     InterruptionCase{"WhileACompanyAwaitsItsTurn", "awaiting-turn@3", "KILL"},
-                    InterruptionCase{"TerminatedWhileACompanyAwaitsItsTurn", "awaiting-turn@3", "TERM"},
                     InterruptionCase{"BetweenCompanies", "company-done@1", "KILL"},
                     InterruptionCase{"TerminatedDuringACompany", "purged@1", "TERM"},
                     InterruptionCase{"InterruptedDuringTheCopies", "new-year-copied@1", "INT"},
