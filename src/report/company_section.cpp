@@ -219,7 +219,8 @@ ReportSections::~ReportSections() {
 }
 
 void ReportSections::add(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
-    std::packaged_task<CompanySection()> read([root, years, outcome] { return readCompanySection(root, years, outcome); });
+    std::packaged_task<CompanySection()> read(
+        [root, years, outcome] { return readCompanySection(root, years, outcome); });
     sections_.push_back(read.get_future());
     if (!reader_.joinable()) {
         try {

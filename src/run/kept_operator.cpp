@@ -97,7 +97,7 @@ void KeptOperator::tell(RunContext& run, const Kept& kept, const Told& told) {
     switch (told.call) {
         case Call::MessageBox:
             run.ui.messageBox(text, static_cast<MsgStyle>(told.number),
-                             kept.texts.substr(told.textStart + told.textSize, told.done));
+                              kept.texts.substr(told.textStart + told.textSize, told.done));
             break;
         case Call::ProgressText:
             run.ui.showProgressText(text);

@@ -61,7 +61,7 @@ private:
         int number = 0;  // the message box's style, the progress unit, held or not, the pointer
         std::uint32_t textStart = 0;
         std::uint32_t textSize = 0;
-        std::uint64_t done = 0;   // or the title's size, or the event's place in `events`
+        std::uint64_t done = 0;  // or the title's size, or the event's place in `events`
         std::uint64_t total = 0;
     };
     struct Kept {

@@ -24,8 +24,7 @@ RunContext::RunContext(Operator& window, const Clock& runClock, FiscalYears runY
       years(runYears),
       logged_(window, [this](const std::string& text) { logMessage(text); }) {}
 
-RunContext::RunContext(const RunContext& run, Operator& elsewhere)
-    : RunContext(elsewhere, run.clock, run.years) {
+RunContext::RunContext(const RunContext& run, Operator& elsewhere) : RunContext(elsewhere, run.clock, run.years) {
     options = run.options;
     options.log = false;
     rootPath = run.rootPath;

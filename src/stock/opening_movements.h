@@ -13,7 +13,7 @@ class RunContext;
 // reported, or nothing when the opening is complete. Throws ApplicationEnded when the opening
 // movements already exist. `reachTurn` is called right before the opening is committed: what it
 // throws, other than a std::exception, leaves with the opening rolled back.
-std::optional<std::string> createOpeningMovements(RunContext& ctx, int company,
-                                                  const std::function<void()>& reachTurn = [] {});
+std::optional<std::string> createOpeningMovements(
+    RunContext& ctx, int company, const std::function<void()>& reachTurn = [] {});
 
 }  // namespace riapri

@@ -309,8 +309,7 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
     const stock::OpeningMovementRow row(ctx.clock, openingYear, movementTable);
     for (const Wanted& each : wanted) {
         ctx.ui.yield();
-        row.write(each.article->carried, each.depot,
-                  each.replaces ? each.replaces->number : numbers.next(),
+        row.write(each.article->carried, each.depot, each.replaces ? each.replaces->number : numbers.next(),
                   *each.article->stock[static_cast<std::size_t>(each.depot - 1)]);
     }
     testStopPoint("recarry-movements-written", company);

@@ -15,8 +15,8 @@ namespace riapri::stock {
 namespace {
 
 // The stock column of each depot, spelled as the suite's code addresses them.
-constexpr std::array<std::string_view, DepotCount> StockColumnNames{"Giacenza1", "giacenza2", "giacenza3",
-                                                                    "giacenza4", "giacenza5"};
+constexpr std::array<std::string_view, DepotCount> StockColumnNames{"Giacenza1", "giacenza2", "giacenza3", "giacenza4",
+                                                                    "giacenza5"};
 
 [[noreturn]] void raiseNotFound(const std::string& description) { throw Error(errc::NoCurrentRecord, description); }
 

@@ -115,7 +115,8 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
     const CompanyAtWork atWork(ctx, n);
     report::CompanyOutcome outcome{n, Kind::Recarried};
     std::string name;
-    if (const std::optional<std::string> failure = recomputeClosingStock(ctx, company, name, takenAhead(ahead, company))) {
+    if (const std::optional<std::string> failure =
+            recomputeClosingStock(ctx, company, name, takenAhead(ahead, company))) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
     } else {
         try {

@@ -146,9 +146,8 @@ TEST_F(ProgramRun, AKilledSafetyCopyIsNeverTakenForAWholeOne) {
 TEST_F(ProgramRun, ATerminationRequestEndsTheRunBetweenCompanies) {
     install({1, 3}, 10, 20);
     const std::string closing3 = dumpDatabase(closingArchive(3));
-    ProgramProcess run(
-        RIAPRI_PROGRAM, {"--unattended"},
-        settings({{"RIAPRI_TEST_STOP_AT", "turn-reached@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
+    ProgramProcess run(RIAPRI_PROGRAM, {"--unattended"},
+                       settings({{"RIAPRI_TEST_STOP_AT", "turn-reached@1"}, {"RIAPRI_TEST_STOP_SIGNAL", "TERM"}}));
     run.wait();
     EXPECT_EQ(run.exitStatus(), 1);
     EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_APERTURA WHERE Anno = " +
