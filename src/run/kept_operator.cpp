@@ -1,6 +1,7 @@
 #include "run/kept_operator.h"
 
 #include <chrono>
+#include <cstddef>
 #include <utility>
 
 #include "run/run_context.h"
@@ -11,6 +12,9 @@ namespace {
 
 // How long the run's thread waits for more before it lets the window process its events.
 constexpr std::chrono::milliseconds WaitingAtMost{20};
+// How many calls are passed on between two chances for the window to process its events: about
+// one an article, as the steps give.
+constexpr std::size_t YieldEvery = 4;
 
 }  // namespace
 
@@ -85,7 +89,16 @@ void KeptOperator::passOn(RunContext& run) {
             over = closed_ && batch.calls.empty();
         }
         if (over) return;
-        for (const Told& told : batch.calls) tell(run, batch, told);
+        // A company's work kept until its turn comes as one long batch: the window still gets to
+        // process its events while it is passed on, as the steps let it.
+        std::size_t sinceYield = 0;
+        for (const Told& told : batch.calls) {
+            tell(run, batch, told);
+            if (++sinceYield == YieldEvery) {
+                run.ui.yield();
+                sinceYield = 0;
+            }
+        }
         run.ui.yield();
     }
 }
