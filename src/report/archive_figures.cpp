@@ -190,17 +190,22 @@ MovementPass readMovements(ArchiveReader& closing, const std::string& openingYea
     MovementPass pass;
     const std::string dated = closing.hasColumn("MOV_MAG", "DataMov") ? "DataMov >= " + openingYearStart : "0";
     sqlite::Statement movements(closing.database(),
-                                std::string("SELECT CodArt, ") + DepotOf +
-                                    ", Qta, typeof(Qta) NOT IN ('integer', 'real', 'null') OR Qta IN (9e999, "
-                                    "-9e999), " +
-                                    dated + " FROM MOV_MAG");
+                                std::string("SELECT CodArt, ") + DepotOf + ", Qta, " + dated + " FROM MOV_MAG");
     // Summed per code as stored first: the article key is made once per code, not once per row.
     text::TextTable<CodeSums> byCode;
     while (movements.step()) {
         const int depot = static_cast<int>(movements.getInt(1));
         if (depot == 0) ++pass.badDepot;
-        pass.notFinite += movements.getInt(3);
-        pass.openingYearRows += movements.getInt(4);
+        // A quantity that is no finite number: stored as text or bytes, or an infinite real (the
+        // engine keeps no NaN). Told from the stored kind here rather than by the query, which
+        // would ask for it with a function and a list on every row.
+        const sqlite::Statement::Type stored = movements.columnType(2);
+        using Type = sqlite::Statement::Type;
+        if ((stored != Type::Integer && stored != Type::Real && stored != Type::Null) ||
+            (stored == Type::Real && !std::isfinite(movements.getDouble(2)))) {
+            ++pass.notFinite;
+        }
+        pass.openingYearRows += movements.getInt(3);
         if (movements.isNull(0)) {
             ++pass.uncoded;
             continue;

@@ -113,7 +113,10 @@ TEST_F(Preview, CompaniesARunWouldPassOverOrFail) {
     // Company 2 already opened by an earlier run; 3 has no name row; 4 has quantities that are
     // not numbers.
     execute(closingArchive(3), "DELETE FROM AZIENDE");
-    execute(closingArchive(4), "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta) VALUES (9002, '05', 'X', 'abc')");
+    // Text, bytes and an infinite real are no finite quantity; a whole number and a null are.
+    execute(closingArchive(4),
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, Dep, CodArt, Qta) VALUES (9002, '05', 'X', 'abc'), "
+            "(9004, '05', 'X', X'00'), (9005, '05', 'X', -9e999), (9006, '05', 'X', 5), (9007, '05', 'X', NULL)");
     std::filesystem::create_directories(openingArchive(2).parent_path());
     std::filesystem::copy_file(closingArchive(2), openingArchive(2));
     execute(openingArchive(2),
@@ -130,7 +133,7 @@ TEST_F(Preview, CompaniesARunWouldPassOverOrFail) {
     EXPECT_NE(companies[2].why.find("AZIENDE"), std::string::npos) << companies[2].why;
     EXPECT_EQ(companies[3].action, Action::Open);
     ASSERT_NE(warning(companies[3], "not_finite"), nullptr);
-    EXPECT_EQ(warning(companies[3], "not_finite")->count, 1);
+    EXPECT_EQ(warning(companies[3], "not_finite")->count, 3);
 }
 
 // A movement whose quantity is no finite number stops the stock step of the run on its
