@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
 #include "platform/db/ado_enums.h"
@@ -203,6 +205,9 @@ TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) 
 
 TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     auto& cmd = control<QPushButton>(window, "cmd");
+    // Every chance the run gives to look at the window is taken, however fast the machine: a
+    // company's work done ahead of its turn is told in one quick burst.
+    window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
     int clicksWhileEnabled = 0;
     bool closeAsked = false;
     bool visibleAfterCloseRequest = false;
