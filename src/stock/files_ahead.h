@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,7 +30,12 @@ public:
                std::size_t keepAtMost = std::numeric_limits<std::size_t>::max())
         : read_(std::move(read)), keepAtMost_(keepAtMost) {
         for (std::filesystem::path& file : files) slots_.push_back({std::move(file), std::nullopt, false, false});
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: nothing is read ahead, and whoever takes a file reads it itself.
+            for (Slot& slot : slots_) slot.done = true;
+        }
     }
     // Stops after the file being read, if any.
     ~FilesAhead() {
@@ -38,7 +44,7 @@ public:
             stop_ = true;
         }
         room_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     FilesAhead(const FilesAhead&) = delete;
     FilesAhead& operator=(const FilesAhead&) = delete;

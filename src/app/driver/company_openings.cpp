@@ -1,6 +1,7 @@
 #include "app/driver/company_openings.h"
 
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "app/driver/company_work.h"
@@ -21,7 +22,14 @@ CompanyOpenings::CompanyOpenings(RunContext& run, const std::vector<archive::Com
                                  stock::TotalsAhead& ahead)
     : run_(run), ahead_(ahead) {
     for (const archive::Company& company : candidates) openings_.push_back(std::make_unique<Opening>(run, company));
-    for (std::size_t i = 0; i < Threads && i < openings_.size(); ++i) threads_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < Threads && i < openings_.size(); ++i) {
+        try {
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: fewer companies side by side, or each at its turn (next).
+            break;
+        }
+    }
 }
 
 CompanyOpenings::~CompanyOpenings() { withdraw(); }
@@ -55,14 +63,18 @@ void CompanyOpenings::skipDropped(std::size_t& index) const {
 
 report::CompanyOutcome CompanyOpenings::next() {
     Opening* opening = nullptr;
+    std::size_t index = 0;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         skipDropped(turns_);
-        opening = openings_.at(turns_).get();
+        index = turns_;
+        opening = openings_.at(index).get();
         if (opening->fate != Fate::Opens) throw std::logic_error("a company's turn came before its archive was made");
         ++turns_;
     }
     changed_.notify_all();
+    // Without a thread of its own the company is worked on here, and told once it is over.
+    if (threads_.empty()) open(index, takenAhead(ahead_, opening->company));
     opening->told.passOn(run_);
     if (opening->escaped) std::rethrow_exception(opening->escaped);
     return *opening->outcome;
