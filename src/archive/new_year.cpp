@@ -1,12 +1,16 @@
 #include "archive/new_year.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/opening_decisions.h"
+#include "platform/db/emptied_copy.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
 #include "run/error_report.h"
 #include "run/layout.h"
@@ -20,8 +24,25 @@ constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
 }  // namespace
 
+namespace {
+
+// Offers the company's archive, by its name as the folder holds it, to the copy without the rows
+// the purge deletes.
+fs::FileCopier archiveWithTablesEmptied(const std::string& archive, std::span<const std::string_view> tables) {
+    if (tables.empty()) return {};
+    const std::optional<std::filesystem::path> file = fs::resolve(archive);
+    if (!file) return {};
+    return [name = file->filename().string(), tables](const std::string& listed, const std::filesystem::path& path,
+                                                      int from, int to) {
+        return listed == name && db::copyWithTablesEmptied(path, from, to, tables);
+    };
+}
+
+}  // namespace
+
 archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies,
-                                             const std::function<void(const archive::Company&)>& copiedOne) {
+                                             const std::function<void(const archive::Company&)>& copiedOne,
+                                             std::span<const std::string_view> leftEmpty) {
     using archive::CompanyState;
     archive::Companies copied{std::move(companies), {}};
     const int closing = ctx.years.closing;
@@ -50,8 +71,10 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
                 continue;
             }
             try {
-                fso.CopyFolder(layout::companyYearFolder(ctx.rootPath, n, closing),
-                               layout::companyYearFolder(ctx.rootPath, n, opening));
+                fso.CopyFolder(
+                    layout::companyYearFolder(ctx.rootPath, n, closing),
+                    layout::companyYearFolder(ctx.rootPath, n, opening), {},
+                    archiveWithTablesEmptied(layout::companyArchivePath(ctx.rootPath, n, closing), leftEmpty));
             } catch (const Error& failure) {
                 // A closing-year folder gone since discovery: that company has nothing to copy, and
                 // stays untreated (the run ends with errors).

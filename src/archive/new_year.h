@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "archive/company.h"
@@ -15,7 +17,11 @@ class RunContext;
 // back not copied, so that no failure can leave a live archive marked for the purge. A failure of
 // one company is reported and the others go on. `copiedOne`, when given, is called with each
 // company as soon as its copy is complete, so that its work may begin while the others are copied.
+// The tables named in `leftEmpty`, which the opening's purge empties anyway, are left out of the
+// archive's copy where it can be done with certainty (db::copyWithTablesEmptied): their pages are
+// then neither copied nor freed one by one.
 archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies,
-                                             const std::function<void(const archive::Company&)>& copiedOne = {});
+                                             const std::function<void(const archive::Company&)>& copiedOne = {},
+                                             std::span<const std::string_view> leftEmpty = {});
 
 }  // namespace riapri

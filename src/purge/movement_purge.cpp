@@ -1,4 +1,4 @@
-#include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/db/command.h"
@@ -8,14 +8,8 @@
 namespace riapri::purge {
 
 void purgeMovements(db::Command& command) {
-    // Commission and transport movements are optional modules: their tables may be missing.
-    constexpr std::array<std::string_view, 3> statements = {
-        "delete * from MOV_MAG",
-        "delete * from MOV_PROVV",
-        "delete * from MOV_TRASP",
-    };
-    for (const std::string_view statement : statements) {
-        command.setCommandText(std::string(statement));
+    for (const std::string_view table : MovementTables) {
+        command.setCommandText("delete * from " + std::string(table));
         passOverMissingTable([&] { command.Execute(); });
     }
 }

@@ -26,7 +26,11 @@ inline constexpr std::array<std::string_view, 4> KeptDocuments = {"DISTINTA_BASE
 // the statement into another one.
 std::string_view documentName(std::string_view reasonTable);
 
-// Empties the stock, commission and transport movements.
+// The stock, commission and transport movements: emptied whole (the last two tables belong to
+// optional modules and may be missing).
+inline constexpr std::array<std::string_view, 3> MovementTables = {"MOV_MAG", "MOV_PROVV", "MOV_TRASP"};
+
+// Empties the movement tables.
 void purgeMovements(db::Command& command);
 
 // Empties the header (T_) and body (C_) tables of every active document reason, except the

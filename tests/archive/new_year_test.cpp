@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive_fixture.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
+#include "support/sqlite_inspect.h"
 
 namespace riapri::test {
 namespace {
@@ -109,6 +113,33 @@ TEST_F(NewYear, CopiesEachActiveCompanyInAscendingOrder) {
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"progress: " + Creating, "event: creazione nuovi archivi in corso...",
                                         "pointer: 11", "yield", "yield", "progress: ", "event: ", "pointer: 0"}));
+}
+
+// The movements, which the opening's purge deletes anyway, are left out of the copy of the archive,
+// whatever the letter case of its name; everything else comes across as it was.
+TEST_F(NewYear, LeavesTheTablesThePurgeEmptiesOutOfTheArchive) {
+    install({1, 2});
+    const stdfs::path renamed = yearFolder(2, test::TestYears.closing) / "DATI.MDB";
+    stdfs::rename(yearFolder(2, test::TestYears.closing) / "dati.mdb", renamed);
+    activate({1, 2});
+    const std::array<std::string_view, 2> leftEmpty = {"MOV_MAG", "MOV_TRASP"};
+
+    copied = createOpeningYearArchives(ctx, given, {}, leftEmpty);
+
+    ASSERT_THAT(copied.failures, IsEmpty());
+    for (const auto& [n, name] : {std::pair{1, "dati.mdb"}, std::pair{2, "DATI.MDB"}}) {
+        const stdfs::path closing = yearFolder(n, test::TestYears.closing) / name;
+        const stdfs::path opening = yearFolder(n, test::TestYears.opening()) / name;
+        EXPECT_GT(test::queryNumber(closing, "SELECT count(*) FROM MOV_MAG"), 0) << n;
+        EXPECT_EQ(test::queryNumber(opening, "SELECT count(*) FROM MOV_MAG"), 0) << n;
+        EXPECT_EQ(test::queryText(opening, "PRAGMA integrity_check"), "ok") << n;
+        for (const char* table : {"ANAG_ART", "SCADENZIARIO", "MOV_PROVV", "CONTATORI"}) {
+            const std::string rows = std::string("SELECT * FROM ") + table + " ORDER BY rowid";
+            EXPECT_EQ(test::queryRows(opening, rows), test::queryRows(closing, rows)) << n << " " << table;
+        }
+        EXPECT_EQ(test::fileBytes(yearFolder(n, test::TestYears.opening()) / "stampe.cfg"),
+                  test::fileBytes(yearFolder(n, test::TestYears.closing) / "stampe.cfg"));
+    }
 }
 
 TEST_F(NewYear, OnlyCompaniesToOpenAreCopied) {

@@ -68,11 +68,11 @@ void execute(const std::filesystem::path& database, const std::string& sql) {
     db.exec(sql);
 }
 
-std::string dumpDatabase(const std::filesystem::path& database) {
+std::string dumpDatabase(const std::filesystem::path& database, const std::set<std::string>& rowsLeftOut) {
     std::ostringstream dump;
     for (const auto& table : queryRows(database, "SELECT name, sql FROM sqlite_master ORDER BY type, name")) {
         dump << table[1] << "\n";
-        if (table[1].rfind("CREATE TABLE", 0) != 0) continue;
+        if (table[1].rfind("CREATE TABLE", 0) != 0 || rowsLeftOut.contains(table[0])) continue;
         for (const auto& row : queryRows(database, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid")) {
             for (const auto& value : row) dump << value << "|";
             dump << "\n";

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,12 @@ std::vector<std::string> queryLines(sqlite::Database& db, const std::string& sql
 void execute(const std::filesystem::path& database, const std::string& sql);
 
 // Every table with its schema and all its rows in rowid order, as one text: equal dumps mean
-// equal contents.
-std::string dumpDatabase(const std::filesystem::path& database);
+// equal contents. The tables named in `rowsLeftOut` (as the file spells them) are dumped as if
+// they were empty: what a copy whose purge emptied them holds.
+std::string dumpDatabase(const std::filesystem::path& database, const std::set<std::string>& rowsLeftOut = {});
+
+// The tables the opening's purge empties whole.
+inline const std::set<std::string> MovementTables = {"MOV_MAG", "MOV_PROVV", "MOV_TRASP"};
 
 // Every file below a folder, by relative path, with its bytes (symbolic links as "-> target").
 std::map<std::string, std::string> folderTree(const std::filesystem::path& folder);

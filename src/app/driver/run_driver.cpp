@@ -12,6 +12,7 @@
 #include "archive/opening_decisions.h"
 #include "archive/safety_copy.h"
 #include "platform/fs/windows_path.h"
+#include "purge/purge_steps.h"
 #include "report/company_section.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -68,7 +69,8 @@ RunOutcome runReopening(RunContext& ctx, const RunOptions& options, report::Repo
     }
     CompanyOpenings openings(ctx, candidates, ahead);
     const archive::Companies copied = createOpeningYearArchives(
-        ctx, judged.list, [&openings](const archive::Company& company) { openings.settle(company); });
+        ctx, judged.list, [&openings](const archive::Company& company) { openings.settle(company); },
+        purge::MovementTables);
     for (const archive::Company& company : copied.list) openings.settle(company);
     append(record.otherErrors, copied.failures);
     bool failed = !record.otherErrors.empty();

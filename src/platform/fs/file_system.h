@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // The file services the run uses, on Windows paths (see windows_path.h). Failures raise
@@ -22,6 +23,12 @@ void makeDirectory(std::string_view windowsPath);
 // Told after each piece of a folder copy: the bytes copied so far and the bytes the whole copy
 // holds (as measured before it started).
 using CopyProgress = std::function<void(std::uint64_t copiedBytes, std::uint64_t totalBytes)>;
+
+// Copies one file directly inside the source folder of a copy in a way of its own: given the
+// file's name as listed, a path that leads to it, the open source and the open new file (empty),
+// it returns true when it wrote the whole copy, false (having written nothing) to leave it to the
+// plain copy. Its failures end the copy as the plain copy's do.
+using FileCopier = std::function<bool(const std::string& name, const std::filesystem::path& file, int from, int to)>;
 
 // The bytes of the regular files a copy of the folder holds, links followed as CopyFolder
 // follows them. A missing folder raises 76.
@@ -76,7 +83,9 @@ public:
     // raises 70. What was copied before a failure stays. Everything copied is flushed to disk
     // (the destination's whole filesystem, once) before the call returns.
     // `progress`, when given, is told the bytes copied after each file and every few megabytes.
-    void CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {}) const;
+    // `copier`, when given, is offered each file directly inside the source folder first.
+    void CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
+                    const FileCopier& copier = {}) const;
 };
 
 }  // namespace riapri::fs

@@ -117,8 +117,8 @@ struct SizeCount {
 // destination's folders are opened without following links, so nothing is written through one.
 class FolderMerge {
 public:
-    FolderMerge(int destinationFd, const CopyProgress& progress, std::uint64_t total)
-        : progress_(progress), total_(total) {
+    FolderMerge(int destinationFd, const CopyProgress& progress, std::uint64_t total, const FileCopier& copier)
+        : progress_(progress), copier_(copier), total_(total) {
         destinations_.push_back({destinationFd, FolderIndex(folderEntries(destinationFd))});
     }
 
@@ -161,7 +161,12 @@ public:
         const struct stat info = statFd(source.get());
         if (!S_ISREG(info.st_mode) || idOf(info) != idOf(listed)) raisePathFileAccessError();
         ReplacementFile copy(parent.fd);
-        streamContents(source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); });
+        if (copier_ && destinations_.size() == 1 &&
+            copier_(name, procFolderPath(sourceParent) / name, source.get(), copy.fd())) {
+            advance(static_cast<std::uint64_t>(info.st_size));
+        } else {
+            streamContents(source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); });
+        }
         // The copy must be on disk at the end (syncfs below): its writing starts now, beside the
         // copy of the next file, rather than all at once at the end. Only a hint: where the
         // file system has no such call, the end's sync writes it all the same.
@@ -188,8 +193,12 @@ private:
         if (progress_) progress_(copied_, std::max(copied_, total_));
     }
 
+    // The folder open as `fd`, reached by a path: what a library that opens files by name needs.
+    static std::filesystem::path procFolderPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
     std::vector<Destination> destinations_;
     const CopyProgress& progress_;
+    const FileCopier& copier_;
     std::uint64_t total_;
     std::uint64_t copied_ = 0;
 };
@@ -217,8 +226,8 @@ std::uint64_t folderCopySize(std::string_view windowsFolder) {
     return count.bytes;
 }
 
-void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination,
-                                  const CopyProgress& progress) const {
+void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress,
+                                  const FileCopier& copier) const {
     const UniqueFd sourceFd = openSourceFolder(source);
     const auto destinationPath = resolve(destination);
     if (!destinationPath) raisePathNotFound();
@@ -242,7 +251,7 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
     const std::uint64_t total = progress ? folderCopySize(source) : 0;
     OpenFolders open;
     open.push(idOf(sourceInfo));
-    FolderMerge merge(destinationFd.get(), progress, total);
+    FolderMerge merge(destinationFd.get(), progress, total, copier);
     walkSource(sourceFd.get(), idOf(destinationInfo), open, merge);
     if (fresh) keepTimesAndMode(destinationFd.get(), sourceInfo);
 

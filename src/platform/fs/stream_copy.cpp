@@ -3,6 +3,7 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -80,7 +81,53 @@ void readAndWrite(int from, int to, const Advanced& advanced) {
     }
 }
 
+// pread and pwrite through a buffer, for where the kernel cannot copy between the two files.
+void readAndWriteRange(int from, int to, off_t offset, std::uint64_t length) {
+    const auto buffer = std::make_unique<char[]>(bufferSize);
+    while (length > 0) {
+        const ssize_t got = ::pread(from, buffer.get(), std::min<std::uint64_t>(length, bufferSize), offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            raiseErrno(errno);
+        }
+        if (got == 0) raiseErrno(EIO);  // the file is shorter than it was measured
+        writeAt(to, buffer.get(), static_cast<std::size_t>(got), static_cast<std::uint64_t>(offset));
+        offset += got;
+        length -= static_cast<std::uint64_t>(got);
+    }
+}
+
 }  // namespace
+
+void writeAt(int to, const void* bytes, std::size_t size, std::uint64_t offset) {
+    const char* next = static_cast<const char*>(bytes);
+    auto at = static_cast<off_t>(offset);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(to, next, size, at);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            raiseErrno(errno);
+        }
+        next += written;
+        at += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
+    auto in = static_cast<off_t>(offset);
+    auto out = static_cast<off_t>(offset);
+    while (length > 0) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, std::min<std::uint64_t>(length, kernelChunk), 0);
+        if (copied < 0) {
+            if (errno == EINTR) continue;
+            if (unsupported(errno)) return readAndWriteRange(from, to, in, length);
+            raiseErrno(errno);
+        }
+        if (copied == 0) raiseErrno(EIO);  // the file is shorter than it was measured
+        length -= static_cast<std::uint64_t>(copied);
+    }
+}
 
 void streamContents(int from, int to, const Advanced& advanced) {
     if (copyFileRange(from, to, advanced) == Outcome::Done) return;

@@ -3,6 +3,7 @@
 // Copies the rest of one open file into another through the kernel: copy_file_range, else
 // sendfile, else read and write through a fixed buffer. The contents never pass through memory
 // as a whole. Raises the runtime's error when reading or writing fails.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -10,5 +11,13 @@ namespace riapri::fs {
 
 // `advanced`, when given, is told the bytes of each piece copied.
 void streamContents(int from, int to, const std::function<void(std::uint64_t)>& advanced = {});
+
+// Copies `length` bytes at `offset` of one file to the same offset of another, through the
+// kernel where it can (else read and write through a fixed buffer), leaving both files' own
+// offsets as they were.
+void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length);
+
+// Writes all of `size` bytes at `offset` of the file.
+void writeAt(int to, const void* bytes, std::size_t size, std::uint64_t offset);
 
 }  // namespace riapri::fs

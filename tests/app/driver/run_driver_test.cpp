@@ -481,6 +481,7 @@ TEST_F(RunDriver, FailedSafetyCopyStopsBeforeAnyArchiveChanges) {
 TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     install({1, 2});
     execute(closingArchive(1), "DROP TABLE CONTATORI");
+    const std::string copied = dumpDatabase(closingArchive(1), MovementTables);
 
     EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::CompletedWithErrors);
 
@@ -496,10 +497,11 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     EXPECT_EQ(ui.messages[4].title, "Terval 2005");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
-    // Company 1's new archive is the untouched copy: no opening movement on top of last year's.
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'"), 0);
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"),
-              queryNumber(closingArchive(1), "SELECT count(*) FROM MOV_MAG"));
+    // Company 1's new archive is the untouched copy, made without the movements the purge deletes:
+    // no opening movement, and the documents and counters the failed purge left as they were.
+    EXPECT_GT(queryNumber(closingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_EQ(dumpDatabase(openingArchive(1)), copied);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
@@ -614,9 +616,15 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
-    // Company 1 keeps its closing year as it was, and its new archive is the untouched copy.
+    // Company 1 keeps its closing year as it was, and its new archive is the untouched copy: made
+    // without the movements the purge deletes, or byte for byte where the archive is no database.
     EXPECT_EQ(riapri::test::fileBytes(closingArchive(1)), closing1);
-    EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), closing1);
+    if (GetParam().fault == CompanyFault::ArchiveNotADatabase) {
+        EXPECT_EQ(riapri::test::fileBytes(openingArchive(1)), closing1);
+    } else {
+        EXPECT_EQ(dumpDatabase(openingArchive(1)), dumpDatabase(closingArchive(1), MovementTables));
+        EXPECT_EQ(queryText(openingArchive(1), "PRAGMA integrity_check"), "ok");
+    }
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
