@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +64,30 @@ TEST_F(CopyFolder, CreatesTheDestinationAndCopiesEverythingRecursively) {
 
     EXPECT_EQ(tree("Copia_dati_05032024"), tree("Dati"));
     EXPECT_NE(tree("Copia_dati_05032024").find("Vuota/"), std::string::npos);
+}
+
+// Large files are written by whole blocks straight from the source where the file system allows,
+// and the rest the usual way: every size around the edges of that comes across byte for byte, and
+// the progress adds up to the bytes copied.
+TEST_F(CopyFolder, LargeFilesOfEverySizeComeAcrossByteForByte) {
+    const std::uint64_t mega = std::uint64_t{1} << 20;
+    const std::vector<std::uint64_t> sizes = {mega - 1, mega, mega + 123, 8 * mega, 8 * mega + 4096, 17 * mega + 4097};
+    std::uint64_t total = 0;
+    for (const std::uint64_t size : sizes) {
+        std::string bytes(size, '\0');
+        for (std::uint64_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 4096) % 251);
+        write("Dati/file" + std::to_string(size) + ".mdb", bytes);
+        total += size;
+    }
+    std::uint64_t told = 0;
+    fso.CopyFolder("C:\\dati", "C:\\Copia", [&](std::uint64_t copied, std::uint64_t) { told = copied; });
+
+    for (const std::uint64_t size : sizes) {
+        const std::string name = "file" + std::to_string(size) + ".mdb";
+        EXPECT_TRUE(read("Copia/" + name) == read("Dati/" + name)) << size;
+        EXPECT_EQ(stdfs::file_size(host("Copia/" + name)), size);
+    }
+    EXPECT_EQ(told, total);
 }
 
 TEST_F(CopyFolder, MergesIntoAnExistingDestination) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/fs/direct_copy.h"
 #include "platform/fs/errno_error.h"
 
 namespace riapri::fs {
@@ -130,6 +131,7 @@ void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
 }
 
 void streamContents(int from, int to, const Advanced& advanced) {
+    copyDirectly(from, to, advanced);
     if (copyFileRange(from, to, advanced) == Outcome::Done) return;
     if (sendFile(from, to, advanced) == Outcome::Done) return;
     readAndWrite(from, to, advanced);

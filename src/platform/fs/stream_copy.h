@@ -1,7 +1,8 @@
 #pragma once
 
-// Copies the rest of one open file into another through the kernel: copy_file_range, else
-// sendfile, else read and write through a fixed buffer. The contents never pass through memory
+// Copies the rest of one open file into another: written directly from a mapping of the source
+// where that costs the processor less (direct_copy.h), then through the kernel: copy_file_range,
+// else sendfile, else read and write through a fixed buffer. The contents never pass through memory
 // as a whole. Raises the runtime's error when reading or writing fails.
 #include <cstddef>
 #include <cstdint>
