@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::string_view Procedure = "CREO_NUOVO_ANNO";
 
-}  // namespace
-
-namespace {
-
 // Offers the company's archive, by its name as the folder holds it, to the copy without the rows
 // the purge deletes.
 fs::FileCopier archiveWithTablesEmptied(const std::string& archive, std::span<const std::string_view> tables) {
