@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "platform/fs/direct_copy.h"
 #include "platform/fs/errno_error.h"
@@ -56,46 +57,34 @@ Outcome sendFile(int from, int to, const Advanced& advanced) {
     }
 }
 
-void writeAll(int to, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(to, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            raiseErrno(errno);
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
-void readAndWrite(int from, int to, const Advanced& advanced) {
+// pread and pwrite through a buffer, for where the kernel cannot copy between the two files: from
+// `offset` of both, `length` bytes, or without one up to the source's end. The files' own offsets
+// stay as they are.
+void copyThroughBuffer(int from, int to, off_t offset, std::optional<std::uint64_t> length, const Advanced& advanced) {
     const auto buffer = std::make_unique<char[]>(bufferSize);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.get(), bufferSize);
-        if (got == 0) return;
+    while (!length || *length > 0) {
+        const std::uint64_t wanted = length ? std::min<std::uint64_t>(*length, bufferSize) : bufferSize;
+        const ssize_t got = ::pread(from, buffer.get(), wanted, offset);
         if (got < 0) {
             if (errno == EINTR) continue;
             raiseErrno(errno);
         }
-        writeAll(to, buffer.get(), static_cast<std::size_t>(got));
-        tell(advanced, static_cast<std::uint64_t>(got));
-    }
-}
-
-// pread and pwrite through a buffer, for where the kernel cannot copy between the two files.
-void readAndWriteRange(int from, int to, off_t offset, std::uint64_t length) {
-    const auto buffer = std::make_unique<char[]>(bufferSize);
-    while (length > 0) {
-        const ssize_t got = ::pread(from, buffer.get(), std::min<std::uint64_t>(length, bufferSize), offset);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            raiseErrno(errno);
+        if (got == 0) {
+            if (length) raiseErrno(EIO);  // the file is shorter than it was measured
+            return;
         }
-        if (got == 0) raiseErrno(EIO);  // the file is shorter than it was measured
         writeAt(to, buffer.get(), static_cast<std::size_t>(got), static_cast<std::uint64_t>(offset));
+        tell(advanced, static_cast<std::uint64_t>(got));
         offset += got;
-        length -= static_cast<std::uint64_t>(got);
+        if (length) *length -= static_cast<std::uint64_t>(got);
     }
+}
+
+// The last way: on from where the earlier ones stopped, which left both files' offsets alike.
+void readAndWrite(int from, int to, const Advanced& advanced) {
+    const off_t offset = ::lseek(from, 0, SEEK_CUR);
+    if (offset < 0) raiseErrno(errno);
+    copyThroughBuffer(from, to, offset, std::nullopt, advanced);
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
         const ssize_t copied = ::copy_file_range(from, &in, to, &out, std::min<std::uint64_t>(length, kernelChunk), 0);
         if (copied < 0) {
             if (errno == EINTR) continue;
-            if (unsupported(errno)) return readAndWriteRange(from, to, in, length);
+            if (unsupported(errno)) return copyThroughBuffer(from, to, in, length, {});
             raiseErrno(errno);
         }
         if (copied == 0) raiseErrno(EIO);  // the file is shorter than it was measured
