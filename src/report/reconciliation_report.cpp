@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "platform/error.h"
-#include "platform/fs/own_entry.h"
 #include "platform/fs/windows_path.h"
 #include "report/company_section.h"
 #include "report/html_text.h"
+#include "report/report_file.h"
 
 namespace riapri::report {
 
@@ -128,8 +128,9 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
                               std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
                               twoDigits(record.end.minute) + twoDigits(record.end.second);
     const OperationWords words = wordsOf(record.operation);
-    const std::string path = record.root + "dati\\tmp\\riepilogo_" + words.fileWord + "_" +
-                             std::to_string(record.years.opening()) + "_" + stamp + ".html";
+    const std::string folder = record.root + "dati\\tmp";
+    const std::string base =
+        std::string("riepilogo_") + words.fileWord + "_" + std::to_string(record.years.opening()) + "_" + stamp;
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
@@ -151,18 +152,21 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
     }
     page << body.str() << "</body></html>\n";
 
-    const auto host = fs::resolve(path);
-    if (!host) {
-        summary.problem = "percorso non valido: " + path;
-        return summary;
-    }
-    // A new file, never written through a link or into a FIFO found at its name.
+    std::optional<std::filesystem::path> host;
+    std::string name;
     try {
-        fs::writeNewFile(*host, page.str());
+        host = fs::resolve(folder);
+        if (!host) {
+            summary.problem = "percorso non valido: " + folder;
+            return summary;
+        }
+        name = writeReportFile(*host, base, page.str());
     } catch (const Error& failure) {
-        summary.problem = "impossibile scrivere " + path + " (" + failure.description() + ")";
+        summary.problem = "impossibile scrivere " + folder + "\\" + base + ".html (" + failure.description() + ")";
         return summary;
     }
+    summary.reportHostPath = (*host / name).string();
+    const std::string path = folder + "\\" + name;
     summary.reportPath = path;
     return summary;
 }

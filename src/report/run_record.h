@@ -67,8 +67,9 @@ struct ReportSummary {
     int notReached = 0;               // stopped: the companies it did not treat
     long long articlesCarried = 0;
     std::string safetyCopy;
-    std::string reportPath;  // Windows path; empty when the report could not be written
-    std::string problem;     // why it could not
+    std::string reportPath;      // Windows path; empty when the report could not be written
+    std::string reportHostPath;  // the same on this host
+    std::string problem;         // why it could not
     // The folders that the undone openings and the restored companies set aside, as Windows paths.
     std::vector<std::string> setAsideFolders;
 };
@@ -77,11 +78,11 @@ class ReportSections;
 
 // Writes the reconciliation report beside the log file: root + "dati\tmp\riepilogo_" + the
 // operation (Riapertura, Riporto, Annullamento, Ripristino) + "_" + opening year + "_" + end as
-// ddmmyyyy_hhmmss + ".html", one self-contained page in Italian
-// that prints on A4. Its figures are read from the archives as the run left them, by plain SQL
-// on read-only connections. Never raises: a report that cannot be written is told in the summary.
-// `sections` holds the companies' sections, added in the order of record.companies; without it
-// they are read here.
+// ddmmyyyy_hhmmss + ".html" (or its first free "_2", "_3"... when a report of the same second
+// holds the name), one self-contained page in Italian that prints on A4. Its figures are read from the archives as the
+// run left them, by plain SQL on read-only connections. Never raises: a report that cannot be written is told in the
+// summary. `sections` holds the companies' sections, added in the order of record.companies; without it they are read
+// here.
 ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections& sections);
 ReportSummary writeReconciliationReport(const RunRecord& record);
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/console/host_path.h"
 #include "app/console/terminal_answer.h"
 #include "platform/clock.h"
 #include "run/error_report.h"
@@ -20,7 +21,10 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
     if (!withinOpeningYear(clock.now(), years)) {
         err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
             << years.opening() << ": the run is possible only from 1 January to 31 December " << years.opening()
-            << ". Nothing was changed.\n";
+            << ". Nothing was changed. The year to close comes from the setting RIAPRI_CLOSING_YEAR (now "
+            << years.closing
+            << ") and today from the setting RIAPRI_TODAY when given: change the one that is wrong (see riapri "
+               "--help).\n";
         return ConsoleCannotStart;
     }
 
@@ -32,7 +36,10 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
         report::ReportSummary summary;
         const RunOutcome outcome = operate(ctx, summary);
         if (!summary.safetyCopy.empty()) printSummary(summary, out);
-        return outcome == RunOutcome::Completed ? ConsoleSuccess : ConsoleFailure;
+        if (outcome != RunOutcome::Completed) return ConsoleFailure;
+        // The archives are done, but the record of what was done is missing: the summary says why.
+        return !summary.safetyCopy.empty() && summary.reportPath.empty() ? ConsoleCompletedWithoutReport
+                                                                         : ConsoleSuccess;
     } catch (const ApplicationEnded&) {
         return ConsoleFailure;
     } catch (const std::exception& failure) {
@@ -43,8 +50,10 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
 }
 
 void printSafetyCopyAndReport(const report::ReportSummary& summary, std::ostream& out) {
-    out << "summary: safety copy " << summary.safetyCopy << "\n"
-        << "summary: report " << (summary.reportPath.empty() ? "not written: " + summary.problem : summary.reportPath)
+    out << "summary: safety copy " << withHostPath(summary.safetyCopy) << "\n"
+        << "summary: report "
+        << (summary.reportPath.empty() ? "not written: " + summary.problem
+                                       : summary.reportPath + " (host: " + summary.reportHostPath + ")")
         << std::endl;
 }
 

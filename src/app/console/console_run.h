@@ -16,19 +16,24 @@ class RunContext;
 inline constexpr int ConsoleSuccess = 0;
 inline constexpr int ConsoleFailure = 1;
 inline constexpr int ConsoleCannotStart = 2;
+// Completed, archives and safety copy as on a success, but the reconciliation report could not be
+// written: the "summary: report not written: " line says why. As the preview's 3, a success with
+// something to look at.
+inline constexpr int ConsoleCompletedWithoutReport = 3;
 
 // The frame of an operation run from the console (a run, a re-carry, an undo): refused outside the
 // opening year (exit 2, nothing changed), then `operate` with a console operator answering as
 // `answers` say; `printSummary` once the operation got past its safety copy. A failure that gets
 // past the operation's own traps is reported, as the window does. Exit status: 0 completed, 1
-// failed, stopped or declined, 2 cannot start.
+// failed, stopped or declined, 2 cannot start, 3 completed without its report.
 int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOperator::Answers& answers,
                  std::ostream& out, std::ostream& err,
                  const std::function<RunOutcome(RunContext&, report::ReportSummary&)>& operate,
                  const std::function<void(const report::ReportSummary&, std::ostream&)>& printSummary);
 
 // The last two summary lines of every operation: "summary: safety copy " + the copy, and
-// "summary: report " + the report's path (or "not written: " + why).
+// "summary: report " + the report's path (or "not written: " + why), each Windows path followed
+// by the host path it stands for.
 void printSafetyCopyAndReport(const report::ReportSummary& summary, std::ostream& out);
 
 // The confirmation of an operation asked from the console: Yes when confirmed beforehand, else

@@ -1,4 +1,5 @@
 #include "app/console/preview.h"
+#include "app/console/host_path.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,7 +85,7 @@ const char* actionWord(CompanyPreview::Action action) {
 void printText(const InstallationPlace& place, const FiscalYears& years, const std::vector<CompanyPreview>& companies,
                const std::string& note, std::ostream& out) {
     out << "ANTEPRIMA DELLA RIAPERTURA " << years.opening() << " (nessun file viene modificato)\n"
-        << "Installazione: " << place.root << "\n";
+        << "Installazione: " << withHostPath(place.root) << "\n";
     if (!note.empty()) out << note << "\n";
     std::vector<std::string> warnings;
     for (const CompanyPreview& c : companies) {
@@ -122,8 +123,8 @@ void printText(const InstallationPlace& place, const FiscalYears& years, const s
 void printJson(const InstallationPlace& place, const FiscalYears& years, const std::vector<CompanyPreview>& companies,
                const std::string& note, int status, std::ostream& out) {
     out << "{\n  \"closing_year\": " << years.closing << ",\n  \"opening_year\": " << years.opening()
-        << ",\n  \"root\": " << jsonText(place.root) << ",\n  \"note\": " << jsonText(note)
-        << ",\n  \"exit_status\": " << status << ",\n  \"companies\": [";
+        << ",\n  \"root\": " << jsonText(place.root) << ",\n  \"root_host\": " << jsonText(hostPathOf(place.root))
+        << ",\n  \"note\": " << jsonText(note) << ",\n  \"exit_status\": " << status << ",\n  \"companies\": [";
     for (std::size_t i = 0; i < companies.size(); ++i) {
         const CompanyPreview& c = companies[i];
         out << (i ? "," : "") << "\n    {\"number\": " << c.number << ", \"name\": " << jsonText(c.name)

@@ -1,4 +1,5 @@
 #include "app/console/recarry_preview.h"
+#include "app/console/host_path.h"
 
 #include <algorithm>
 #include <ostream>
@@ -69,7 +70,7 @@ void printText(const InstallationPlace& place, const FiscalYears& years,
                const std::vector<CompanyRecarryPreview>& companies, const std::string& note, std::ostream& out) {
     out << "ANTEPRIMA DEL NUOVO RIPORTO DELLE GIACENZE " << years.closing << " NEL " << years.opening()
         << " (nessun file viene modificato)\n"
-        << "Installazione: " << place.root << "\n";
+        << "Installazione: " << withHostPath(place.root) << "\n";
     if (!note.empty()) out << note << "\n";
     for (const CompanyRecarryPreview& c : companies) {
         out << "\nAzienda " << c.number << "\n";

@@ -279,11 +279,14 @@ TEST_F(WrittenPaths, ATemporaryFolderThatIsALinkStopsTheRunBeforeAnyChange) {
     EXPECT_EQ(after, before);
 }
 
+// A link or a FIFO at the report's name is left as it is, never written through nor waited on:
+// the report takes the next free name.
 TEST_F(WrittenPaths, TheReportIsNeitherWrittenThroughALinkNorIntoAFifo) {
     install({1});
-    const stdfs::path report = made.dataFolder / "Tmp" /
-                               ("riepilogo_Riapertura_" + std::to_string(test::TestYears.opening()) + "_0503" +
-                                std::to_string(test::TestYears.opening()) + "_103015.html");
+    const std::string base = "riepilogo_Riapertura_" + std::to_string(test::TestYears.opening()) + "_0503" +
+                             std::to_string(test::TestYears.opening()) + "_103015";
+    const stdfs::path report = made.dataFolder / "Tmp" / (base + ".html");
+    const stdfs::path next = made.dataFolder / "Tmp" / (base + "_2.html");
     std::ofstream(outside.path() / "target.html") << "kept";
     const struct {
         const char* planted;
@@ -297,13 +300,17 @@ TEST_F(WrittenPaths, TheReportIsNeitherWrittenThroughALinkNorIntoAFifo) {
         c.plant();
         std::ostringstream out;
         std::ostringstream err;
-        // Ends (a FIFO is not waited on) and says why the report is missing, naming its path.
+        // Ends (a FIFO is not waited on) and names the report it wrote under the next name.
         runUnattended(std::vector<std::string>{"--unattended"}, clock, out, err);
-        EXPECT_NE(out.str().find(report.string()), std::string::npos) << c.planted << "\n" << out.str();
+        EXPECT_NE(out.str().find("\\" + base + "_2.html (host: " + next.string() + ")"), std::string::npos)
+            << c.planted << "\n"
+            << out.str();
+        EXPECT_EQ(stdfs::symlink_status(next).type(), stdfs::file_type::regular) << c.planted;
         EXPECT_EQ(fileBytes(outside.path() / "target.html"), "kept") << c.planted;
         const auto planted = stdfs::symlink_status(report).type();
         EXPECT_TRUE(planted == stdfs::file_type::symlink || planted == stdfs::file_type::fifo) << c.planted;
         stdfs::remove(report);
+        stdfs::remove(next);
     }
 }
 
