@@ -1,14 +1,17 @@
 #include "run/settings.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "platform/fs/unique_fd.h"
 
@@ -31,6 +34,51 @@ bool validName(const std::string& name) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
     }
     return true;
+}
+
+bool processInGroup(gid_t group) {
+    if (::getegid() == group) return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) < 0) return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The user's name, or the number when the account has none.
+std::string userName() {
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_name ? user->pw_name : std::to_string(::getuid());
+}
+
+// Whether the group database lists the user in the group, though this process does not have it.
+bool listedInGroup(const group& entry, const std::string& user) {
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_gid == entry.gr_gid) return true;
+    for (char** member = entry.gr_mem; member && *member; ++member) {
+        if (user == *member) return true;
+    }
+    return false;
+}
+
+// What lets this user read a settings file it may not: a file that root's group alone may read is
+// given the operators' group; a file its group may read wants the user in that group.
+std::string readingAdvice(const std::filesystem::path& file) {
+    const std::string path = file.string();
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return "check the permissions of " + path + " and of its folders";
+    const group* owner = ::getgrgid(info.st_gid);
+    const std::string groupName = owner && owner->gr_name ? owner->gr_name : std::to_string(info.st_gid);
+    const std::string user = userName();
+    if (info.st_gid == 0) {
+        return "give it the operators' group, as root: chgrp riapri " + path + "; chmod 640 " + path;
+    }
+    if (!(info.st_mode & S_IRGRP)) return "let its group " + groupName + " read it, as root: chmod g+r " + path;
+    if (processInGroup(info.st_gid)) return "check the permissions of the folders that hold " + path;
+    if (owner && listedInGroup(*owner, user)) {
+        return "the user " + user + " was added to the group " + groupName +
+               " after this session began: log out and in again";
+    }
+    return "add the user " + user + " to the file's group " + groupName + ", as root: usermod -a -G " + groupName +
+           " " + user + " (effective at the user's next login)";
 }
 
 }  // namespace
@@ -56,9 +104,7 @@ void Settings::readFile(const std::filesystem::path& file) {
             // An operator outside the file's group: the run may still have everything it needs
             // from the environment or the user's file, and says what is missing if not.
             warnings_.push_back("cannot read the settings file " + file.string() +
-                                " (permission denied): its settings are not used; to use them, make it readable "
-                                "by the operators' group (chgrp GROUP " +
-                                file.string() + "; chmod 640 " + file.string() + ")");
+                                " (permission denied): its settings are not used; " + readingAdvice(file));
             return;
         }
         problems_.push_back(error == ELOOP

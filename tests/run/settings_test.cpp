@@ -1,5 +1,6 @@
 #include "run/settings.h"
 
+#include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "run/path_settings.h"
@@ -165,41 +167,69 @@ TEST_F(SettingsFiles, AByteOrderMarkIsNoPartOfTheFirstName) {
     EXPECT_EQ(settings.value(Name, "default"), "marked");
 }
 
-// An operator outside the group of a file that only root and that group may read: the file's
-// settings are not used and the program is told so, but it is not stopped (the environment may
-// give everything). Checked in a child process under an account without privileges.
-TEST_F(SettingsFiles, AFileTheUserMayNotReadIsAWarning) {
+// An operator outside the group of a file that only its owner and that group may read: the file's
+// settings are not used and the program is told so and what to do, but it is not stopped (the
+// environment may give everything). Checked in a child process under an account without
+// privileges: a file of root's group wants the operators' group, a file of another group wants the
+// user added to that group.
+struct UnreadableFile {
+    const char* name;
+    gid_t group;
+    std::string advice;  // with GROUP for the group's name
+};
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const UnreadableFile& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableSettingsFile : public SettingsFiles, public testing::WithParamInterface<UnreadableFile> {};
+
+TEST_P(UnreadableSettingsFile, IsAWarningSayingWhatToDo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file its group and to drop to another account";
+    const group* owner = ::getgrgid(GetParam().group);
+    if (!owner) GTEST_SKIP() << "no group " << GetParam().group << " on this machine";
+    std::string advice = GetParam().advice;
+    for (std::size_t at; (at = advice.find("GROUP")) != std::string::npos;) advice.replace(at, 5, owner->gr_name);
     const auto files = write("RIAPRI_TEST_SETTING=system\n", "RIAPRI_TEST_SETTING=user\n");
     ::chmod(files[0].c_str(), 0640);
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(files[1].c_str(), 0644);
-    if (::geteuid() == 0) {
-        ::chown(files[0].c_str(), 0, 0);
-    } else if (::access(files[0].c_str(), R_OK) == 0) {
-        ::chmod(files[0].c_str(), 0);
-    }
+    ASSERT_EQ(::chown(files[0].c_str(), 0, GetParam().group), 0);
     unsetenv(Name);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(10);
-        }
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
         const Settings settings(files);
         if (!settings.problems().empty()) ::_exit(11);
         if (settings.warnings().size() != 1) ::_exit(12);
         const std::string& warning = settings.warnings()[0];
-        if (warning.find(files[0].string()) == std::string::npos || warning.find("chgrp") == std::string::npos) {
-            ::_exit(13);
-        }
+        if (::write(pipeEnds[1], warning.data(), warning.size()) != static_cast<ssize_t>(warning.size())) ::_exit(13);
         ::_exit(settings.value(Name, "default") == "user" ? 0 : 14);
     }
+    ::close(pipeEnds[1]);
+    std::string warning;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) warning.append(buffer, got);
+    ::close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    // 10: no account to drop to; 11: stopped; 12, 13: no or wrong warning; 14: wrong value.
+    // 10: no account to drop to; 11: stopped; 12, 13: no warning; 14: wrong value.
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_THAT(warning, testing::HasSubstr("cannot read the settings file " + files[0].string()));
+    EXPECT_THAT(warning, testing::HasSubstr(advice));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OfGroup, UnreadableSettingsFile,
+    testing::Values(UnreadableFile{"RootsGroup", 0, "give it the operators' group, as root: chgrp riapri "},
+                    UnreadableFile{"AnotherGroup", 100,
+                                   "add the user nobody to the file's group GROUP, as root: usermod -a -G GROUP "
+                                   "nobody (effective at the user's next login)"}),
+    [](const testing::TestParamInfo<UnreadableFile>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SettingsFiles, DrivesAndSharesMapOntoHostFolders) {
     SavedVariable driveT("RIAPRI_DRIVE_T"), share("RIAPRI_SHARE");
