@@ -19,6 +19,7 @@ struct Entry {
     ArgumentSet::Given given;
     std::vector<std::string> modes;  // an option's: those it goes with; a mode's: those it qualifies
     std::string withoutMode;
+    std::map<std::string, std::string> valueIn;  // an option's value as a mode's usage line shows it
 };
 
 [[noreturn]] void reject(const std::string& explanation) { throw Error(errc::InvalidArgument, explanation); }
@@ -123,7 +124,12 @@ struct ArgumentSet::Parts {
             lines += indent + program + " " + shown(mode.declaration);
             for (const std::vector<Entry>* entries : {&modes, &options}) {
                 for (const Entry& other : *entries) {
-                    if (goesWith(other, mode.declaration.name)) lines += " [" + shown(other.declaration) + "]";
+                    if (!goesWith(other, mode.declaration.name)) continue;
+                    ArgumentSet::Declaration inMode = other.declaration;
+                    if (const auto value = other.valueIn.find(mode.declaration.name); value != other.valueIn.end()) {
+                        inMode.value = value->second;
+                    }
+                    lines += " [" + shown(inMode) + "]";
                 }
             }
             lines += "\n";
@@ -152,13 +158,13 @@ void ArgumentSet::overriding(const Declaration& declaration, const std::function
 }
 
 void ArgumentSet::mode(const Declaration& declaration, const Given& given, std::vector<std::string> qualifies) {
-    parts_->modes.push_back(Entry{declaration, parts_->declare(declaration), given, std::move(qualifies), {}});
+    parts_->modes.push_back(Entry{declaration, parts_->declare(declaration), given, std::move(qualifies), {}, {}});
 }
 
 void ArgumentSet::option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
-                         std::string withoutMode) {
-    parts_->options.push_back(
-        Entry{declaration, parts_->declare(declaration), given, std::move(modes), std::move(withoutMode)});
+                         std::string withoutMode, std::map<std::string, std::string> valueIn) {
+    parts_->options.push_back(Entry{declaration, parts_->declare(declaration), given, std::move(modes),
+                                    std::move(withoutMode), std::move(valueIn)});
 }
 
 void ArgumentSet::read(const std::vector<std::string>& arguments) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ public:
     void mode(const Declaration& declaration, const Given& given, std::vector<std::string> qualifies = {});
     // `modes` names the modes it goes with (a qualifying mode among them); `withoutMode` is added to the explanation
     // when it comes with no mode at all. `given` gets the value after it, the last one when it is given twice.
+    // `valueIn` gives, per mode, the value as that mode's usage line shows it where the mode takes less
+    // than the declaration says (one company where others take a list).
     void option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
-                std::string withoutMode = {});
+                std::string withoutMode = {}, std::map<std::string, std::string> valueIn = {});
 
     // Reads the arguments, the program's own name left out: calls the mode's `given`, then each
     // option's in the order declared, and raises riapri::Error (InvalidArgument) naming the argument

@@ -74,7 +74,8 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
                     "text written as spaces; during the safety copy, at most once a second, 'progress: copia di "
                     "salvataggio: P% (D di T byte)'; after a run that made its safety copy, four 'summary: ' lines: "
                     "companies opened, passed over and failed (and not treated, after a stop), articles carried, "
-                    "the safety copy, the report."},
+                    "the safety copy, the report (each path followed by its host path, '(host: /...)'; a report of "
+                    "the same second takes _2, _3...)."},
                    [&read](const std::string&) { read.mode = Mode::Unattended; });
     arguments.mode({"--preview", "",
                     "say, changing nothing at all (no file made, written or touched), what a run would do: per "
@@ -82,8 +83,8 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
                     "and 2 totals, the rows the purge would remove and the counters it would reset; then the "
                     "warnings (depot codes other than 01..05, movements without an article, negative stock, rows "
                     "of the opening year the purge would remove, quantities that are not numbers). Exit status: 0 "
-                    "a run would succeed, 3 it would succeed with warnings, 1 some company would fail, 2 a run "
-                    "cannot start."},
+                    "a run would succeed, 3 it would succeed with warnings, 1 some company would fail or no company "
+                    "has an archive of the closing year, 2 a run cannot start."},
                    [&read](const std::string&) { read.mode = Mode::Preview; });
     arguments.mode({"--restore", "[COPY]",
                     "without COPY, list the safety copies beside the data folder (name, when made, size, the "
@@ -145,10 +146,11 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
                      [&read](const std::string& format) { read.json = jsonFormat(format); });
     arguments.option({"--company", "N[,N...]",
                       "only these companies (1 to 10): with --recarry, those to carry again; with --restore "
-                      "COPY, the one company whose " +
+                      "COPY, one company alone (--company N), whose " +
                           closing + " and " + opening + " folders come back from the copy, the others untouched"},
                      {"--recarry", "--restore"},
-                     [&read](const std::string& list) { read.companies = companyList(list); });
+                     [&read](const std::string& list) { read.companies = companyList(list); }, {},
+                     {{"--restore", "N"}});
     arguments.option({"--yes", "", "confirm beforehand"}, {"--restore", "--recarry", "--undo-opening"},
                      [&read](const std::string&) { read.yes = true; });
     arguments.option({"--with-year-work", "",
@@ -173,15 +175,15 @@ std::string about(const FiscalYears& years) {
     const std::string opening = std::to_string(years.opening());
     return "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
            " archive exists: a dated safety\n"
-           "copy of the data folder (Copia_dati_ddmmyyyy), each company's " +
-           opening + " archive copied from its " + closing +
-           "\n"
-           "one, the " +
-           closing + " stock recomputed from the stock movements, the " + opening +
-           " archive emptied of last\n"
-           "year's movements, documents and old due dates, its counters reset, and one opening stock\n"
-           "movement per article for depots 1 and 2. Each step is listed in the window and appended to\n"
-           "dati\\tmp\\log_Riapertura_" +
+           "copy of the data folder (Copia_dati_ddmmyyyy, then _2, _3... for more copies the same day),\n"
+           "each company's " +
+           opening + " archive copied from its " + closing + " one, the " + closing +
+           " stock recomputed from the stock\n"
+           "movements, the " +
+           opening +
+           " archive emptied of last year's movements, documents and old due dates, its\n"
+           "counters reset, and one opening stock movement per article for depots 1 and 2. Each step is\n"
+           "listed in the window and appended to dati\\tmp\\log_Riapertura_" +
            opening +
            ".txt under the installation root.\n"
            "The run is possible only from 1 January to 31 December " +
@@ -195,7 +197,10 @@ std::string footer(const FiscalYears& years, int todaysYear) {
            "opened, another run holds the installation, or SIGTERM, SIGINT or SIGHUP asked it to stop at\n"
            "its next safe point); 2 nothing was done: bad arguments or settings, a day outside " +
            std::to_string(years.opening()) +
-           ", or no display for the window.\n"
+           " (see\n"
+           "RIAPRI_CLOSING_YEAR and RIAPRI_TODAY), or no display for the window; 3 the work was done but\n"
+           "the report could not be written (the 'summary: report not written:' line says why), or with\n"
+           "--preview a run would succeed with warnings. --preview and --restore give their own above.\n"
            "\n"
            "Settings: environment variables, or KEY=value lines of the same names in the user's\n"
            "$XDG_CONFIG_HOME/riapri.conf (else ~/.config/riapri.conf) and in /etc/riapri.conf; the\n"

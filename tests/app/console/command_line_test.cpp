@@ -172,7 +172,7 @@ TEST(CommandLineReading, TheHelpShowsEveryModeWithItsOptions) {
              "Usage: riapri                 open the window\n",
              "       riapri --unattended [--source LOCAL|SERVER] [--zeta]\n",
              "       riapri --preview [--recarry] [--source LOCAL|SERVER] [--zeta] [--format text|json]\n",
-             "       riapri --restore [COPY] [--source LOCAL|SERVER] [--zeta] [--company N[,N...]] [--yes]\n",
+             "       riapri --restore [COPY] [--source LOCAL|SERVER] [--zeta] [--company N] [--yes]\n",
              "       riapri --recarry [--source LOCAL|SERVER] [--zeta] [--company N[,N...]] [--yes]\n",
              "       riapri --undo-opening N [--source LOCAL|SERVER] [--zeta] [--yes] [--with-year-work]\n",
              "       riapri --help | --version\n",
@@ -182,7 +182,9 @@ TEST(CommandLineReading, TheHelpShowsEveryModeWithItsOptions) {
              "Exit status: 0 the run ended with success",
              "RIAPRI_CLOSING_YEAR",
              "Opens fiscal year 2031 for every company (1 to 10) whose 2030 archive exists",
-             "a day outside 2031,",
+             "a day outside 2031 (see\nRIAPRI_CLOSING_YEAR and RIAPRI_TODAY)",
+             "3 the work was done but\nthe report could not be written",
+             "(Copia_dati_ddmmyyyy, then _2, _3... for more copies the same day)",
          }) {
         EXPECT_NE(help.find(usage), std::string::npos) << usage << "\nnot in\n" << help;
     }
