@@ -12,8 +12,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/riapri.desktop DESTINATION ${CMAKE_INST
 add_executable(render-icon ${PROJECT_SOURCE_DIR}/tools/render_icon_main.cpp)
 target_link_libraries(render-icon PRIVATE riapri_window)
 set(icon_folder ${CMAKE_BINARY_DIR}/icons)
+# Qt wants a private runtime folder and warns without one; a build has no login session to give it.
+set(render_runtime ${CMAKE_BINARY_DIR}/render-runtime)
+file(MAKE_DIRECTORY ${render_runtime})
+file(CHMOD ${render_runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 add_custom_command(OUTPUT ${icon_folder}/hicolor/48x48/apps/riapri.png
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:render-icon> ${icon_folder}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${render_runtime}
+          $<TARGET_FILE:render-icon> ${icon_folder}
   DEPENDS render-icon
   COMMENT "Rendering the icon")
 add_custom_target(riapri_icon ALL DEPENDS ${icon_folder}/hicolor/48x48/apps/riapri.png)
@@ -33,7 +38,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/data/debian/
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/archive-format.md ${PROJECT_SOURCE_DIR}/docs/database-layer.md
               ${PROJECT_SOURCE_DIR}/docs/settings.md ${PROJECT_SOURCE_DIR}/docs/legacy-names.md
-              ${PROJECT_SOURCE_DIR}/docs/architecture.md
+              ${PROJECT_SOURCE_DIR}/docs/architecture.md ${PROJECT_SOURCE_DIR}/docs/operations.md
+              ${PROJECT_SOURCE_DIR}/docs/performance.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The changelog of a Debian native package: changelog.gz, compressed as Debian wants.

@@ -23,6 +23,10 @@ for file in bin/riapri share/applications/riapri.desktop share/man/man1/riapri.1
             share/doc/riapri/docs/architecture.md; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+# Every page the installed README links is installed beside it.
+for link in $(grep -o '](docs/[^)]*)' "$prefix/share/doc/riapri/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  [ -f "$prefix/share/doc/riapri/$link" ] || fail "the README links $link, which is not installed"
+done
 for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/riapri.png
   if [ ! -f "$icon" ]; then
