@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <cstdio>
 
+#include "support/runtime_folder.h"
+
 namespace riapri::test {
 
 Finished runProcess(const std::string& environment, const std::string& program, const std::string& arguments) {
+    provideRuntimeFolder();
     const std::string command = "env " + environment + " '" + program + "' " + arguments + " </dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot start " + program};

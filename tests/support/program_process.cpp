@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "support/runtime_folder.h"
+
 extern char** environ;
 
 namespace riapri::test {
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& settings) {
+    provideRuntimeFolder();
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text(*entry);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/runtime_folder.h"
+
 namespace riapri::test {
 
 // The one application object of the window tests. It is made on first use and kept to the end
@@ -19,6 +21,7 @@ inline QApplication& application() {
     static char name[] = "app_window_tests";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    provideRuntimeFolder();
     static auto* app = new QApplication(argc, argv);
     return *app;
 }
