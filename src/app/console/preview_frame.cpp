@@ -26,7 +26,9 @@ void noteOutsideOpeningYear(const Clock& clock, const FiscalYears& years, std::s
     if (withinOpeningYear(clock.now(), years)) return;
     if (!note.empty()) note += "\n";
     note += "Oggi " + std::string(operation) + " non si può eseguire: è possibile solo dal 1 gennaio al 31 dicembre " +
-            std::to_string(years.opening()) + ".";
+            std::to_string(years.opening()) +
+            ". L'esercizio da chiudere è dato dall'impostazione RIAPRI_CLOSING_YEAR (ora " +
+            std::to_string(years.closing) + "), la data di oggi da RIAPRI_TODAY se impostata.";
     status = PreviewCannotStart;
 }
 

@@ -60,9 +60,12 @@ void FrmRiapri::load() {
     cmdRiporta.setEnabled(cmd.isEnabled());
     cmdAnnulla.setEnabled(cmd.isEnabled());
     if (!cmd.isEnabled()) {
+        // The two settings that decide it, so that an administrator knows what to change.
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
-                                      "31/12/%1.")
-                           .arg(years.opening()));
+                                      "31/12/%1. L'esercizio da chiudere è dato dall'impostazione "
+                                      "RIAPRI_CLOSING_YEAR (ora %2), la data di oggi da RIAPRI_TODAY se impostata.")
+                           .arg(years.opening())
+                           .arg(years.closing));
         cmdRiporta.setToolTip(QStringLiteral("Il nuovo riporto delle giacenze si esegue solo durante l'esercizio %1, "
                                              "dal 01/01/%1 al 31/12/%1.")
                                   .arg(years.opening()));

@@ -180,6 +180,13 @@ TEST_F(SummaryLines, OutsideTheOpeningYearTheMessageNamesTheSettings) {
         EXPECT_THAT(late.out, HasSubstr("RIAPRI_CLOSING_YEAR (now " + std::to_string(TestYears.closing) + ")")) << mode;
         EXPECT_THAT(late.out, HasSubstr("RIAPRI_TODAY")) << mode;
     }
+    for (const char* preview : {"--preview", "--preview --recarry"}) {
+        const Finished late = command(preview, {{"RIAPRI_TODAY", nextYear}});
+        EXPECT_EQ(late.status, 2) << preview << ": " << late.out;
+        EXPECT_THAT(late.out, HasSubstr("RIAPRI_CLOSING_YEAR (ora " + std::to_string(TestYears.closing) + ")"))
+            << preview;
+        EXPECT_THAT(late.out, HasSubstr("RIAPRI_TODAY")) << preview;
+    }
     EXPECT_FALSE(stdfs::exists(openingArchive(1)));
 }
 

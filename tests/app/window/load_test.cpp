@@ -53,6 +53,9 @@ TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
                 << tip.toStdString();
             EXPECT_TRUE(tip.contains(QStringLiteral("01/01/%1").arg(test::TestYears.opening()))) << tip.toStdString();
             EXPECT_TRUE(tip.contains(QStringLiteral("31/12/%1").arg(test::TestYears.opening()))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("RIAPRI_CLOSING_YEAR (ora %1)").arg(test::TestYears.closing)))
+                << tip.toStdString();
+            EXPECT_TRUE(tip.contains(QStringLiteral("RIAPRI_TODAY"))) << tip.toStdString();
         }
         // Only the run button depends on the day.
         EXPECT_TRUE(control<QPushButton>(window, "cmdChiudi").isEnabled());
