@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct DiscoveryCase {
     const char* name;
     std::vector<int> installed;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const DiscoveryCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanySets : public CompanyDiscovery, public testing::WithParamInterface<DiscoveryCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -174,6 +175,9 @@ struct InterruptedCase {
     const char* sql;  // what the interrupted run left in the opening-year archive
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const InterruptedCase& c, std::ostream* os) { *os << c.name; }
+
 class InterruptedOpening : public NewYear, public testing::WithParamInterface<InterruptedCase> {};
 
 TEST_P(InterruptedOpening, IsOverwrittenAndItsOtherFilesStay) {
@@ -270,6 +274,9 @@ struct UncheckedCase {
     Unreadable kind;
     long number;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const UncheckedCase& c, std::ostream* os) { *os << c.name; }
 
 class UncheckedOpening : public NewYear, public testing::WithParamInterface<UncheckedCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "archive_fixture.h"
@@ -17,6 +18,9 @@ struct StateCase {
     const char* sql;  // applied to a copy of the closing-year archive; nullptr: no new-year archive
     archive::OpeningState expected;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class OpeningStateOf : public ArchiveTest, public testing::WithParamInterface<StateCase> {};
 

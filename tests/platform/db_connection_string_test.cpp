@@ -13,6 +13,9 @@ struct Parsed {
     ConnectionSettings expected;
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const Parsed& c, std::ostream* os) { *os << c.text; }
+
 class ConnectionStringParsing : public ::testing::TestWithParam<Parsed> {};
 
 TEST_P(ConnectionStringParsing, ReadsEveryKey) {

@@ -16,6 +16,9 @@ struct Translation {
     const char* singleTable;
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const Translation& c, std::ostream* os) { *os << c.jet; }
+
 class JetSqlTranslation : public ::testing::TestWithParam<Translation> {};
 
 TEST_P(JetSqlTranslation, GivesTheSqliteTextAndLiftsTheLiterals) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/error.h"
@@ -32,6 +33,9 @@ struct YearsCase {
     const char* file;            // the line of the user's settings file, or null
     std::optional<int> closing;  // nothing: refused
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const YearsCase& c, std::ostream* os) { *os << c.name; }
 
 class YearsOfARun : public testing::TestWithParam<YearsCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "platform/error.h"
 #include "support/test_years.h"
@@ -22,6 +23,9 @@ struct RootCase {
     const char* cartella;
     const char* expected;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.expected; }
 
 class InstallationRoot : public testing::TestWithParam<RootCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace riapri {
 namespace {
@@ -13,6 +14,9 @@ struct VersionCase {
     std::uint32_t minor;
     const char* name;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.platform << "." << c.major << "." << c.minor; }
 
 class VersionName : public testing::TestWithParam<VersionCase> {};
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "installation/installation.h"
@@ -184,6 +185,11 @@ struct DataCase {
     int articles;
     int movements;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const DataCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.articles << " articles, " << c.movements << " movements";
+}
 
 class SampleDataTest : public CompanyArchiveTest, public ::testing::WithParamInterface<DataCase> {
 protected:

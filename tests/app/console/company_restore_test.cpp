@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ struct StopCase {
     // need to ask for it again.
     bool journalled;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class KilledCompanyRestore : public CompanyRestore, public testing::WithParamInterface<StopCase> {};
 

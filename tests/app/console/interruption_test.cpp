@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include <csignal>
 #include <filesystem>
@@ -36,6 +37,9 @@ struct InterruptionCase {
     // new-year copies (every file of the data folder goes into the safety copy first).
     int after = 0;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const InterruptionCase& c, std::ostream* os) { *os << c.name; }
 
 class Interruption : public ProgramRun, public testing::WithParamInterface<InterruptionCase> {
 protected:

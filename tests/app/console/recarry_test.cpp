@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,9 @@ struct RecarryStop {
     const char* point;
     int after = 0;  // passes of the point before it stops
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const RecarryStop& c, std::ostream* os) { *os << c.name; }
 
 class RecarryInterruption : public Recarry, public testing::WithParamInterface<RecarryStop> {};
 

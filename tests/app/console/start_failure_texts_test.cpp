@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct StartFailure {
     // Pieces every mode's text holds, given the drive C: of the installation.
     std::vector<std::string> (*said)(const std::filesystem::path& driveC);
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 
 const std::string Modes[] = {"--unattended", "--preview", "--restore"};
 

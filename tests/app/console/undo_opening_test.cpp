@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ struct RefusedCase {
     const char* says;
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedUndo : public UndoOpening, public testing::WithParamInterface<RefusedCase> {};
 
 // An undo that cannot or may not go on changes nothing: no year folder, no safety copy.
@@ -174,6 +178,9 @@ struct KillCase {
     const char* point;
     int nextStatus;  // of the next attempt: done, or nothing left to undo
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KilledUndo : public UndoOpening, public testing::WithParamInterface<KillCase> {};
 

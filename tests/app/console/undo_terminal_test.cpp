@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct TerminalCase {
     int status;
     bool undone;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
 class UndoOnATerminal : public RunFixture, public testing::WithParamInterface<TerminalCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct UnreadableCase {
     Unreadable kind;
     long number;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class OneUnreadableArchive : public RunFixture, public testing::WithParamInterface<UnreadableCase> {};
 

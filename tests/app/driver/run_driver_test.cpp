@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <thread>
 
 #include <algorithm>
@@ -334,6 +335,9 @@ struct RootCase {
     std::string cartellaProgrammi;
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+
 class RootChoice : public RunDriver, public testing::WithParamInterface<RootCase> {};
 
 TEST_P(RootChoice, RunsOnTheDataOfTheChosenRoot) {
@@ -553,6 +557,9 @@ struct CompanyFailureCase {
     bool nameRead;  // the company's name was read before the failure
 };
 
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const CompanyFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class FailedCompanyStep : public RunDriver, public testing::WithParamInterface<CompanyFailureCase> {
 protected:
     void breakCompanyOne() {
@@ -663,6 +670,9 @@ struct EarlyStopCase {
     // the host folder standing for drive C:.
     std::vector<std::string> named;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const EarlyStopCase& c, std::ostream* os) { *os << c.name; }
 
 // The password the generated installations' user has, when a case wants the run's to be wrong.
 constexpr const char* InstalledPassword = "Giusta-2024";

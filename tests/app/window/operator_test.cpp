@@ -1,3 +1,4 @@
+#include <ostream>
 #include <vector>
 
 #include <QCheckBox>
@@ -173,6 +174,9 @@ struct OptionsCase {
     bool log;
     Source source;
 };
+
+// How the case is named wherever the test is listed or reported.
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class ChosenOptions : public WindowOperatorTest, public testing::WithParamInterface<OptionsCase> {};
 
