@@ -16,6 +16,9 @@ OpeningVerdict decideOpening(RunContext& ctx, const archive::Company& company, s
         case archive::OpeningState::Opened:
             ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA: ARCHIVIO NON SOVRASCRITTO");
             return {archive::CompanyState::Opened, std::nullopt};
+        case archive::OpeningState::OpenedByHand:
+            ctx.setProgressText("AZIENDA N. " + std::to_string(n) + " GIA' APERTA A MANO: ARCHIVIO NON SOVRASCRITTO");
+            return {archive::CompanyState::Opened, std::nullopt};
         case archive::OpeningState::CannotCheck:
             return {
                 archive::CompanyState::Unchecked,

@@ -14,6 +14,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/text/vb_text.h"
 #include "run/layout.h"
+#include "run/opening_columns.h"
 
 namespace riapri::archive {
 
@@ -93,13 +94,21 @@ bool findsRow(db::Connection& connection, const std::string& sql) {
     return rows.RecordCount() > 0;
 }
 
-bool holdsCompletedOpening(std::string_view rootPath, std::string_view workgroupPath, int n, int openingYear) {
+OpeningState openingOf(std::string_view rootPath, std::string_view workgroupPath, int n, int openingYear) {
     const std::string opening = std::to_string(openingYear);
     db::Connection connection;
     connection.Open(layout::companyArchiveConnectionString(rootPath, n, openingYear, workgroupPath));
-    return findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
-           findsRow(connection,
-                    "select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=#1/1/" + opening + "#");
+    if (findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
+        findsRow(connection,
+                 "select TOP 1 TipoMov from MOV_MAG where " + openingColumnsCondition(jetFirstDay(openingYear)))) {
+        return OpeningState::Opened;
+    }
+    // Opening rows of the office's own: the year is in use, though not opened by the program.
+    if (findsRow(connection, "select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA' and DataMov=" +
+                                 jetFirstDay(openingYear))) {
+        return OpeningState::OpenedByHand;
+    }
+    return OpeningState::NotOpened;
 }
 
 }  // namespace
@@ -112,7 +121,7 @@ OpeningDecision openingState(std::string_view rootPath, std::string_view workgro
         checkOpeningFolderPlace(rootPath, n, years);
         const auto archive = lookUp(hostPath(decision.archivePath));
         if (!archive) return decision;
-        if (holdsCompletedOpening(rootPath, workgroupPath, n, years.opening())) decision.state = OpeningState::Opened;
+        decision.state = openingOf(rootPath, workgroupPath, n, years.opening());
     } catch (const Error& failure) {
         decision.state = OpeningState::CannotCheck;
         decision.number = failure.number();

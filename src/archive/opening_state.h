@@ -8,9 +8,10 @@
 namespace riapri::archive {
 
 enum class OpeningState {
-    NotOpened,    // no opening-year archive, or one that holds no completed opening
-    Opened,       // a completed opening: the archive must never be overwritten
-    CannotCheck,  // unreadable, locked, corrupt, or reached through a link it may not follow
+    NotOpened,     // no opening-year archive, or one that holds no completed opening
+    Opened,        // a completed opening: the archive must never be overwritten
+    OpenedByHand,  // opening movements the office entered itself: never overwritten, not the program's
+    CannotCheck,   // unreadable, locked, corrupt, or reached through a link it may not follow
 };
 
 struct OpeningDecision {
@@ -21,8 +22,9 @@ struct OpeningDecision {
 };
 
 // Whether company n's opening-year archive holds a completed opening: the row of the opening
-// year in RIAPRI_APERTURA, or (archives opened before that table existed) a RIAPERTURA movement
-// dated 1 January of the opening year. It fails closed: whatever keeps it from reading the
+// year in RIAPRI_APERTURA, or (archives opened before that table existed) a movement with every
+// fixed column of an opening movement the program writes (run/opening_columns.h): a year the
+// office opened by hand is not taken for the program's. It fails closed: whatever keeps it from reading the
 // archive for certain answers CannotCheck, never NotOpened. The opening-year folder must lie
 // inside the installation and be none of the company folders' year folders reached through a
 // link. It only reads: no file, no log line, no change to any archive.

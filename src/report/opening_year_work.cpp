@@ -7,15 +7,31 @@
 #include "platform/sqlite/statement.h"
 #include "report/archive_figures.h"
 #include "report/archive_reader.h"
+#include "run/opening_columns.h"
 
 namespace riapri::report {
 
 namespace {
 
-// What the opening writes into MOV_MAG (stock/opening_movement_row.cpp), as stored.
-std::string openingMovement(int openingYear) {
-    return "TipoMov = 'RIAPERTURA' AND DataMov = '" + std::to_string(openingYear) +
-           "-01-01 00:00:00' AND Dep IN ('01', '02')";
+// Whether the program kept the record of what it wrote into the year (stock/opening_record.h).
+bool recorded(ArchiveReader& opening, int openingYear) {
+    return opening.hasTable("RIAPRI_CONTATORE") &&
+           opening.count("SELECT count(*) FROM RIAPRI_CONTATORE WHERE Anno = " + std::to_string(openingYear)) > 0;
+}
+
+// The movements of MOV_MAG (aliased m) the program wrote, as a condition: those its record names
+// as it wrote them, bearing the opening's fixed columns; in a year opened before the record was
+// kept, those bearing the fixed columns.
+std::string programMovement(bool withRecord, int openingYear) {
+    const std::string columns = openingColumnsCondition(storedFirstDay(openingYear));
+    if (!withRecord) return columns;
+    return columns + " AND EXISTS (SELECT 1 FROM RIAPRI_MOVIMENTI r WHERE r.Anno = " + std::to_string(openingYear) +
+           " AND r.Progr_Mov_Mag = m.Progr_Mov_Mag AND m.Dep = r.Dep AND m.Qta = r.Qta AND m.CodArt = r.CodArt)";
+}
+
+long long programMovements(ArchiveReader& opening, bool withRecord, int openingYear) {
+    if (!opening.hasTable("MOV_MAG")) return 0;
+    return opening.count("SELECT count(*) FROM MOV_MAG m WHERE " + programMovement(withRecord, openingYear));
 }
 
 // Every row of a table, each as one text of its typed cells: two rows are equal exactly when
@@ -34,12 +50,9 @@ std::multiset<std::string> rowsOf(ArchiveReader& archive, const std::string& tab
     return rows;
 }
 
-long long movements(ArchiveReader& opening, int openingYear) {
+long long movements(ArchiveReader& opening, long long programRows) {
     long long count = 0;
-    if (opening.hasTable("MOV_MAG")) {
-        count += opening.count("SELECT count(*) FROM MOV_MAG WHERE NOT (" + openingMovement(openingYear) +
-                               ") OR TipoMov IS NULL OR DataMov IS NULL OR Dep IS NULL");
-    }
+    if (opening.hasTable("MOV_MAG")) count += opening.count("SELECT count(*) FROM MOV_MAG") - programRows;
     for (const std::string table : {"MOV_PROVV", "MOV_TRASP"}) {
         if (opening.hasTable(table)) count += opening.count("SELECT count(*) FROM " + table);
     }
@@ -70,14 +83,19 @@ long long dueDates(ArchiveReader& opening, ArchiveReader& closing) {
     return count;
 }
 
-long long countersInUse(ArchiveReader& opening, int openingYear) {
+// The opening leaves every yearly counter at 0 but the movement counter: as its record says (a
+// re-carry may have raised it), or in a year opened before the record, at the number of its
+// movements.
+long long countersInUse(ArchiveReader& opening, bool withRecord, long long programRows, int openingYear) {
+    long long movementCounter = programRows;
+    if (withRecord) {
+        movementCounter =
+            opening.count("SELECT Progr_Mov_Mag FROM RIAPRI_CONTATORE WHERE Anno = " + std::to_string(openingYear) +
+                          " ORDER BY rowid DESC LIMIT 1");
+    }
     long long count = 0;
-    const long long openingMovements =
-        opening.hasTable("MOV_MAG")
-            ? opening.count("SELECT count(*) FROM MOV_MAG WHERE " + openingMovement(openingYear))
-            : 0;
     for (const Counter& counter : yearlyCounters(opening)) {
-        const long long left = counter.column == "Progr_Mov_Mag" ? openingMovements : 0;
+        const long long left = counter.column == "Progr_Mov_Mag" ? movementCounter : 0;
         if (counter.value != left) ++count;
     }
     return count;
@@ -90,10 +108,12 @@ OpeningYearWork openingYearWork(const std::filesystem::path& openingArchive,
     ArchiveReader opening(openingArchive);
     ArchiveReader closing(closingArchive);
     OpeningYearWork work;
-    work.movements = movements(opening, openingYear);
+    const bool withRecord = recorded(opening, openingYear);
+    const long long programRows = programMovements(opening, withRecord, openingYear);
+    work.movements = movements(opening, programRows);
     work.documents = documents(opening);
     work.dueDates = dueDates(opening, closing);
-    work.counters = countersInUse(opening, openingYear);
+    work.counters = countersInUse(opening, withRecord, programRows, openingYear);
     return work;
 }
 

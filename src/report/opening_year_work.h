@@ -16,9 +16,10 @@ struct OpeningYearWork {
 };
 
 // Reads the opening-year archive (and the closing-year one, for the due dates the opening kept
-// from it) by plain SQL on read-only connections. The opening's own movements are the loads of
-// type RIAPERTURA dated 1 January of `openingYear` in depots 01 and 02; it leaves every yearly
-// counter at 0 but the movement counter, which numbers those movements. Raises
+// from it) by plain SQL on read-only connections. What the program wrote is not the year's work:
+// the movements its record names as it wrote them (or, in a year opened before the record, those
+// bearing every fixed column of an opening movement), the movement counter as it left it (every
+// other yearly counter at 0), its mark and record. Raises
 // sqlite::Exception when an archive cannot be read.
 OpeningYearWork openingYearWork(const std::filesystem::path& openingArchive,
                                 const std::filesystem::path& closingArchive, int openingYear);

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -13,6 +15,7 @@
 #include "stock/carried_stock.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
+#include "stock/opening_record.h"
 #include "stock/stock_recomputation.h"
 
 namespace riapri {
@@ -44,9 +47,10 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
 // numbered from the counter, which afterwards holds the next number. All of it lies inside the
 // company's one transaction, so the movements go through one table recordset (one prepared
 // insert) and the counter is stored once, at the end, with the value it would have reached
-// movement by movement.
+// movement by movement. `record` receives each movement written and the counter left.
 void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive,
-                           const std::vector<stock::ClosingArticle>& closingStock, db::Recordset& counterRow) {
+                           const std::vector<stock::ClosingArticle>& closingStock, db::Recordset& counterRow,
+                           stock::OpeningRecord& record) {
     db::Recordset movementTable;
     movementTable.Open("MOV_MAG", openingArchive, db::CursorType::Keyset, db::LockType::Optimistic,
                        db::CommandType::Table);
@@ -59,9 +63,12 @@ void writeOpeningMovements(RunContext& ctx, db::Connection& openingArchive,
             const std::optional<db::Value>& stock = article.stock[static_cast<std::size_t>(depot - 1)];
             if (!stock) continue;
             row.write(article.carried, depot, number, *stock);
+            record.movements.push_back(
+                {number, article.code().isNull() ? std::string() : article.code().toText(), depot, stock->toDouble()});
             number = stock::nextMovementNumber(number);
         }
     }
+    record.counter = number;
     if (number == first) return;
     counterRow.SetField("Progr_Mov_Mag", number);
     counterRow.Update();
@@ -79,6 +86,26 @@ void rollBackIfOpen(db::Connection& connection) noexcept {
 void abandonOpeningMovements(db::Connection& closingArchive, db::Connection& openingArchive) noexcept {
     rollBackIfOpen(openingArchive);
     rollBackIfOpen(closingArchive);
+}
+
+// The article codes the opening year holds as it is opened.
+std::vector<std::string> openingYearArticles(db::Connection& openingArchive) {
+    db::Recordset list;
+    list.Open("select CodArt from ANAG_ART", openingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
+              db::CommandType::Text);
+    std::vector<std::string> codes;
+    for (; !list.IsEOF(); list.MoveNext()) {
+        const db::Value code = list.Field("CodArt");
+        if (!code.isNull()) codes.push_back(code.toText());
+    }
+    return codes;
+}
+
+// What the opening wrote, kept beside its mark in the same transaction: a later re-carry, undo or
+// report tells the program's rows from the office's by it.
+void recordOpening(RunContext& ctx, db::Connection& openingArchive, stock::OpeningRecord record) {
+    record.articles = openingYearArticles(openingArchive);
+    stock::writeOpeningRecord(openingArchive, ctx.years.opening(), record);
 }
 
 }  // namespace
@@ -110,6 +137,7 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company,
             // next run would overwrite the year's work.
             openingArchive.BeginTrans();
             stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
+            recordOpening(ctx, openingArchive, {{}, counterRow.Field("Progr_Mov_Mag"), {}});
             reachTurn();
             openingArchive.CommitTrans();
             return std::nullopt;
@@ -120,10 +148,12 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company,
         // all, so an interruption anywhere leaves the archive as the purge left it.
         openingArchive.BeginTrans();
         ctx.ui.setPointer(Pointer::Busy);
-        writeOpeningMovements(ctx, openingArchive, closingStock, counterRow);
+        stock::OpeningRecord record;
+        writeOpeningMovements(ctx, openingArchive, closingStock, counterRow, record);
         testStopPoint("opening-movements-written", company);
         recomputeStock(ctx, openingArchive);
         stock::writeOpeningMark(openingArchive, ctx.clock, ctx.years.opening());
+        recordOpening(ctx, openingArchive, std::move(record));
         testStopPoint("opening-before-commit", company);
         reachTurn();
         closingArchive.CommitTrans();

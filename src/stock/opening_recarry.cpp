@@ -18,21 +18,18 @@
 #include "platform/error_codes.h"
 #include "platform/test_stop.h"
 #include "run/layout.h"
+#include "run/opening_columns.h"
 #include "run/run_context.h"
 #include "stock/article_key.h"
 #include "stock/carried_stock.h"
 #include "stock/opening_mark.h"
 #include "stock/opening_movement_row.h"
+#include "stock/opening_record.h"
 #include "stock/stock_recomputation.h"
 
 namespace riapri {
 
 namespace {
-
-// The opening movements a re-carry replaces, as a condition on MOV_MAG.
-std::string openingMovementsOf(int openingYear) {
-    return "TipoMov='RIAPERTURA' and DataMov=#1/1/" + std::to_string(openingYear) + "# and (DEP='01' or DEP='02')";
-}
 
 bool above(const db::Value& a, const db::Value& b) {
     return !a.isNull() && (b.isNull() || a.toDouble() > b.toDouble());
@@ -51,10 +48,9 @@ constexpr std::string_view ArticleColumns[] = {"CodArt",     "DescrArt",    "Cod
                                                "CostoMedio", "CostoUltimo", "UnitaMisura", "PrezzoVendita"};
 
 // Adds to the opening year's list each article of `closing` (rows of the closing year's list) that
-// carries stock and whose key is not yet `known`. Returns how many were added.
-int addArticles(db::Recordset& closing, std::set<std::string>& known, db::Recordset& list,
-                db::Connection& openingArchive) {
-    int added = 0;
+// carries stock and whose key is not yet `known`; `added` receives their codes.
+void addArticles(db::Recordset& closing, std::set<std::string>& known, db::Recordset& list,
+                 db::Connection& openingArchive, std::vector<std::string>& added) {
     for (; !closing.IsEOF(); closing.MoveNext()) {
         const db::Value code = closing.Field("CodArt");
         if (code.isNull() || (!stock::carriedStock(closing, 1) && !stock::carriedStock(closing, 2))) continue;
@@ -73,9 +69,8 @@ int addArticles(db::Recordset& closing, std::set<std::string>& known, db::Record
             }
         }
         list.Update();
-        ++added;
+        added.push_back(code.toText());
     }
-    return added;
 }
 
 // The items as comma-separated lists for `in (...)`, a few hundred to a list.
@@ -102,40 +97,42 @@ std::string sqlLiteral(const std::string& text) {
     return literal + "'";
 }
 
-// An article made in the closing year after the opening is missing from the opening year's list:
-// one that carries stock is added to it, so that its opening movements belong to an article.
-// Only the missing articles' rows are read from the closing year, by their codes; a code stored
-// as something else than text is looked for in the whole list. Returns how many were added.
-int addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock, const db::FileReading::Rows& codes,
-                       db::Connection& closingArchive, db::Connection& openingArchive) {
+// The articles of the closing year whose keys are `toAdd` (made there after the opening, missing
+// from the opening year's list) are added to it, so that their opening movements belong to an
+// article. Only their rows are read from the closing year, by their codes; a code stored as
+// something else than text is looked for in the whole list. Returns the codes added.
+std::vector<std::string> addMissingArticles(const std::vector<stock::ClosingArticle>& closingStock,
+                                            const std::set<std::string>& toAdd, db::Connection& closingArchive,
+                                            db::Connection& openingArchive) {
     std::set<std::string> known;
-    for (const std::vector<db::Value>& row : codes) {
-        if (!row[0].isNull()) known.insert(stock::articleKey(row[0].toText()));
-    }
     std::vector<std::string> textCodes;
     bool otherCodes = false;
     for (const stock::ClosingArticle& article : closingStock) {
-        if (article.code().isNull() || (!article.stock[0] && !article.stock[1]) || known.count(article.key)) continue;
+        if (article.code().isNull() || !toAdd.count(article.key)) continue;
         if (article.code().isText()) {
             textCodes.push_back(article.code().asText());
         } else {
             otherCodes = true;
         }
     }
+    // Every other article is known: only those asked for are added.
+    for (const stock::ClosingArticle& article : closingStock) {
+        if (!toAdd.count(article.key)) known.insert(article.key);
+    }
     db::Recordset list;
-    int added = 0;
+    std::vector<std::string> added;
     for (std::string& code : textCodes) code = sqlLiteral(code);
     for (const std::string& codeList : listsOf(textCodes)) {
         db::Recordset closing;
         closing.Open("select * from ANAG_ART where CodArt in (" + codeList + ")", closingArchive,
                      db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
-        added += addArticles(closing, known, list, openingArchive);
+        addArticles(closing, known, list, openingArchive, added);
     }
     if (otherCodes) {
         db::Recordset closing;
         closing.Open("select * from ANAG_ART", closingArchive, db::CursorType::ForwardOnly, db::LockType::ReadOnly,
                      db::CommandType::Text);
-        added += addArticles(closing, known, list, openingArchive);
+        addArticles(closing, known, list, openingArchive, added);
     }
     return added;
 }
@@ -164,7 +161,7 @@ private:
 // every opening movement but for its time of day.
 constexpr std::string_view CarriedColumns[] = {"CodArt", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
 
-// An opening movement now in the archive.
+// An opening movement of the program's now in the archive.
 struct PresentMovement {
     long long row = 0;
     db::Value number;
@@ -174,16 +171,23 @@ struct PresentMovement {
 
 using PresentMovements = std::unordered_map<stock::KeyAndDepot, std::vector<PresentMovement>, stock::KeyAndDepotHash>;
 
-// What a re-carry reads of the opening year before it writes: the opening movements, then the
-// article codes.
-constexpr std::string_view MovementColumns[] = {"MovementRow", "Progr_Mov_Mag", "DEP",           "CodArt", "CodIva",
-                                                "CostoMedio",  "CostoUltimo",   "CostoStandard", "Qta"};
+// What a re-carry reads of the opening year before it writes: the movements of type RIAPERTURA
+// (each with whether it bears the opening's fixed columns and whether it is dated 1 January),
+// then the article codes.
+constexpr std::string_view MovementColumns[] = {"MovementRow", "Progr_Mov_Mag",  "DEP",         "CodArt",
+                                                "CodIva",      "CostoMedio",     "CostoUltimo", "CostoStandard",
+                                                "Qta",         "OpeningColumns", "FirstDay"};
 constexpr std::string_view CodeColumn[] = {"CodArt"};
+enum MovementColumn { Row, Number, Depot, Code, Quantity = 8, OpeningColumns, FirstDay };
 
 std::vector<std::string> openingYearQueries(int openingYear) {
     std::string movements = "select rowid as MovementRow";
-    for (const std::string_view column : std::span(MovementColumns).subspan(1)) movements += ", " + std::string(column);
-    return {movements + " from MOV_MAG where " + openingMovementsOf(openingYear), "select CodArt from ANAG_ART"};
+    for (const std::string_view column : std::span(MovementColumns).subspan(1, 8)) {
+        movements += ", " + std::string(column);
+    }
+    const std::string day = jetFirstDay(openingYear);
+    movements += ", " + openingColumnsCondition(day) + " as OpeningColumns, (DataMov=" + day + ") as FirstDay";
+    return {movements + " from MOV_MAG where TipoMov='RIAPERTURA'", "select CodArt from ANAG_ART"};
 }
 
 // The rows of a query read through the connection, by the columns named.
@@ -208,25 +212,137 @@ db::FileReading openingYearNow(std::optional<db::FileReading>& madeAhead, db::Co
     return {{}, {rowsOf(openingArchive, queries[0], MovementColumns), rowsOf(openingArchive, queries[1], CodeColumn)}};
 }
 
-// The present opening movements by article key and depot, in the archive's order; `quantities`
-// receives what each carries.
-PresentMovements presentMovements(const db::FileReading::Rows& movements,
-                                  std::vector<stock::CarriedQuantity>& quantities) {
-    PresentMovements present;
-    for (const std::vector<db::Value>& row : movements) {
+std::string textOf(const db::Value& value) { return value.isNull() ? std::string() : value.toText(); }
+double quantityOf(const db::Value& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+bool yes(const db::Value& value) { return !value.isNull() && value.toDouble() != 0; }
+int depotOf(const db::Value& code) {
+    const std::string text = textOf(code);
+    return text == "01" ? 1 : text == "02" ? 2 : 0;
+}
+
+// The quantity a movement row carries, by its article and depot.
+stock::CarriedQuantity carriedBy(const std::vector<db::Value>& row) {
+    return stock::carriedQuantity(textOf(row[Code]), depotOf(row[Depot]), quantityOf(row[Quantity]));
+}
+
+// What the program wrote into the opening year and what the office made of it since, and what a
+// re-carry does about the closing stock: the whole decision, made by reading only.
+struct Decision {
+    PresentMovements program;                   // the program's movements as it wrote them, by key and depot
+    std::vector<stock::RecordedMovement> held;  // recorded movements the office changed or removed
+    std::set<stock::KeyAndDepot> officeHeld;    // their keys and depots: no longer carried
+    std::set<std::string> toAdd;                // keys of the articles to add to the opening year's list
+    std::set<std::string> notBroughtBack;       // keys of the articles the office removed or recoded
+    std::optional<stock::OpeningRecord> record;
+    std::vector<std::string> openingCodes;  // the opening year's article codes now
+    RecarryPlan plan;
+};
+
+// Which rows of type RIAPERTURA are the program's. With a record: those of a recorded number that
+// still bear the opening's columns and the recorded article, depot and quantity; a recorded row
+// changed or gone is the office's now, and listed. Without one (a year opened before the record
+// was kept): those that bear the opening's columns. Every other row is the office's.
+void findProgramRows(const db::FileReading::Rows& movements, Decision& decision) {
+    std::vector<bool> taken(movements.size(), false);
+    const auto takeProgramRow = [&](std::size_t i) {
+        const std::vector<db::Value>& row = movements[i];
+        taken[i] = true;
         PresentMovement movement;
-        movement.row = row[0].toInteger();
-        movement.number = row[1];
-        // CarriedColumns, then Qta: the query's last six columns.
-        movement.carried.assign(row.begin() + 3, row.end());
-        const db::Value& code = row[3];
-        const db::Value& quantity = row[8];
-        const int depot = row[2].toText() == "01" ? 1 : 2;
-        quantities.push_back(stock::carriedQuantity(code.isNull() ? std::string() : code.toText(), depot,
-                                                    quantity.isNull() ? 0.0 : quantity.toDouble()));
-        present[{quantities.back().key, depot}].push_back(std::move(movement));
+        movement.row = row[Row].toInteger();
+        movement.number = row[Number];
+        movement.carried.assign(row.begin() + Code, row.begin() + OpeningColumns);
+        const stock::CarriedQuantity carried = carriedBy(row);
+        decision.plan.carried.push_back(carried);
+        decision.program[{carried.key, carried.depot}].push_back(std::move(movement));
+    };
+    if (decision.record) {
+        std::unordered_multimap<double, std::size_t> byNumber;
+        for (std::size_t i = 0; i < movements.size(); ++i) {
+            if (!movements[i][Number].isNull()) byNumber.emplace(movements[i][Number].toDouble(), i);
+        }
+        for (const stock::RecordedMovement& recorded : decision.record->movements) {
+            if (recorded.number.isNull()) continue;
+            const std::string key = stock::articleKey(recorded.code);
+            const auto [first, last] = byNumber.equal_range(recorded.number.toDouble());
+            std::optional<std::size_t> same;
+            std::optional<std::size_t> changed;
+            for (auto it = first; it != last; ++it) {
+                const std::size_t i = it->second;
+                if (taken[i]) continue;
+                const stock::CarriedQuantity now = carriedBy(movements[i]);
+                if (yes(movements[i][OpeningColumns]) && now.key == key && now.depot == recorded.depot &&
+                    now.quantity == recorded.quantity) {
+                    if (!same || i < *same) same = i;
+                } else if (!changed || i < *changed) {
+                    changed = i;
+                }
+            }
+            if (same) {
+                takeProgramRow(*same);
+                continue;
+            }
+            HandChangedMovement change{recorded.code, recorded.depot, recorded.quantity, !changed, {}, {}, 0};
+            if (changed) {
+                taken[*changed] = true;
+                const std::vector<db::Value>& row = movements[*changed];
+                change.nowArticle = textOf(row[Code]);
+                change.nowDepot = textOf(row[Depot]);
+                change.nowQuantity = quantityOf(row[Quantity]);
+            }
+            decision.plan.handChanged.push_back(std::move(change));
+            decision.held.push_back(recorded);
+            decision.officeHeld.insert({key, recorded.depot});
+        }
+    } else {
+        for (std::size_t i = 0; i < movements.size(); ++i) {
+            if (yes(movements[i][OpeningColumns])) takeProgramRow(i);
+        }
     }
-    return present;
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        if (!taken[i] && yes(movements[i][FirstDay])) decision.plan.officeRows.push_back(carriedBy(movements[i]));
+    }
+}
+
+// What the closing stock gives the opening year: not where the office took a movement of the
+// program's over, nor for an article the opening year held and the office removed or recoded
+// since. An article is added only when the closing year gained it after the opening (not in the
+// record); in a year opened before the record none is, each is listed instead.
+std::vector<stock::CarriedQuantity> carriedNow(const std::vector<stock::CarriedQuantity>& closingCarried,
+                                               Decision& decision) {
+    std::set<std::string> openingKeys;
+    for (const std::string& code : decision.openingCodes) openingKeys.insert(stock::articleKey(code));
+    std::set<std::string> recordedKeys;
+    if (decision.record) {
+        for (const std::string& code : decision.record->articles) recordedKeys.insert(stock::articleKey(code));
+    }
+    std::vector<stock::CarriedQuantity> carried;
+    for (const stock::CarriedQuantity& quantity : closingCarried) {
+        if (!openingKeys.count(quantity.key)) {
+            if (decision.record && !recordedKeys.count(quantity.key)) {
+                decision.toAdd.insert(quantity.key);
+            } else {
+                decision.notBroughtBack.insert(quantity.key);
+                decision.plan.notBroughtBack.push_back(quantity);
+                continue;
+            }
+        }
+        if (decision.officeHeld.count({quantity.key, quantity.depot})) continue;
+        carried.push_back(quantity);
+    }
+    return carried;
+}
+
+Decision decide(const db::FileReading& openingRead, std::optional<stock::OpeningRecord> record,
+                const std::vector<stock::CarriedQuantity>& closingCarried) {
+    Decision decision;
+    decision.record = std::move(record);
+    for (const std::vector<db::Value>& row : openingRead.results[1]) {
+        if (!row[0].isNull()) decision.openingCodes.push_back(row[0].toText());
+    }
+    findProgramRows(openingRead.results[0], decision);
+    decision.plan.comparison = stock::compareCarried(decision.plan.carried, carriedNow(closingCarried, decision));
+    decision.plan.articlesToAdd = static_cast<int>(decision.toAdd.size());
+    return decision;
 }
 
 void removeRows(db::Connection& openingArchive, const std::vector<long long>& rows) {
@@ -240,12 +356,15 @@ void removeRows(db::Connection& openingArchive, const std::vector<long long>& ro
     }
 }
 
-// Brings the opening movements to those the closing stock gives. A movement whose article, depot
-// and carried values are already there is kept as it is; one that differs is replaced by the new
-// one under its number; one no longer given is removed, and its number goes to the new ones that
-// have no movement to replace.
-void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingArticle>& closingStock,
-                             db::Connection& openingArchive, PresentMovements present, int company) {
+// Brings the program's opening movements to those the closing stock gives, where the decision
+// carries them. A movement whose article, depot and carried values are already there is kept as
+// it is; one that differs is replaced by the new one under its number; one no longer given is
+// removed, and its number goes to the new ones that have no movement to replace. Returns the
+// movements of the program's now, for the record, and the counter left in `counterLeft`.
+std::vector<stock::RecordedMovement> replaceOpeningMovements(RunContext& ctx,
+                                                             const std::vector<stock::ClosingArticle>& closingStock,
+                                                             db::Connection& openingArchive, Decision& decision,
+                                                             int company, db::Value& counterLeft) {
     const int openingYear = ctx.years.opening();
     db::Recordset counterRow;
     counterRow.Open("select progr_mov_mag from Contatori", openingArchive, db::CursorType::Keyset,
@@ -266,10 +385,13 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
     };
     std::vector<Wanted> wanted;
     std::vector<long long> removed;
+    std::vector<stock::RecordedMovement> program;
+    PresentMovements& present = decision.program;
     for (const stock::ClosingArticle& article : closingStock) {
+        if (decision.notBroughtBack.count(article.key)) continue;
         for (int depot = 1; depot <= 2; ++depot) {
             const std::optional<db::Value>& stock = article.stock[static_cast<std::size_t>(depot - 1)];
-            if (!stock) continue;
+            if (!stock || decision.officeHeld.count({article.key, depot})) continue;
             const auto found = present.find({article.key, depot});
             PresentMovement* match = nullptr;
             if (found != present.end()) {
@@ -283,6 +405,8 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
                 if (std::equal(article.carried.begin(), article.carried.end(), match->carried.begin(),
                                match->carried.end() - 1) &&
                     *stock == match->carried.back()) {
+                    program.push_back(
+                        {match->number, textOf(match->carried.front()), depot, quantityOf(match->carried.back())});
                     continue;
                 }
                 removed.push_back(match->row);
@@ -309,25 +433,54 @@ void replaceOpeningMovements(RunContext& ctx, const std::vector<stock::ClosingAr
     const stock::OpeningMovementRow row(ctx.clock, openingYear, movementTable);
     for (const Wanted& each : wanted) {
         ctx.ui.yield();
-        row.write(each.article->carried, each.depot, each.replaces ? each.replaces->number : numbers.next(),
-                  *each.article->stock[static_cast<std::size_t>(each.depot - 1)]);
+        const db::Value number = each.replaces ? each.replaces->number : numbers.next();
+        const db::Value& quantity = *each.article->stock[static_cast<std::size_t>(each.depot - 1)];
+        row.write(each.article->carried, each.depot, number, quantity);
+        program.push_back({number, textOf(each.article->code()), each.depot, quantity.toDouble()});
     }
     testStopPoint("recarry-movements-written", company);
 
     // The counter holds the next number to give: above every number now in use.
     const db::Value highestNow = highestNumber(openingArchive);
+    counterLeft = counter;
     if (!highestNow.isNull() && (counter.isNull() || highestNow.toDouble() >= counter.toDouble())) {
-        counterRow.SetField("Progr_Mov_Mag", stock::nextMovementNumber(highestNow));
+        counterLeft = stock::nextMovementNumber(highestNow);
+        counterRow.SetField("Progr_Mov_Mag", counterLeft);
         counterRow.Update();
     }
+    return program;
+}
+
+// The record after a re-carry: the program's movements now, those the office took over as they
+// were recorded (so that they stay the office's), the counter left, and the article list of the
+// opening with the articles added since. A year opened before the record gets as its list the
+// articles it holds now and those not brought back.
+stock::OpeningRecord recordAfter(const Decision& decision, std::vector<stock::RecordedMovement> program,
+                                 db::Value counterLeft, const std::vector<std::string>& added) {
+    stock::OpeningRecord record;
+    record.movements = std::move(program);
+    record.movements.insert(record.movements.end(), decision.held.begin(), decision.held.end());
+    record.counter = std::move(counterLeft);
+    if (decision.record) {
+        record.articles = decision.record->articles;
+    } else {
+        record.articles = decision.openingCodes;
+        for (const stock::CarriedQuantity& quantity : decision.plan.notBroughtBack) {
+            record.articles.push_back(quantity.code);
+        }
+    }
+    record.articles.insert(record.articles.end(), added.begin(), added.end());
+    return record;
 }
 
 }  // namespace
 
-std::vector<stock::CarriedQuantity> carriedByOpeningMovements(db::Connection& openingArchive, int openingYear) {
-    std::vector<stock::CarriedQuantity> carried;
-    presentMovements(rowsOf(openingArchive, openingYearQueries(openingYear)[0], MovementColumns), carried);
-    return carried;
+RecarryPlan foreseeRecarry(db::Connection& openingArchive, int openingYear,
+                           const std::vector<stock::CarriedQuantity>& closingCarried) {
+    const std::vector<std::string> queries = openingYearQueries(openingYear);
+    const db::FileReading read{
+        {}, {rowsOf(openingArchive, queries[0], MovementColumns), rowsOf(openingArchive, queries[1], CodeColumn)}};
+    return decide(read, stock::readOpeningRecord(openingArchive, openingYear), closingCarried).plan;
 }
 
 std::optional<db::FileReading> readOpeningYear(const std::filesystem::path& file, int openingYear) {
@@ -343,9 +496,9 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company, std::optional<db:
     db::Connection openingArchive;
     openingArchive.Open(layout::companyArchiveConnectionString(ctx.rootPath, company, openingYear, ctx.workgroupPath));
 
-    // What is read and what is written lie in one transaction: movements, counter, stock and mark
-    // become durable together at the commit, or not at all (a connection closed with its
-    // transaction open rolls it back). Nothing to change ends it without a write.
+    // What is read and what is written lie in one transaction: movements, counter, stock, mark
+    // and record become durable together at the commit, or not at all (a connection closed with
+    // its transaction open rolls it back). Nothing to change ends it without a write.
     openingArchive.BeginTrans();
     {
         // A first read inside the transaction: from here on no other user can change the file.
@@ -354,26 +507,29 @@ RecarryResult recarryOpeningYear(RunContext& ctx, int company, std::optional<db:
                    db::LockType::ReadOnly, db::CommandType::Text);
     }
     const db::FileReading openingRead = openingYearNow(readAhead, openingArchive, openingYear);
-    RecarryResult result;
-    std::vector<stock::CarriedQuantity> before;
-    PresentMovements present = presentMovements(openingRead.results[0], before);
     const std::vector<stock::ClosingArticle> closingStock = stock::closingArticles(closingArchive);
-    const std::vector<stock::CarriedQuantity> after = stock::carriedByClosingStock(closingStock);
-    result.comparison = stock::compareCarried(before, after);
+    Decision decision = decide(openingRead, stock::readOpeningRecord(openingArchive, openingYear),
+                               stock::carriedByClosingStock(closingStock));
+    RecarryResult result;
+    result.plan = decision.plan;
+    result.comparison = decision.plan.comparison;
     if (result.comparison.changes.empty()) {
         openingArchive.RollbackTrans();
         return result;
     }
     ctx.ui.setPointer(Pointer::Busy);
-    // Only an article that carries stock without an opening movement may be missing from the list.
-    if (std::any_of(after.begin(), after.end(), [&present](const stock::CarriedQuantity& carried) {
-            return present.find({carried.key, carried.depot}) == present.end();
-        })) {
-        result.articlesAdded = addMissingArticles(closingStock, openingRead.results[1], closingArchive, openingArchive);
+    std::vector<std::string> added;
+    if (!decision.toAdd.empty()) {
+        added = addMissingArticles(closingStock, decision.toAdd, closingArchive, openingArchive);
     }
-    replaceOpeningMovements(ctx, closingStock, openingArchive, std::move(present), company);
+    result.articlesAdded = static_cast<int>(added.size());
+    db::Value counterLeft;
+    std::vector<stock::RecordedMovement> program =
+        replaceOpeningMovements(ctx, closingStock, openingArchive, decision, company, counterLeft);
     recomputeStock(ctx, openingArchive);
     stock::writeRecarryMark(openingArchive, ctx.clock, openingYear);
+    stock::writeOpeningRecord(openingArchive, openingYear,
+                              recordAfter(decision, std::move(program), std::move(counterLeft), added));
     testStopPoint("recarry-before-commit", company);
     openingArchive.CommitTrans();
     result.written = true;

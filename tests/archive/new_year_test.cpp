@@ -212,8 +212,10 @@ TEST_F(NewYear, LeavesAnOpenedArchiveAloneAndSaysItIsOpened) {
     install({1, 2});
     activate({1, 2});
     leaveOpeningArchive(1,
-                        "delete from MOV_MAG; insert into MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, CodArt, Qta) "
-                        "values (0, 'RIAPERTURA', '{opening}-01-01 00:00:00', 'ART00001', 3)");
+                        "delete from MOV_MAG; insert into MOV_MAG (Progr_Mov_Mag, TipoMov, DataMov, Dep, "
+                        "Carico_Scarico, DescrMov, CodCliFor, TipoCliFor, TipoDoc, DataDoc, NumDoc, CodArt, Qta) "
+                        "values (0, 'RIAPERTURA', '{opening}-01-01 00:00:00', '01', 'C', 'RIPORTO DA ESERCIZIO "
+                        "PRECEDENTE', 'TERVAL', 'F', 'RIAPERTURA', '{opening}-01-01 00:00:00', '0', 'ART00001', 3)");
     writeBytes(yearFolder(1, test::TestYears.opening()) / "appunti.txt", "only in the opening year");
     const Tree before = snapshot(yearFolder(1, test::TestYears.opening()));
 

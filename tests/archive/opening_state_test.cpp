@@ -63,9 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "'riapri')",
                   archive::OpeningState::NotOpened},
         StateCase{"OpenedBeforeTheMarkExisted",
-                  "DELETE FROM MOV_MAG; INSERT INTO MOV_MAG (TipoMov, DataMov) VALUES ('RIAPERTURA', "
-                  "'{opening}-01-01 00:00:00')",
+                  "DELETE FROM MOV_MAG; INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, "
+                  "OraMov, TipoMov, CodCliFor, TipoCliFor, TipoDoc, DataDoc, CodArt, Qta, NumDoc) VALUES (0, "
+                  "'{opening}-01-01 00:00:00', '02', 'C', 'RIPORTO DA ESERCIZIO PRECEDENTE', '08:15:00', "
+                  "'RIAPERTURA', 'TERVAL', 'F', 'RIAPERTURA', '{opening}-01-01 00:00:00', 'ART00001', 3, '0')",
                   archive::OpeningState::Opened},
+        // Opening rows the office entered itself: the year is in use, but no opening of the program's.
+        StateCase{"OpenedByHand",
+                  "DELETE FROM MOV_MAG; INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, "
+                  "TipoMov, CodArt, Qta, NumDoc) VALUES (7, '{opening}-01-01 00:00:00', '01', 'C', 'apertura "
+                  "manuale', 'RIAPERTURA', 'ART00005', 4, '12')",
+                  archive::OpeningState::OpenedByHand},
         StateCase{"MarkTableWithoutItsColumn", "CREATE TABLE RIAPRI_APERTURA (Altro INTEGER)",
                   archive::OpeningState::CannotCheck}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

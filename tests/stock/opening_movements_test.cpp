@@ -130,6 +130,19 @@ TEST_P(OpeningMovementsFromCounter, CarryDepotsOneAndTwoAsNumberedLoadsAndRecomp
     EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Eseguita, Programma from RIAPRI_APERTURA"),
               (std::vector<std::vector<std::string>>{
                   {std::to_string(test::TestYears.opening()), clock.now().toStorage(), "riapri"}}));
+    // Beside it, the record of what the opening wrote: each movement, the counter it left, the
+    // articles the year held.
+    const std::string year = std::to_string(test::TestYears.opening());
+    EXPECT_EQ(test::queryRows(openingArchive(),
+                              "select Anno, Progr_Mov_Mag, CodArt, Dep, Qta from RIAPRI_MOVIMENTI "
+                              "order by Progr_Mov_Mag"),
+              test::queryRows(openingArchive(), "select " + year +
+                                                    ", Progr_Mov_Mag, CodArt, Dep, Qta from MOV_MAG where TipoMov = "
+                                                    "'RIAPERTURA' order by Progr_Mov_Mag"));
+    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Progr_Mov_Mag from RIAPRI_CONTATORE"),
+              test::queryRows(openingArchive(), "select " + year + ", Progr_Mov_Mag from CONTATORI"));
+    EXPECT_EQ(test::queryRows(openingArchive(), "select CodArt from RIAPRI_ARTICOLI order by CodArt"),
+              test::queryRows(openingArchive(), "select CodArt from ANAG_ART order by CodArt"));
 
     ASSERT_FALSE(ui.progressTexts.empty());
     EXPECT_EQ(ui.progressTexts.front(), Started);
@@ -189,7 +202,17 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
     // The opening is complete with nothing to carry: its mark is all the archive receives.
     EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Programma from RIAPRI_APERTURA"),
               (std::vector<std::vector<std::string>>{{std::to_string(test::TestYears.opening()), "riapri"}}));
-    test::execute(openingArchive(), "drop table RIAPRI_APERTURA");
+    // and its record: no movement, the counter as it was, the articles the year holds.
+    EXPECT_EQ(test::queryRows(openingArchive(), "select count(*) from RIAPRI_MOVIMENTI"),
+              (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Progr_Mov_Mag from RIAPRI_CONTATORE"),
+              test::queryRows(openingArchive(), "select " + std::to_string(test::TestYears.opening()) +
+                                                    ", Progr_Mov_Mag from CONTATORI"));
+    EXPECT_EQ(test::queryRows(openingArchive(), "select CodArt from RIAPRI_ARTICOLI order by CodArt"),
+              test::queryRows(openingArchive(), "select CodArt from ANAG_ART order by CodArt"));
+    test::execute(openingArchive(),
+                  "drop table RIAPRI_APERTURA; drop table RIAPRI_MOVIMENTI; drop table RIAPRI_ARTICOLI; drop table "
+                  "RIAPRI_CONTATORE");
     EXPECT_EQ(test::dumpDatabase(openingArchive()), openingBefore);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"progress: " + Started, "event: " + lowered(Started),
                                                   "message: Nessun Articolo trovato"}));

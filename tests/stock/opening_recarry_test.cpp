@@ -18,9 +18,14 @@ const std::string Opening = std::to_string(test::TestYears.opening());
 const std::string OpeningMovements =
     "TipoMov = 'RIAPERTURA' AND DataMov = '" + Opening + "-01-01 00:00:00' AND Dep IN ('01', '02')";
 
+// The columns every opening movement bears beyond its date, depot, type, article and quantity.
+const std::string FixedColumns =
+    "'RIPORTO DA ESERCIZIO PRECEDENTE', 'TERVAL', 'F', 'RIAPERTURA', '" + Opening + "-01-01 00:00:00', '0'";
+
 class OpeningRecarry : public test::StockTest {
 protected:
-    // An opened year: the closing stock of depots 1 and 2 carried by opening movements, one
+    // A year opened before the program kept its record: the closing stock of depots 1 and 2
+    // carried by opening movements that bear the opening's columns, one
     // movement of the year's own, and a new closing-year load that the re-carry must bring over.
     void openYear() {
         copyGeneratedDrive();
@@ -28,14 +33,13 @@ protected:
         test::execute(openingArchive(),
                       "ATTACH DATABASE '" + closingArchive().string() +
                           "' AS closing;"
-                          "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) "
+                          "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta, "
+                          "DescrMov, CodCliFor, TipoCliFor, TipoDoc, DataDoc, NumDoc) "
                           "SELECT 1000 + rowid, '" +
-                          Opening +
-                          "-01-01 00:00:00', '01', 'C', 'RIAPERTURA', CodArt, Giacenza1 FROM closing.ANAG_ART "
-                          "WHERE Giacenza1 <> 0 UNION ALL SELECT 3000 + rowid, '" +
-                          Opening +
-                          "-01-01 00:00:00', '02', 'C', 'RIAPERTURA', CodArt, Giacenza2 FROM closing.ANAG_ART "
-                          "WHERE Giacenza2 <> 0;"
+                          Opening + "-01-01 00:00:00', '01', 'C', 'RIAPERTURA', CodArt, Giacenza1, " + FixedColumns +
+                          " FROM closing.ANAG_ART WHERE Giacenza1 <> 0 UNION ALL SELECT 3000 + rowid, '" + Opening +
+                          "-01-01 00:00:00', '02', 'C', 'RIAPERTURA', CodArt, Giacenza2, " + FixedColumns +
+                          " FROM closing.ANAG_ART WHERE Giacenza2 <> 0;"
                           "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, Qta) "
                           "SELECT 4999, '" +
                           Opening + "-02-01 00:00:00', '01', 'S', 'VENDITA', min(CodArt), -1 FROM ANAG_ART;");

@@ -194,6 +194,9 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
             if (decision.state == archive::OpeningState::Opened) {
                 company.action = CompanyPreview::Action::PassOver;
                 company.why = "l'archivio " + std::to_string(years.opening()) + " è già aperto";
+            } else if (decision.state == archive::OpeningState::OpenedByHand) {
+                company.action = CompanyPreview::Action::PassOver;
+                company.why = "l'archivio " + std::to_string(years.opening()) + " è già aperto a mano";
             } else if (decision.state == archive::OpeningState::CannotCheck) {
                 company.action = CompanyPreview::Action::Fail;
                 company.why = "l'archivio " + decision.archivePath + " non si può verificare: " + decision.reason;

@@ -35,6 +35,12 @@ void foresee(CompanyRecarryPreview& company, const InstallationPlace& place, con
             "l'archivio " + std::to_string(years.opening()) + " non contiene una riapertura: eseguire la riapertura";
         return;
     }
+    if (decision.state == archive::OpeningState::OpenedByHand) {
+        company.action = Action::NotOpened;
+        company.why = "l'archivio " + std::to_string(years.opening()) +
+                      " è stato aperto a mano, non dal programma: niente da riportare";
+        return;
+    }
     if (decision.state == archive::OpeningState::CannotCheck) {
         company.why = "l'archivio " + decision.archivePath + " non si può verificare: " + decision.reason;
         return;
@@ -42,8 +48,8 @@ void foresee(CompanyRecarryPreview& company, const InstallationPlace& place, con
     try {
         db::Connection closing = openArchive(place, company.number, years.closing);
         db::Connection opening = openArchive(place, company.number, years.opening());
-        company.comparison = stock::compareCarried(carriedByOpeningMovements(opening, years.opening()),
-                                                   stock::carriedByRecomputedStock(closing));
+        company.plan = foreseeRecarry(opening, years.opening(), stock::carriedByRecomputedStock(closing));
+        company.comparison = company.plan.comparison;
         company.action = company.comparison.changes.empty() ? Action::Unchanged : Action::Recarry;
     } catch (const Error& failure) {
         company.why = failure.description();

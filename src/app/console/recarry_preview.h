@@ -7,6 +7,7 @@
 #include "run/fiscal_years.h"
 #include "run/run_options.h"
 #include "stock/carried_stock.h"
+#include "stock/opening_recarry.h"
 
 namespace riapri {
 
@@ -20,6 +21,7 @@ struct CompanyRecarryPreview {
     Action action = Action::Fail;
     std::string why;  // NotOpened and Fail: the reason
     stock::CarryComparison comparison;
+    RecarryPlan plan;  // Recarry and Unchanged: what the office changed, and what is not brought back
 };
 
 // Every company a re-carry would consider (those of `companies`, or every one whose closing-year

@@ -15,6 +15,7 @@
 #include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
+#include "report/archive_figures.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -70,6 +71,11 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
                                     " NON APERTA: ESEGUIRE LA RIAPERTURA, NULLA MODIFICATO");
                 record.companies.emplace_back(each.number, Kind::NotOpened);
                 break;
+            case archive::OpeningState::OpenedByHand:
+                ctx.setProgressText(companyWords(each.number) +
+                                    " APERTA A MANO, NON DAL PROGRAMMA: GIACENZE NON RIPORTATE, NULLA MODIFICATO");
+                record.companies.emplace_back(each.number, Kind::NotOpened);
+                break;
             case archive::OpeningState::CannotCheck:
                 record.companies.emplace_back(
                     each.number, Kind::Failed, "CONTROLLO_APERTURE",
@@ -107,6 +113,27 @@ std::string changedText(int n, const RecarryResult& result) {
            (changed == 1 ? " QUANTITA' RIPORTATA CAMBIATA" : " QUANTITA' RIPORTATE CAMBIATE");
 }
 
+std::string quantityWords(double quantity) { return report::plainQuantity(quantity, 6, ','); }
+
+// What the re-carry left as the office made it, one line each: the program's movements the office
+// changed or removed, and the articles the office removed or recoded, with what they would carry.
+void tellOfficeWork(RunContext& ctx, int n, const RecarryPlan& plan) {
+    const std::string year = std::to_string(ctx.years.opening());
+    for (const HandChangedMovement& movement : plan.handChanged) {
+        const std::string carried = companyWords(n) + ": " + movement.article + " deposito " +
+                                    std::to_string(movement.depot) + " (riportato " + quantityWords(movement.carried);
+        ctx.setProgressText(movement.removed ? carried + ") rimosso a mano nel " + year + ": non riportato"
+                                             : carried + ", ora " + movement.nowArticle + " deposito " +
+                                                   movement.nowDepot + " " + quantityWords(movement.nowQuantity) +
+                                                   ") modificato a mano nel " + year + ": non riportato");
+    }
+    for (const stock::CarriedQuantity& quantity : plan.notBroughtBack) {
+        ctx.setProgressText(companyWords(n) + ": " + quantity.code + " deposito " + std::to_string(quantity.depot) +
+                            " (giacenza di chiusura " + quantityWords(quantity.quantity) +
+                            ") assente dall'anagrafica " + year + ", rimosso o ricodificato: non riportato");
+    }
+}
+
 report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
                                       const std::function<void()>& over, stock::TotalsAhead& ahead,
                                       OpeningYearsAhead& openingYears) {
@@ -126,6 +153,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
             outcome.before = result.comparison.before;
             outcome.after = result.comparison.after;
             ctx.setProgressText(changedText(n, result));
+            tellOfficeWork(ctx, n, result.plan);
             if (result.articlesAdded > 0) {
                 const bool one = result.articlesAdded == 1;
                 ctx.setProgressText(companyWords(n) + ": " + std::to_string(result.articlesAdded) +

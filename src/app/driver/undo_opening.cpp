@@ -35,9 +35,14 @@ std::filesystem::path hostArchive(const RunContext& ctx, int n, int year) {
     return *host;
 }
 
+std::string counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string workText(const report::OpeningYearWork& work) {
-    return std::to_string(work.movements) + " MOVIMENTI, " + std::to_string(work.documents) + " DOCUMENTI, " +
-           std::to_string(work.dueDates) + " SCADENZE, " + std::to_string(work.counters) + " CONTATORI IN USO";
+    return counted(work.movements, "MOVIMENTO", "MOVIMENTI") + ", " +
+           counted(work.documents, "DOCUMENTO", "DOCUMENTI") + ", " + counted(work.dueDates, "SCADENZA", "SCADENZE") +
+           ", " + counted(work.counters, "CONTATORE IN USO", "CONTATORI IN USO");
 }
 
 // What the opening year holds beyond the opening, told before the confirmation; nothing when it
@@ -97,6 +102,11 @@ RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int compan
         archive::openingState(ctx.rootPath, ctx.workgroupPath, company, ctx.years);
     if (decision.state == archive::OpeningState::CannotCheck) {
         reportError(ctx, CheckProcedure, Error(decision.number, decision.reason));
+        return stoppedBeforeChange(ctx);
+    }
+    if (decision.state == archive::OpeningState::OpenedByHand) {
+        ctx.setProgressText("L'APERTURA " + opening + " DELL'AZIENDA N. " + number +
+                            " E' STATA FATTA A MANO, NON DAL PROGRAMMA: NIENTE DA ANNULLARE");
         return stoppedBeforeChange(ctx);
     }
     if (decision.state == archive::OpeningState::NotOpened) {

@@ -93,13 +93,15 @@ protected:
     }
 
     // The opening year's rows that a re-carry must keep exactly: every table but the stock
-    // columns, the movement counter, the opening movements and the mark.
+    // columns, the movement counter, the opening movements, the mark and the record.
     std::string keptRows(const stdfs::path& archive) const {
         std::string kept;
-        for (const auto& table : queryRows(archive,
-                                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
-                                           "NOT IN ('ANAG_ART', 'MOV_MAG', 'CONTATORI', 'RIAPRI_APERTURA') "
-                                           "ORDER BY name")) {
+        for (const auto& table :
+             queryRows(archive,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                       "NOT IN ('ANAG_ART', 'MOV_MAG', 'CONTATORI', 'RIAPRI_APERTURA', 'RIAPRI_MOVIMENTI', "
+                       "'RIAPRI_ARTICOLI', 'RIAPRI_CONTATORE') "
+                       "ORDER BY name")) {
             kept += table[0] + "\n" + joined(queryRows(archive, "SELECT * FROM \"" + table[0] + "\" ORDER BY rowid"));
         }
         kept += "MOV_MAG\n" + joined(queryRows(archive, "SELECT rowid, * FROM MOV_MAG WHERE NOT (" + OpeningMovements +
@@ -282,6 +284,162 @@ TEST_F(Recarry, NeedsConfirmationAndTheOpeningYear) {
         program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", std::to_string(test::TestYears.opening() + 1) + "-01-02"}});
     EXPECT_EQ(outsideTheYear->exitStatus(), 2);
     EXPECT_EQ(folderTree(made.dataFolder), before);
+}
+
+// The program's own opening movements: those bearing every column the opening sets alike.
+const std::string ProgramMovements =
+    OpeningMovements +
+    " AND Carico_Scarico = 'C' AND DescrMov = 'RIPORTO DA ESERCIZIO PRECEDENTE' AND "
+    "CodCliFor = 'TERVAL' AND TipoCliFor = 'F' AND TipoDoc = 'RIAPERTURA' AND NumDoc = "
+    "'0'";
+// The closing stock of depots 1 and 2, as the opening movements carry it.
+const std::string ClosingCarried =
+    "SELECT CodArt, '01', Giacenza1 FROM ANAG_ART WHERE Giacenza1 <> 0 UNION ALL "
+    "SELECT CodArt, '02', Giacenza2 FROM ANAG_ART WHERE Giacenza2 <> 0 ORDER BY 1, 2";
+
+// Opening rows the office entered by hand, in its own words and numbers, for an article the
+// program carries and one it does not: no re-carry changes or removes them, with or without a
+// change in the closing year.
+TEST_F(Recarry, OpeningRowsEnteredByHandAreKeptAsEntered) {
+    const std::string carriedArticle =
+        queryText(openingArchive(1), "SELECT CodArt FROM MOV_MAG WHERE " + ProgramMovements +
+                                         " AND Dep = '01' ORDER BY CodArt "
+                                         "DESC LIMIT 1");
+    execute(openingArchive(1),
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, TipoMov, CodArt, Qta, "
+            "NumDoc) SELECT Progr_Mov_Mag, '" +
+                Opening +
+                "-01-01 00:00:00', '01', 'C', 'apertura manuale', 'RIAPERTURA', 'ART00005', 4, 'M1' FROM "
+                "Contatori UNION ALL SELECT Progr_Mov_Mag + 1, '" +
+                Opening + "-01-01 00:00:00', '01', 'C', 'apertura manuale', 'RIAPERTURA', '" + carriedArticle +
+                "', 3, 'M2' FROM Contatori; UPDATE Contatori SET Progr_Mov_Mag = Progr_Mov_Mag + 2");
+    const std::string byHand = "SELECT rowid, * FROM MOV_MAG WHERE DescrMov = 'apertura manuale' ORDER BY rowid";
+    const Rows entered = queryRows(openingArchive(1), byHand);
+    ASSERT_EQ(entered.size(), 2u);
+
+    // Nothing changed in the closing year: nothing to do, not a byte written.
+    const std::string bytes = fileBytes(openingArchive(1));
+    const auto unchanged = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(unchanged->exitStatus(), 0) << unchanged->output();
+    EXPECT_NE(unchanged->output().find("summary: companies carried again 0, unchanged 1"), std::string::npos)
+        << unchanged->output();
+    EXPECT_EQ(fileBytes(openingArchive(1)), bytes);
+
+    postLate();
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
+    EXPECT_EQ(queryRows(openingArchive(1), byHand), entered);
+    // The program's rows carry the closing stock; the office's stand beside them.
+    EXPECT_EQ(queryRows(openingArchive(1),
+                        "SELECT CodArt, Dep, Qta FROM MOV_MAG WHERE " + ProgramMovements + " ORDER BY CodArt, Dep"),
+              queryRows(closingArchive(1), ClosingCarried));
+}
+
+// The office recodes one article in the new year (article and movements) and deletes another:
+// a re-carry brings neither back, even with articles new in the closing year about, and lists them.
+TEST_F(Recarry, ArticlesRecodedOrRemovedInTheNewYearAreNotBroughtBack) {
+    const Rows two = queryRows(closingArchive(1),
+                               "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 > 0 AND CodArt GLOB 'ART000[1-9][0-9]' "
+                               "ORDER BY CodArt DESC LIMIT 2");
+    ASSERT_EQ(two.size(), 2u);
+    const std::string recoded = two[0][0];
+    const std::string removed = two[1][0];
+    execute(openingArchive(1), "UPDATE ANAG_ART SET CodArt = '" + recoded + "-N' WHERE CodArt = '" + recoded +
+                                   "'; UPDATE MOV_MAG SET CodArt = '" + recoded + "-N' WHERE CodArt = '" + recoded +
+                                   "'; DELETE FROM ANAG_ART WHERE CodArt = '" + removed +
+                                   "'; DELETE FROM MOV_MAG WHERE CodArt = '" + removed + "'");
+    const std::string recodedRows = "SELECT rowid, * FROM MOV_MAG WHERE CodArt = '" + recoded + "-N' ORDER BY rowid";
+    const Rows recodedBefore = queryRows(openingArchive(1), recodedRows);
+    ASSERT_FALSE(recodedBefore.empty());
+    postLate();
+
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    const std::string& out = recarry->output();
+    for (const std::string& code : {recoded, removed}) {
+        EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM ANAG_ART WHERE CodArt = '" + code + "'"), 0)
+            << code;
+        EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE CodArt = '" + code + "'"), 0)
+            << code;
+        EXPECT_NE(out.find("AZIENDA N. 1: " + code + " deposito 1 (giacenza di chiusura "), std::string::npos)
+            << code << out;
+    }
+    EXPECT_EQ(queryRows(openingArchive(1), recodedRows), recodedBefore);
+    EXPECT_NE(out.find("AZIENDA N. 1: " + recoded + " deposito 1 (riportato "), std::string::npos) << out;
+    EXPECT_NE(out.find(", ora " + recoded + "-N deposito 01 "), std::string::npos) << out;
+    EXPECT_NE(out.find(") modificato a mano nel " + Opening + ": non riportato"), std::string::npos) << out;
+    EXPECT_NE(out.find("AZIENDA N. 1: " + removed + " deposito 1 (riportato "), std::string::npos) << out;
+    EXPECT_NE(out.find(") rimosso a mano nel " + Opening + ": non riportato"), std::string::npos) << out;
+    // The articles the closing year gained after the opening are added all the same.
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM ANAG_ART WHERE CodArt IN ('NUOVO01', 'Nuovo''02')"),
+              2);
+
+    // Carried again: the same, nothing brought back.
+    const auto again = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(again->exitStatus(), 0) << again->output();
+    EXPECT_EQ(queryNumber(openingArchive(1),
+                          "SELECT count(*) FROM ANAG_ART WHERE CodArt IN ('" + recoded + "', '" + removed + "')"),
+              0);
+}
+
+// A year opened before the program kept its record of what it wrote: its rows are those bearing
+// the opening's columns, no article is added (each is listed), and the record is made.
+TEST_F(Recarry, AYearOpenedBeforeTheRecordIsCarriedByTheOpeningsColumns) {
+    execute(openingArchive(1), "DROP TABLE RIAPRI_MOVIMENTI; DROP TABLE RIAPRI_ARTICOLI; DROP TABLE RIAPRI_CONTATORE");
+    postLate();
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    const std::string& out = recarry->output();
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM ANAG_ART WHERE CodArt IN ('NUOVO01', 'Nuovo''02')"),
+              0);
+    EXPECT_NE(
+        out.find("AZIENDA N. 1: NUOVO01 deposito 1 (giacenza di chiusura 12,5) assente dall'anagrafica " + Opening),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(queryRows(openingArchive(1),
+                        "SELECT CodArt, Dep, Qta FROM MOV_MAG WHERE " + ProgramMovements + " ORDER BY CodArt, Dep"),
+              queryRows(closingArchive(1),
+                        "SELECT * FROM (" + ClosingCarried + ") WHERE CodArt NOT IN ('NUOVO01', 'Nuovo''02')"));
+    // The record now names the program's rows, and the articles not brought back stay so.
+    EXPECT_EQ(queryRows(openingArchive(1), "SELECT Progr_Mov_Mag, CodArt, Dep, Qta FROM RIAPRI_MOVIMENTI ORDER BY 1"),
+              queryRows(openingArchive(1), "SELECT Progr_Mov_Mag, CodArt, Dep, Qta FROM MOV_MAG WHERE " +
+                                               ProgramMovements + " ORDER BY 1"));
+    EXPECT_EQ(queryRows(openingArchive(1), "SELECT Progr_Mov_Mag FROM RIAPRI_CONTATORE"),
+              queryRows(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM RIAPRI_ARTICOLI WHERE CodArt = 'NUOVO01'"), 1);
+    const auto again = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(again->exitStatus(), 0) << again->output();
+    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM ANAG_ART WHERE CodArt = 'NUOVO01'"), 0);
+}
+
+// The undo counts as the year's work what the program did not write: after a re-carry raised the
+// counter the year has none; an opening row entered by hand is the office's.
+TEST_F(Recarry, TheUndoCountsOnlyTheOfficesWorkAfterARecarry) {
+    postLate();
+    const double counterBefore = queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori");
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    ASSERT_GT(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM Contatori"), counterBefore);
+
+    execute(openingArchive(1),
+            "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, DescrMov, TipoMov, "
+            "CodArt, Qta) VALUES (77777, '" +
+                Opening +
+                "-01-01 00:00:00', '01', 'C', 'apertura manuale', 'RIAPERTURA', "
+                "'ART00005', 4)");
+    const Finished refused = command("--undo-opening 1 --yes");
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_NE(refused.out.find("CONTIENE LAVORO PROPRIO: 1 MOVIMENTO, 0 DOCUMENTI, 0 SCADENZE, 0 CONTATORI IN USO"),
+              std::string::npos)
+        << refused.out;
+    EXPECT_TRUE(stdfs::exists(openingArchive(1)));
+
+    execute(openingArchive(1), "DELETE FROM MOV_MAG WHERE Progr_Mov_Mag = 77777");
+    const Finished undone = command("--undo-opening 1 --yes");
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_NE(undone.out.find("NON CONTIENE LAVORO OLTRE L'APERTURA"), std::string::npos) << undone.out;
+    EXPECT_FALSE(stdfs::exists(openingArchive(1)));
 }
 
 // Stopped at any point, the next re-carry ends where an uninterrupted one ends.

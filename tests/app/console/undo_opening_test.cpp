@@ -79,8 +79,8 @@ TEST_F(UndoOpening, SetsTheWholeYearAsideAndTheNextRunOpensTheCompanyAgain) {
     const Finished unconfirmed = riapri("--undo-opening 1 --yes");
     EXPECT_EQ(unconfirmed.status, 2) << unconfirmed.out;
     EXPECT_NE(unconfirmed.out.find("progress: L'ESERCIZIO " + Opening +
-                                   " DELL'AZIENDA N. 1 CONTIENE LAVORO PROPRIO: 1 MOVIMENTI, 1 DOCUMENTI, 1 SCADENZE, "
-                                   "1 CONTATORI IN USO CHE NON SARANNO PIU' NELL'ARCHIVIO IN USO"),
+                                   " DELL'AZIENDA N. 1 CONTIENE LAVORO PROPRIO: 1 MOVIMENTO, 1 DOCUMENTO, 1 SCADENZA, "
+                                   "1 CONTATORE IN USO CHE NON SARANNO PIU' NELL'ARCHIVIO IN USO"),
               std::string::npos)
         << unconfirmed.out;
     EXPECT_NE(unconfirmed.out.find("--with-year-work"), std::string::npos) << unconfirmed.out;
