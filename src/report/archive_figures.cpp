@@ -16,6 +16,7 @@
 #include "purge/counter_reset.h"
 #include "purge/purge_steps.h"
 #include "report/archive_reader.h"
+#include "run/opening_columns.h"
 #include "stock/article_key.h"
 
 namespace riapri::report {
@@ -124,11 +125,40 @@ CarriedDepots storedStock(ArchiveReader& archive) {
     return {sums.getDouble(0), sums.getDouble(1)};
 }
 
-OpeningMovements openingMovements(ArchiveReader& archive) {
+bool programRecordKept(ArchiveReader& opening, int openingYear) {
+    return opening.hasTable("RIAPRI_CONTATORE") &&
+           opening.count("SELECT count(*) FROM RIAPRI_CONTATORE WHERE Anno = " + std::to_string(openingYear)) > 0;
+}
+
+std::string programMovementCondition(bool recordKept, int openingYear) {
+    const std::string columns = openingColumnsCondition(storedFirstDay(openingYear));
+    if (!recordKept) return columns;
+    return columns + " AND EXISTS (SELECT 1 FROM RIAPRI_MOVIMENTI r WHERE r.Anno = " + std::to_string(openingYear) +
+           " AND r.Progr_Mov_Mag = m.Progr_Mov_Mag AND m.Dep = r.Dep AND m.Qta = r.Qta AND m.CodArt = r.CodArt)";
+}
+
+std::vector<std::string> officeFirstDayRows(ArchiveReader& archive, int openingYear) {
+    std::vector<std::string> rows;
+    if (!archive.hasTable("MOV_MAG")) return rows;
+    sqlite::Statement office(archive.database(),
+                             "SELECT CodArt, Dep, Qta FROM MOV_MAG m WHERE DataMov = " + storedFirstDay(openingYear) +
+                                 " AND NOT (" +
+                                 programMovementCondition(programRecordKept(archive, openingYear), openingYear) +
+                                 ") ORDER BY CodArt, Dep, rowid");
+    while (office.step()) {
+        rows.push_back((office.isNull(0) ? std::string() : office.getText(0)) + ", deposito " +
+                       (office.isNull(1) ? std::string() : office.getText(1)) + ": " +
+                       (office.isNull(2) ? std::string("-") : plainQuantity(office.getDouble(2), 6, ',')));
+    }
+    return rows;
+}
+
+OpeningMovements openingMovements(ArchiveReader& archive, int openingYear) {
     OpeningMovements figures;
     if (!archive.hasTable("MOV_MAG")) return figures;
-    sqlite::Statement movements(archive.database(), std::string("SELECT CodArt, ") + DepotOf +
-                                                        ", Qta FROM MOV_MAG WHERE TipoMov = 'RIAPERTURA'");
+    sqlite::Statement movements(archive.database(),
+                                std::string("SELECT CodArt, ") + DepotOf + ", Qta FROM MOV_MAG m WHERE " +
+                                    programMovementCondition(programRecordKept(archive, openingYear), openingYear));
     TextSet codes;
     while (movements.step()) {
         ++figures.rows;

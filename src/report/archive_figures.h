@@ -55,13 +55,26 @@ ClosingFigures closingFigures(ArchiveReader& closing, int closingYear);
 // The sum of the stock columns Giacenza1 and Giacenza2 as stored in an archive.
 CarriedDepots storedStock(ArchiveReader& archive);
 
-// The opening stock movements (type RIAPERTURA) of an archive, read in one pass.
+// Whether the program kept in an opening-year archive the record of what it wrote into it
+// (stock/opening_record.h).
+bool programRecordKept(ArchiveReader& opening, int openingYear);
+
+// The rows of MOV_MAG (aliased m) the program wrote into `openingYear`, as a condition: those its
+// record names as it wrote them, bearing every fixed column of an opening movement; in a year
+// opened before the record was kept, those bearing the fixed columns.
+std::string programMovementCondition(bool recordKept, int openingYear);
+
+// The opening stock movements the program wrote into an opening-year archive, read in one pass.
 struct OpeningMovements {
     CarriedDepots total;     // their quantities per depot
     long long rows = 0;      // how many there are
     long long articles = 0;  // the articles that received one
 };
-OpeningMovements openingMovements(ArchiveReader& archive);
+OpeningMovements openingMovements(ArchiveReader& archive, int openingYear);
+
+// The office's own rows dated 1 January of `openingYear` in an opening-year archive: every row of
+// MOV_MAG of that date the program did not write, as "code, deposito d: quantity" texts.
+std::vector<std::string> officeFirstDayRows(ArchiveReader& archive, int openingYear);
 
 // The tables the new year's purge empties or thins, each with the rows it would remove from an
 // archive holding the closing year's data: the three movement tables, the header and body

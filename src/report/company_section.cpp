@@ -118,7 +118,7 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
     const CarriedDepots closed = storedStock(*closing);
     const ClosingFigures movementsClosed = closingFigures(*closing, closingYear);
     const CarriedDepots& fromMovements = movementsClosed.carry.total;
-    const OpeningMovements movementsCarried = opening ? openingMovements(*opening) : OpeningMovements{};
+    const OpeningMovements movementsCarried = opening ? openingMovements(*opening, openingYear) : OpeningMovements{};
     const CarriedDepots& carried = movementsCarried.total;
     const CarriedDepots openingStock = opening ? storedStock(*opening) : CarriedDepots{};
     section.articlesCarried = movementsCarried.articles;
@@ -132,7 +132,9 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
             out << "<td class=\"n\">&ndash;</td><td class=\"n\">&ndash;</td><td>non riportata</td></tr>\n";
             return;
         }
-        const bool good = same(c, m) && same(c, r) && same(r, o);
+        // After an opening the year holds only what was carried; after a re-carry it holds the
+        // year's own work too, so only what was carried is compared with the closing stock.
+        const bool good = same(c, m) && same(c, r) && (outcome.kind != CompanyOutcome::Kind::Opened || same(r, o));
         out << "<td class=\"n\">" << quantity(r) << "</td><td class=\"n\">" << quantity(o) << "</td><td class=\""
             << (good ? "ok\">riportato = chiuso" : "diff\">&#9888; RIPORTATO &ne; CHIUSO") << "</td></tr>\n";
     };
@@ -142,6 +144,13 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
     if (opening) {
         out << "<p>Articoli riportati: " << section.articlesCarried << " (" << movementsCarried.rows
             << (movementsCarried.rows == 1 ? " movimento di riapertura" : " movimenti di riapertura") << ")</p>\n";
+        const std::vector<std::string> office = officeFirstDayRows(*opening, openingYear);
+        if (!office.empty()) {
+            out << "<p>Righe del 1&deg; gennaio " << openingYear
+                << " inserite dall'ufficio (non riportate dal programma, lasciate come sono):</p><ul>\n";
+            for (const std::string& line : office) out << "<li>" << html(line) << "</li>\n";
+            out << "</ul>\n";
+        }
     }
 
     if (outcome.kind == CompanyOutcome::Kind::Recarried || outcome.kind == CompanyOutcome::Kind::Unchanged) {

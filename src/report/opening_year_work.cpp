@@ -7,31 +7,14 @@
 #include "platform/sqlite/statement.h"
 #include "report/archive_figures.h"
 #include "report/archive_reader.h"
-#include "run/opening_columns.h"
 
 namespace riapri::report {
 
 namespace {
 
-// Whether the program kept the record of what it wrote into the year (stock/opening_record.h).
-bool recorded(ArchiveReader& opening, int openingYear) {
-    return opening.hasTable("RIAPRI_CONTATORE") &&
-           opening.count("SELECT count(*) FROM RIAPRI_CONTATORE WHERE Anno = " + std::to_string(openingYear)) > 0;
-}
-
-// The movements of MOV_MAG (aliased m) the program wrote, as a condition: those its record names
-// as it wrote them, bearing the opening's fixed columns; in a year opened before the record was
-// kept, those bearing the fixed columns.
-std::string programMovement(bool withRecord, int openingYear) {
-    const std::string columns = openingColumnsCondition(storedFirstDay(openingYear));
-    if (!withRecord) return columns;
-    return columns + " AND EXISTS (SELECT 1 FROM RIAPRI_MOVIMENTI r WHERE r.Anno = " + std::to_string(openingYear) +
-           " AND r.Progr_Mov_Mag = m.Progr_Mov_Mag AND m.Dep = r.Dep AND m.Qta = r.Qta AND m.CodArt = r.CodArt)";
-}
-
 long long programMovements(ArchiveReader& opening, bool withRecord, int openingYear) {
     if (!opening.hasTable("MOV_MAG")) return 0;
-    return opening.count("SELECT count(*) FROM MOV_MAG m WHERE " + programMovement(withRecord, openingYear));
+    return opening.count("SELECT count(*) FROM MOV_MAG m WHERE " + programMovementCondition(withRecord, openingYear));
 }
 
 // Every row of a table, each as one text of its typed cells: two rows are equal exactly when
@@ -108,7 +91,7 @@ OpeningYearWork openingYearWork(const std::filesystem::path& openingArchive,
     ArchiveReader opening(openingArchive);
     ArchiveReader closing(closingArchive);
     OpeningYearWork work;
-    const bool withRecord = recorded(opening, openingYear);
+    const bool withRecord = programRecordKept(opening, openingYear);
     const long long programRows = programMovements(opening, withRecord, openingYear);
     work.movements = movements(opening, programRows);
     work.documents = documents(opening);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,7 @@ TEST_F(Recarry, OpeningRowsEnteredByHandAreKeptAsEntered) {
                 "Contatori UNION ALL SELECT Progr_Mov_Mag + 1, '" +
                 Opening + "-01-01 00:00:00', '01', 'C', 'apertura manuale', 'RIAPERTURA', '" + carriedArticle +
                 "', 3, 'M2' FROM Contatori; UPDATE Contatori SET Progr_Mov_Mag = Progr_Mov_Mag + 2");
+    workInOpeningYear();
     const std::string byHand = "SELECT rowid, * FROM MOV_MAG WHERE DescrMov = 'apertura manuale' ORDER BY rowid";
     const Rows entered = queryRows(openingArchive(1), byHand);
     ASSERT_EQ(entered.size(), 2u);
@@ -326,6 +328,10 @@ TEST_F(Recarry, OpeningRowsEnteredByHandAreKeptAsEntered) {
     EXPECT_EQ(fileBytes(openingArchive(1)), bytes);
 
     postLate();
+    std::set<std::string> reportsBefore;
+    for (const auto& entry : stdfs::directory_iterator(made.dataFolder / "Tmp")) {
+        reportsBefore.insert(entry.path().filename().string());
+    }
     const auto recarry = program({"--recarry", "--yes", "--company", "1"});
     ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
     EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
@@ -334,6 +340,22 @@ TEST_F(Recarry, OpeningRowsEnteredByHandAreKeptAsEntered) {
     EXPECT_EQ(queryRows(openingArchive(1),
                         "SELECT CodArt, Dep, Qta FROM MOV_MAG WHERE " + ProgramMovements + " ORDER BY CodArt, Dep"),
               queryRows(closingArchive(1), ClosingCarried));
+    // The report compares the closing stock with what the program carried, whatever the year's own
+    // sales, counts only the program's rows, and lists the office's 1 January rows apart.
+    std::vector<stdfs::path> reports;
+    for (const auto& entry : stdfs::directory_iterator(made.dataFolder / "Tmp")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("riepilogo_Riporto_") && !reportsBefore.count(name)) reports.push_back(entry.path());
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string page = fileBytes(reports.front());
+    EXPECT_EQ(page.find("RIPORTATO &ne; CHIUSO"), std::string::npos) << page;
+    const std::string programRows =
+        queryText(openingArchive(1), "SELECT count(*) FROM MOV_MAG WHERE " + ProgramMovements);
+    EXPECT_NE(page.find(" (" + programRows + " movimenti di riapertura)"), std::string::npos) << page;
+    EXPECT_NE(page.find("inserite dall'ufficio"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li>ART00005, deposito 01: 4</li>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li>" + carriedArticle + ", deposito 01: 3</li>"), std::string::npos) << page;
 }
 
 // The office recodes one article in the new year (article and movements) and deletes another:
