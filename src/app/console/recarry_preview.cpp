@@ -164,14 +164,12 @@ int runRecarryPreview(const RunOptions& options, const std::vector<int>& compani
     int status = PreviewWouldSucceed;
     std::string note;
     for (const CompanyRecarryPreview& c : previews) {
-        if (c.action == Action::Fail || (c.action == Action::NotOpened && !companies.empty()))
-            status = PreviewWouldFail;
+        if (c.action == Action::Fail) status = PreviewWouldFail;
     }
     if (std::none_of(previews.begin(), previews.end(), [](const CompanyRecarryPreview& c) {
             return c.action == Action::Recarry || c.action == Action::Unchanged;
         })) {
-        note = "Nessuna azienda aperta da riportare di nuovo.";
-        status = PreviewWouldFail;
+        note = "Nessuna azienda aperta da riportare di nuovo: eseguire prima la riapertura.";
     }
     noteOutsideOpeningYear(clock, years, "il nuovo riporto", note, status);
     if (json) {

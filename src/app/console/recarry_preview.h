@@ -33,7 +33,8 @@ std::vector<CompanyRecarryPreview> previewRecarry(const InstallationPlace& place
 // `riapri --preview --recarry [--company N[,N...]] [--format json]`: prints per company the
 // carried quantities that a re-carry would change (article, depot, now, after) and the carried
 // totals of depots 1 and 2 now and after, changing nothing at all. Exit status: 0 a re-carry would
-// succeed, 1 some company would fail or a company named is not opened, 2 it could not start.
+// succeed (a company not opened, or none, is no failure: it is told so), 1 some company would fail,
+// 2 it could not start.
 int runRecarryPreview(const RunOptions& options, const std::vector<int>& companies, bool json, const FiscalYears& years,
                       const Clock& clock, std::ostream& out, std::ostream& err);
 

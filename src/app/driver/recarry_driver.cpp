@@ -195,12 +195,22 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
     const archive::Companies found = discoverCompanies(ctx);
     record.otherErrors = found.failures;
     const std::vector<archive::Company> chosen = opened(ctx, found, companies, record);
-    // Nothing to carry again: nothing changes, so no safety copy is made.
+    // Nothing to carry again: nothing changes, so no safety copy is made. Before any opening this
+    // is no error: the operator is told to run the opening first.
     if (chosen.empty()) {
-        if (record.otherErrors.empty() && found.failures.empty()) {
-            ctx.setProgressText("NESSUNA AZIENDA APERTA DA RIPORTARE DI NUOVO");
-        }
-        return endedWithErrors(ctx, texts, [] {});
+        const bool failed = !record.otherErrors.empty() || std::any_of(record.companies.begin(), record.companies.end(),
+                                                                       [](const report::CompanyOutcome& outcome) {
+                                                                           return outcome.kind == Kind::Failed;
+                                                                       });
+        if (failed) return endedWithErrors(ctx, texts, [] {});
+        ctx.setProgressText(
+            "NESSUNA AZIENDA APERTA DA RIPORTARE DI NUOVO: ESEGUIRE PRIMA LA RIAPERTURA, NULLA "
+            "MODIFICATO");
+        ctx.ui.notify({RunEvent::Kind::RunOver});
+        ctx.ui.messageBox("NESSUNA AZIENDA E' ANCORA APERTA NELL'ESERCIZIO " + std::to_string(ctx.years.opening()) +
+                              ": ESEGUIRE PRIMA LA RIAPERTURA. NESSUN ARCHIVIO E' STATO MODIFICATO",
+                          MsgStyle::OkInformation, "Terval");
+        return RunOutcome::Completed;
     }
     if (stopRequested()) return stoppedOnRequest(ctx, texts);
     // The closing years' movement totals, and what the re-carry reads of the opening years (one
@@ -221,8 +231,8 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
     RunReport report(ctx, record, summary, texts);
     bool failed = !record.otherErrors.empty();
     for (report::CompanyOutcome& outcome : known) {
-        // A company named that is not opened is work asked for and not done.
-        failed = failed || outcome.kind == Kind::Failed || (outcome.kind == Kind::NotOpened && !companies.empty());
+        // A company not opened is told as such: nothing to carry again there is no failure.
+        failed = failed || outcome.kind == Kind::Failed;
         report.add(std::move(outcome));
     }
 

@@ -256,9 +256,14 @@ TEST_F(Recarry, ThePreviewShowsTheChangesAndTouchesNothing) {
 
 TEST_F(Recarry, ACompanyNotOpenedIsReportedAndLeftAlone) {
     stdfs::remove_all(companyFolder(2) / Opening);
+    // Told plainly, and no error: there is nothing to carry again.
     const auto named = program({"--recarry", "--yes", "--company", "2"});
-    EXPECT_EQ(named->exitStatus(), 1) << named->output();
+    EXPECT_EQ(named->exitStatus(), 0) << named->output();
     EXPECT_NE(named->output().find("AZIENDA N. 2 NON APERTA"), std::string::npos) << named->output();
+    EXPECT_NE(named->output().find("ESEGUIRE PRIMA LA RIAPERTURA"), std::string::npos) << named->output();
+    EXPECT_EQ(named->output().find("CONCLUSO CON ERRORI"), std::string::npos) << named->output();
+    const auto foreseen = program({"--preview", "--recarry", "--company", "2"});
+    EXPECT_EQ(foreseen->exitStatus(), 0) << foreseen->output();
     EXPECT_FALSE(stdfs::exists(companyFolder(2) / Opening));
     // Nothing to carry again: no safety copy beside the first run's.
     int copies = 0;
