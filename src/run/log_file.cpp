@@ -9,7 +9,7 @@ namespace riapri {
 namespace {
 constexpr long BadFileNameOrNumber = 52;
 // Beyond this many bytes kept, the lines are written out whatever the time.
-constexpr std::size_t KeepAtMost = 64 * 1024;
+constexpr std::size_t KeepAtMost = std::size_t{64} * 1024;
 }  // namespace
 
 LogFile::LogFile(MonotonicClock now) : now_(std::move(now)) {}

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "platform/fs/unique_fd.h"
@@ -85,7 +85,13 @@ std::string readingAdvice(const std::filesystem::path& file) {
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+    // The reentrant lookup: the report's and the companies' threads may be reading meanwhile.
+    passwd entry{};
+    passwd* user = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user && user->pw_dir) {
+        return user->pw_dir;
+    }
     return "/";
 }
 
@@ -107,11 +113,11 @@ void Settings::readFile(const std::filesystem::path& file) {
                                 " (permission denied): its settings are not used; " + readingAdvice(file));
             return;
         }
-        problems_.push_back(error == ELOOP
-                                ? file.string() +
-                                      " is a symbolic link: riapri reads its settings only "
-                                      "from a regular file; write them into the file itself"
-                                : "cannot read the settings file " + file.string() + " (" + std::strerror(error) + ")");
+        problems_.push_back(error == ELOOP ? file.string() +
+                                                 " is a symbolic link: riapri reads its settings only "
+                                                 "from a regular file; write them into the file itself"
+                                           : "cannot read the settings file " + file.string() + " (" +
+                                                 std::generic_category().message(error) + ")");
         return;
     }
     struct stat info;
@@ -124,7 +130,8 @@ void Settings::readFile(const std::filesystem::path& file) {
     for (ssize_t got; (got = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
         if (got < 0) {
             if (errno == EINTR) continue;
-            problems_.push_back("cannot read the settings file " + file.string() + " (" + std::strerror(errno) + ")");
+            problems_.push_back("cannot read the settings file " + file.string() + " (" +
+                                std::generic_category().message(errno) + ")");
             return;
         }
         content.append(buffer, static_cast<std::size_t>(got));

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -40,7 +40,7 @@ bool present(const std::filesystem::path& path) {
 }
 
 [[noreturn]] void fail(const std::string& what, int error) {
-    throw Error(errc::PathFileAccessError, what + ": " + std::strerror(error));
+    throw Error(errc::PathFileAccessError, what + ": " + std::generic_category().message(error));
 }
 
 // The folder that holds the place, opened once: every name is handled relative to it.
