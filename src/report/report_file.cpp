@@ -24,7 +24,9 @@ bool taken(int folderFd, const std::string& name) {
 std::string writeReportFile(const std::filesystem::path& folder, const std::string& base, std::string_view page) {
     const fs::UniqueFd folderFd = fs::openOwnFolder(folder);
     for (int number = 1;; ++number) {
-        const std::string name = base + (number == 1 ? std::string() : "_" + std::to_string(number)) + ".html";
+        std::string name = base;
+        if (number > 1) name.append("_").append(std::to_string(number));
+        name.append(".html");
         if (taken(folderFd.get(), name)) continue;
         fs::UniqueFd file;
         try {
