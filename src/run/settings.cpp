@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -44,19 +45,40 @@ bool processInGroup(gid_t group) {
     return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-// The user's name, or the number when the account has none.
-std::string userName() {
-    const passwd* user = ::getpwuid(::getuid());
-    return user && user->pw_name ? user->pw_name : std::to_string(::getuid());
+// This user's account: the name (the number when it has none) and the primary group. The
+// reentrant lookups: the report's and the companies' threads may be reading meanwhile.
+struct Account {
+    std::string name;
+    std::optional<gid_t> primaryGroup;
+};
+
+Account thisAccount() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+        return {found->pw_name, found->pw_gid};
+    }
+    return {std::to_string(::getuid()), std::nullopt};
 }
 
-// Whether the group database lists the user in the group, though this process does not have it.
-bool listedInGroup(const group& entry, const std::string& user) {
-    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_gid == entry.gr_gid) return true;
-    for (char** member = entry.gr_mem; member && *member; ++member) {
-        if (user == *member) return true;
+// A group's name (the number when it has none) and the users the group database lists in it.
+struct GroupEntry {
+    std::string name;
+    std::vector<std::string> members;
+    bool known = false;
+};
+
+GroupEntry groupEntry(gid_t number) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(65536);
+    if (::getgrgid_r(number, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->gr_name) {
+        return {std::to_string(number), {}, false};
     }
-    return false;
+    GroupEntry read{found->gr_name, {}, true};
+    for (char** member = found->gr_mem; member && *member; ++member) read.members.emplace_back(*member);
+    return read;
 }
 
 // What lets this user read a settings file it may not: a file that root's group alone may read is
@@ -65,20 +87,21 @@ std::string readingAdvice(const std::filesystem::path& file) {
     const std::string path = file.string();
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return "check the permissions of " + path + " and of its folders";
-    const group* owner = ::getgrgid(info.st_gid);
-    const std::string groupName = owner && owner->gr_name ? owner->gr_name : std::to_string(info.st_gid);
-    const std::string user = userName();
     if (info.st_gid == 0) {
         return "give it the operators' group, as root: chgrp riapri " + path + "; chmod 640 " + path;
     }
-    if (!(info.st_mode & S_IRGRP)) return "let its group " + groupName + " read it, as root: chmod g+r " + path;
+    const GroupEntry owner = groupEntry(info.st_gid);
+    if (!(info.st_mode & S_IRGRP)) return "let its group " + owner.name + " read it, as root: chmod g+r " + path;
     if (processInGroup(info.st_gid)) return "check the permissions of the folders that hold " + path;
-    if (owner && listedInGroup(*owner, user)) {
-        return "the user " + user + " was added to the group " + groupName +
+    const Account user = thisAccount();
+    const bool listed = user.primaryGroup == info.st_gid ||
+                        std::find(owner.members.begin(), owner.members.end(), user.name) != owner.members.end();
+    if (owner.known && listed) {
+        return "the user " + user.name + " was added to the group " + owner.name +
                " after this session began: log out and in again";
     }
-    return "add the user " + user + " to the file's group " + groupName + ", as root: usermod -a -G " + groupName +
-           " " + user + " (effective at the user's next login)";
+    return "add the user " + user.name + " to the file's group " + owner.name + ", as root: usermod -a -G " +
+           owner.name + " " + user.name + " (effective at the user's next login)";
 }
 
 }  // namespace
