@@ -1,6 +1,8 @@
 #include "run/run_context.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "platform/text/vb_text.h"
 
@@ -8,12 +10,12 @@ namespace riapri {
 
 namespace {
 
-// "riapertura archivi avviata il 05/03/2024 alle ore 10:30:15"
-std::string runStartLine(const DateTime& started) {
+// "riapertura archivi avviata il 05/03/2024 alle ore 10:30:15", headed by the operation's words.
+std::string runStartLine(const std::string& heading, const DateTime& started) {
     char line[80];
-    std::snprintf(line, sizeof line, "riapertura archivi avviata il %02d/%02d/%04d alle ore %02d:%02d:%02d",
-                  started.day, started.month, started.year, started.hour, started.minute, started.second);
-    return line;
+    std::snprintf(line, sizeof line, " il %02d/%02d/%04d alle ore %02d:%02d:%02d", started.day, started.month,
+                  started.year, started.hour, started.minute, started.second);
+    return heading + line;
 }
 
 }  // namespace
@@ -45,8 +47,9 @@ void RunContext::addEvent(const std::string& entry) {
     if (runLogBegun_ && options.log) log.writeLine(entry);
 }
 
-void RunContext::beginRun(const RunOptions& runOptions) {
+void RunContext::beginRun(const RunOptions& runOptions, std::string heading) {
     options = runOptions;
+    runHeading_ = std::move(heading);
     runStarted_ = clock.now();
     runLogBegun_ = false;
     messagesBeforeLog_.clear();
@@ -54,7 +57,7 @@ void RunContext::beginRun(const RunOptions& runOptions) {
 
 void RunContext::openLog(const std::string& windowsPath) {
     log.open(windowsPath);
-    log.writeLine(runStartLine(runStarted_));
+    log.writeLine(runStartLine(runHeading_, runStarted_));
     runLogBegun_ = true;
     for (const std::string& text : messagesBeforeLog_) log.writeLine(text);
     messagesBeforeLog_.clear();

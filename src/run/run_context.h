@@ -35,8 +35,9 @@ public:
     void addEvent(const std::string& entry);
 
     // A run begins with `runOptions`: its part of the log will open with the date and time of this
-    // moment, and the message boxes shown before the log is open are written to it once it is.
-    void beginRun(const RunOptions& runOptions);
+    // moment after `heading` (the operation's own words), and the message boxes shown before the
+    // log is open are written to it once it is.
+    void beginRun(const RunOptions& runOptions, std::string heading = "riapertura archivi avviata");
     // Opens the log file (see LogFile::open), writes the line that begins the run's part of it
     // and the texts of the message boxes the run showed so far.
     void openLog(const std::string& windowsPath);
@@ -62,6 +63,7 @@ private:
 
     LoggedOperator logged_;
     DateTime runStarted_;
+    std::string runHeading_;
     bool runLogBegun_ = false;
     std::vector<std::string> messagesBeforeLog_;
 };

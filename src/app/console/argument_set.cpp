@@ -207,8 +207,13 @@ void ArgumentSet::read(const std::vector<std::string>& arguments) const {
     }
     if (mode) mode->given(lastValue(*mode));
     if (qualifier) qualifier->given(lastValue(*qualifier));
+    // Each value in turn: one that replaces the one before ends with the last, a list (--company)
+    // gathers them all, and a wrong one is said to be wrong wherever it stands.
     for (const Entry& option : parts_->options) {
-        if (option.option->count() > 0) option.given(lastValue(option));
+        if (option.option->count() == 0) continue;
+        const std::vector<std::string>& values = option.option->results();
+        if (values.empty()) option.given({});
+        for (const std::string& value : values) option.given(value);
     }
     for (const Entry& option : parts_->options) {
         if (option.option->count() == 0) continue;

@@ -35,9 +35,9 @@ public:
     // both `given` are called, the other mode's first.
     void mode(const Declaration& declaration, const Given& given, std::vector<std::string> qualifies = {});
     // `modes` names the modes it goes with (a qualifying mode among them); `withoutMode` is added to the explanation
-    // when it comes with no mode at all. `given` gets the value after it, the last one when it is given twice.
-    // `valueIn` gives, per mode, the value as that mode's usage line shows it where the mode takes less
-    // than the declaration says (one company where others take a list).
+    // when it comes with no mode at all. `given` gets the value after it, each one in turn when it is given more than
+    // once. `valueIn` gives, per mode, the value as that mode's usage line shows it where the mode takes less than the
+    // declaration says (one company where others take a list).
     void option(const Declaration& declaration, std::vector<std::string> modes, const Given& given,
                 std::string withoutMode = {}, std::map<std::string, std::string> valueIn = {});
 

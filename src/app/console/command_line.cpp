@@ -39,15 +39,22 @@ int companyNumber(const std::string& text, const std::string& argument) {
     return number;
 }
 
-// "3" or "1,4,7": each company once, in the order given.
-std::vector<int> companyList(const std::string& list) {
-    std::vector<int> numbers;
+// "3" or "1,4,7", added to `numbers`: each company once, in the order given, so that --company
+// given twice names the companies of both.
+void addCompanies(const std::string& list, std::vector<int>& numbers) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
-        const int number = companyNumber(list.substr(start, comma - start), "--company");
+        const std::string item = list.substr(start, comma - start);
+        if (item.empty()) {
+            throw Error(errc::InvalidArgument,
+                        "--company takes company numbers from 1 to 10 separated by single "
+                        "commas, with none missing: '" +
+                            list + "'");
+        }
+        const int number = companyNumber(item, "--company");
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
-        if (comma == std::string::npos) return numbers;
+        if (comma == std::string::npos) return;
         start = comma + 1;
     }
 }
@@ -149,7 +156,7 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
                       "COPY, one company alone (--company N), whose " +
                           closing + " and " + opening + " folders come back from the copy, the others untouched"},
                      {"--recarry", "--restore"},
-                     [&read](const std::string& list) { read.companies = companyList(list); }, {},
+                     [&read](const std::string& list) { addCompanies(list, read.companies); }, {},
                      {{"--restore", "N"}});
     arguments.option({"--yes", "", "confirm beforehand"}, {"--restore", "--recarry", "--undo-opening"},
                      [&read](const std::string&) { read.yes = true; });

@@ -176,7 +176,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
 
 RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vector<int>& companies,
                       report::ReportSummary* summary) {
-    ctx.beginRun(options);
+    ctx.beginRun(options, "nuovo riporto delle giacenze avviato");
     if (ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
                               " saranno riportate di nuovo nell'esercizio " + std::to_string(ctx.years.opening()) +
                               " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare tutti gli "

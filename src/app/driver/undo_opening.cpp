@@ -10,6 +10,7 @@
 #include "archive/safety_copy.h"
 #include "platform/error.h"
 #include "platform/fs/errno_error.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "report/opening_year_work.h"
 #include "run/error_report.h"
@@ -87,7 +88,8 @@ bool confirmed(RunContext& ctx, int n, const report::OpeningYearWork& work) {
 }  // namespace
 
 RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int company, report::ReportSummary* summary) {
-    ctx.beginRun(options);
+    ctx.beginRun(options, "annullamento dell'apertura " + std::to_string(ctx.years.opening()) + " dell'azienda n. " +
+                              std::to_string(company) + " avviato");
     report::RunRecord record = startRecord(ctx, report::Operation::UndoOpening);
 
     const std::optional<InstallationLock> lock = holdInstallation(ctx);
@@ -107,6 +109,12 @@ RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int compan
     if (decision.state == archive::OpeningState::OpenedByHand) {
         ctx.setProgressText("L'APERTURA " + opening + " DELL'AZIENDA N. " + number +
                             " E' STATA FATTA A MANO, NON DAL PROGRAMMA: NIENTE DA ANNULLARE");
+        return stoppedBeforeChange(ctx);
+    }
+    if (decision.state == archive::OpeningState::NotOpened &&
+        !fs::fileExists(layout::companyArchivePath(ctx.rootPath, company, ctx.years.closing))) {
+        ctx.setProgressText("L'AZIENDA N. " + number + " NON ESISTE IN QUESTA INSTALLAZIONE: NESSUN ARCHIVIO " +
+                            std::to_string(ctx.years.closing) + " NE' " + opening + ", NIENTE DA ANNULLARE");
         return stoppedBeforeChange(ctx);
     }
     if (decision.state == archive::OpeningState::NotOpened) {

@@ -72,6 +72,8 @@ TEST(CommandLineReading, ModesAndTheirOptions) {
          true,
          {3, 1},
          true},
+        // --company given twice names the companies of both.
+        {{"--recarry", "--company", "2", "--company", "5,2"}, Mode::Recarry, 0, false, false, "", false, {2, 5}, true},
         // The re-carry foreseen: the preview's mode, with the re-carry's options.
         {{"--preview", "--recarry", "--company", "10"}, Mode::Preview, 0, false, false, "", false, {10}, true},
         {{"--recarry", "--preview", "--format", "json"}, Mode::Preview, 0, false, true, "", false, {}, true},
@@ -140,7 +142,9 @@ TEST(CommandLineReading, AnArgumentNotUnderstoodIsExplained) {
         {{"--recarry", "--company"}, "--company needs N[,N...] after it"},
         {{"--recarry", "--company", "0"}, "--company takes company numbers from 1 to 10, not 0"},
         {{"--recarry", "--company", "3,11"}, "--company takes company numbers from 1 to 10, not 11"},
-        {{"--recarry", "--company", "3,"}, "--company takes company numbers from 1 to 10, not "},
+        {{"--recarry", "--company", "3,"}, "separated by single commas, with none missing: '3,'"},
+        {{"--recarry", "--company", "1,,2"}, "separated by single commas, with none missing: '1,,2'"},
+        {{"--recarry", "--company", ""}, "separated by single commas, with none missing: ''"},
         {{"--recarry", "--company", "+3"}, "--company takes company numbers from 1 to 10, not +3"},
         {{"--preview", "--company", "3"}, "--company goes with --recarry or --restore"},
         {{"--unattended", "--company", "3"}, "--company goes with --recarry or --restore"},

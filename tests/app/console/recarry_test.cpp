@@ -469,6 +469,32 @@ TEST_F(Recarry, TheUndoCountsOnlyTheOfficesWorkAfterARecarry) {
     EXPECT_FALSE(stdfs::exists(openingArchive(1)));
 }
 
+// The log heads a re-carry and an undo with their own words; an undo for a company the
+// installation does not have says so.
+TEST_F(Recarry, TheLogAndTheMessagesNameTheOperation) {
+    const Finished missing = command("--undo-opening 4 --yes");
+    EXPECT_NE(missing.status, 0) << missing.out;
+    EXPECT_NE(missing.out.find("L'AZIENDA N. 4 NON ESISTE IN QUESTA INSTALLAZIONE"), std::string::npos) << missing.out;
+    EXPECT_EQ(missing.out.find("NON RISULTA ESEGUITA"), std::string::npos) << missing.out;
+
+    postLate();
+    const auto recarry = program({"--recarry", "--yes", "--company", "1"});
+    ASSERT_EQ(recarry->exitStatus(), 0) << recarry->output();
+    const Finished undone = command("--undo-opening 2 --yes");
+    ASSERT_EQ(undone.status, 0) << undone.out;
+    const std::string log = fileBytes(made.dataFolder / "Tmp" / ("log_Riapertura_" + Opening + ".txt"));
+    EXPECT_NE(log.find("\"nuovo riporto delle giacenze avviato il "), std::string::npos) << log;
+    EXPECT_NE(log.find("\"annullamento dell'apertura " + Opening + " dell'azienda n. 2 avviato il "), std::string::npos)
+        << log;
+    // Only the opening itself is headed as one.
+    std::size_t openings = 0;
+    for (std::size_t at = log.find("riapertura archivi avviata"); at != std::string::npos;
+         at = log.find("riapertura archivi avviata", at + 1)) {
+        ++openings;
+    }
+    EXPECT_EQ(openings, 1u) << log;
+}
+
 // Stopped at any point, the next re-carry ends where an uninterrupted one ends.
 struct RecarryStop {
     const char* name;
