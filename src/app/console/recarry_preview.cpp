@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
+#include "run/error_report.h"
 #include "run/layout.h"
 #include "stock/opening_recarry.h"
 
@@ -46,9 +47,24 @@ void foresee(CompanyRecarryPreview& company, const InstallationPlace& place, con
         return;
     }
     try {
-        db::Connection closing = openArchive(place, company.number, years.closing);
-        db::Connection opening = openArchive(place, company.number, years.opening());
-        company.plan = foreseeRecarry(opening, years.opening(), stock::carriedByRecomputedStock(closing));
+        // Each year's faults are told with the year: the closing stock's recomputation, then the
+        // opening year's reading and its own recomputation, which the re-carry makes after writing
+        // (the same checks: article keys, sums of movements).
+        const std::string closingYear = "esercizio " + std::to_string(years.closing) + ", archivio " +
+                                        layout::companyArchivePath(place.root, company.number, years.closing);
+        const std::string openingYear = "esercizio " + std::to_string(years.opening()) + ", archivio " +
+                                        layout::companyArchivePath(place.root, company.number, years.opening());
+        const std::vector<stock::CarriedQuantity> closingCarried = concerning(closingYear, [&] {
+            db::Connection closing = openArchive(place, company.number, years.closing);
+            return stock::carriedByRecomputedStock(closing);
+        });
+        company.plan = concerning(openingYear, [&] {
+            db::Connection opening = openArchive(place, company.number, years.opening());
+            RecarryPlan plan = foreseeRecarry(opening, years.opening(), closingCarried);
+            // The opening year is recomputed only when something is carried anew.
+            if (!plan.comparison.changes.empty()) stock::carriedByRecomputedStock(opening);
+            return plan;
+        });
         company.comparison = company.plan.comparison;
         company.action = company.comparison.changes.empty() ? Action::Unchanged : Action::Recarry;
     } catch (const Error& failure) {

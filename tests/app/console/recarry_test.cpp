@@ -495,6 +495,64 @@ TEST_F(Recarry, TheLogAndTheMessagesNameTheOperation) {
     EXPECT_EQ(openings, 1u) << log;
 }
 
+// A fault in either year: the preview foresees what the re-carry meets, company by company, and
+// both name the year the fault lies in.
+struct YearFault {
+    const char* name;
+    bool inOpeningYear;
+    const char* sql;  // on that year's archive of company 1; {year} is the year
+};
+
+void PrintTo(const YearFault& c, std::ostream* os) { *os << c.name; }
+
+class RecarryFault : public Recarry, public testing::WithParamInterface<YearFault> {};
+
+TEST_P(RecarryFault, ThePreviewForeseesTheRecarrysVerdict) {
+    postLate();
+    const std::string year = GetParam().inOpeningYear ? Opening : Closing;
+    if (*GetParam().sql) {
+        std::string sql = GetParam().sql;
+        for (std::size_t at; (at = sql.find("{year}")) != std::string::npos;) sql.replace(at, 6, year);
+        execute(GetParam().inOpeningYear ? openingArchive(1) : closingArchive(1), sql);
+    }
+    const bool fault = *GetParam().sql;
+    const auto preview = program({"--preview", "--recarry", "--format", "json"});
+    const auto recarry = program({"--recarry", "--yes"});
+    EXPECT_EQ(preview->exitStatus(), fault ? 1 : 0) << preview->output();
+    EXPECT_EQ(recarry->exitStatus(), preview->exitStatus()) << recarry->output();
+    const std::string& foreseen = preview->output();
+    const std::string& met = recarry->output();
+    EXPECT_NE(foreseen.find("{\"number\": 2, \"action\": \"unchanged\""), std::string::npos) << foreseen;
+    if (fault) {
+        EXPECT_NE(foreseen.find("{\"number\": 1, \"action\": \"fail\""), std::string::npos) << foreseen;
+        // The year the fault lies in, by its archive.
+        const std::string archive = "Azienda_1\\\\" + year + "\\\\dati.mdb";
+        EXPECT_NE(foreseen.find(archive), std::string::npos) << foreseen;
+        EXPECT_NE(met.find("summary: companies carried again 0, unchanged 1, not opened 0, failed 1"),
+                  std::string::npos)
+            << met;
+        EXPECT_NE(met.find("Azienda_1\\" + year + "\\dati.mdb"), std::string::npos) << met;
+    } else {
+        EXPECT_NE(foreseen.find("{\"number\": 1, \"action\": \"recarry\""), std::string::npos) << foreseen;
+        EXPECT_NE(met.find("summary: companies carried again 1, unchanged 1, not opened 0, failed 0"),
+                  std::string::npos)
+            << met;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RecarryFault,
+    testing::Values(YearFault{"None", true, ""},
+                    YearFault{"SameArticleKeyInTheOpeningYear", true,
+                              "INSERT INTO ANAG_ART (CodArt, DescrArt) VALUES ('ART00011 ', 'doppione')"},
+                    YearFault{"SumsNotFiniteInTheOpeningYear", true,
+                              "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, Carico_Scarico, TipoMov, CodArt, "
+                              "Qta) VALUES (88001, '{year}-02-01 00:00:00', '03', 'C', 'ACQUISTO', 'ART00011', "
+                              "1.5e308), (88002, '{year}-02-02 00:00:00', '03', 'C', 'ACQUISTO', 'ART00011', 1.5e308)"},
+                    YearFault{"SameArticleKeyInTheClosingYear", false,
+                              "INSERT INTO ANAG_ART (CodArt, DescrArt) VALUES ('ART00011 ', 'doppione')"}),
+    [](const testing::TestParamInfo<YearFault>& c) { return std::string(c.param.name); });
+
 // Stopped at any point, the next re-carry ends where an uninterrupted one ends.
 struct RecarryStop {
     const char* name;
