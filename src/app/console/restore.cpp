@@ -11,6 +11,9 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/console/company_restore.h"
@@ -107,6 +110,46 @@ std::string size(std::uintmax_t bytes) {
     return text;
 }
 
+// "Annullata_2024_05032024_101500" as "05/03/2024 10:15:00": when the year was set aside, from
+// its name; empty when the name is not in that form.
+std::string setAsideWhen(const std::string& name, std::string_view word) {
+    const std::size_t at = word.size() + 6;  // word, "_", the year, "_"
+    const auto digits = [&name](std::size_t from, std::size_t count) {
+        return name.substr(from, count).find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (name.size() != at + 15 || name[at + 8] != '_' || !digits(at, 8) || !digits(at + 9, 6)) return {};
+    return name.substr(at, 2) + "/" + name.substr(at + 2, 2) + "/" + name.substr(at + 4, 4) + " " +
+           name.substr(at + 9, 2) + ":" + name.substr(at + 11, 2) + ":" + name.substr(at + 13, 2);
+}
+
+// The year folders set aside inside the company folders (an undone opening, a closing year
+// replaced by a company restore), with the date of each: never deleted, they stay until the
+// office removes them.
+void printSetAside(const InstallationPlace& place, std::ostream& out) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 10; ++n) {
+        const auto folder = fs::resolve(layout::companyFolder(place.root, n));
+        std::error_code failure;
+        if (!folder || !std::filesystem::is_directory(*folder, failure)) continue;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(*folder, failure)) {
+            const std::string name = entry.path().filename().string();
+            for (const std::string_view word : {layout::UndoneYearWord, layout::ReplacedYearWord}) {
+                if (name.starts_with(std::string(word) + "_") && entry.is_directory(failure)) {
+                    const std::string made = setAsideWhen(name, word);
+                    names.push_back("  " + layout::companyFolderName(n) + "\\" + name +
+                                    (made.empty() ? std::string() : "  set aside " + made));
+                }
+            }
+        }
+        std::sort(names.begin(), names.end());
+        lines.insert(lines.end(), names.begin(), names.end());
+    }
+    if (lines.empty()) return;
+    out << "Year folders set aside in the company folders (undone openings, replaced years):\n";
+    for (const std::string& line : lines) out << line << "\n";
+}
+
 void printCopies(const InstallationPlace& place, const FiscalYears& years, std::ostream& out) {
     const auto copies = listCopies(place, years);
     if (copies.empty()) {
@@ -127,6 +170,7 @@ void printCopies(const InstallationPlace& place, const FiscalYears& years, std::
         }
     }
     out << "Restore one with: riapri --restore <name>\n";
+    printSetAside(place, out);
 }
 
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {

@@ -87,6 +87,15 @@ TEST_F(Restore, ListsTheCopiesWithTheOpeningArchivesEachHolds) {
     EXPECT_NE(lineOf(firstCopy()).find(" MB"), std::string::npos) << list.out;
     // Listing restores nothing.
     EXPECT_FALSE(std::filesystem::exists(openingArchive(1)));
+
+    // Year folders set aside in the company folders are listed with their dates.
+    std::filesystem::create_directories(companyFolder(3) / ("Annullata_" + year + "_05032024_101500"));
+    const Finished withSetAside = riapri("--restore");
+    EXPECT_EQ(withSetAside.status, 0) << withSetAside.out;
+    EXPECT_NE(
+        withSetAside.out.find("  Azienda_3\\Annullata_" + year + "_05032024_101500  set aside 05/03/2024 10:15:00"),
+        std::string::npos)
+        << withSetAside.out;
 }
 
 TEST_F(Restore, RefusesAndChangesNothing) {
