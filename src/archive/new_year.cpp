@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "archive/opening_decisions.h"
+#include "archive/opening_set_aside.h"
 #include "platform/db/emptied_copy.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/fs/archive_lock.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/kept_fd.h"
 #include "platform/fs/windows_path.h"
+#include "platform/sqlite/database.h"
+#include "platform/sqlite/statement.h"
 #include "platform/test_stop.h"
+#include "run/copy_settings.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -32,6 +38,26 @@ fs::FileCopier archiveWithTablesEmptied(const std::string& archive, std::span<co
                                                       int from, int to) {
         return listed == name && db::copyWithTablesEmptied(path, from, to, tables);
     };
+}
+
+// The engine's quick check of a new archive, before anything writes to it: a copy that is not
+// sound must never be opened.
+void checkCopiedArchive(const std::string& archive, int n) {
+    const std::optional<std::filesystem::path> file = fs::resolve(archive);
+    // A year without its archive, or with a file there that is no archive, fails later, named.
+    if (!file) return;
+    if (const fs::KeptFd fd = fs::openKept(*file); !fd || !fs::startsAsArchive(fd.get())) return;
+    std::string verdict;
+    try {
+        sqlite::Database database(*file, sqlite::Database::Mode::ReadWrite);
+        sqlite::Statement check(database, "PRAGMA quick_check(1)");
+        verdict = check.step() ? check.getText(0) : "no answer";
+    } catch (const std::exception& failure) {
+        verdict = failure.what();
+    }
+    if (verdict == "ok") return;
+    throw Error(errc::EngineFailure, "the new archive of company " + std::to_string(n) + ", " + file->string() +
+                                         ", fails the database engine's check (" + verdict + ")");
 }
 
 }  // namespace
@@ -66,11 +92,21 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
                 company->state = verdict.state;
                 continue;
             }
+            const std::string source = layout::companyYearFolder(ctx.rootPath, n, closing);
+            const std::string destination = layout::companyYearFolder(ctx.rootPath, n, opening);
+            // Only a folder this copy made, or filled whole, is the run's to set aside on a failure.
+            bool made = !fso.FolderExists(destination);
             try {
-                fso.CopyFolder(
-                    layout::companyYearFolder(ctx.rootPath, n, closing),
-                    layout::companyYearFolder(ctx.rootPath, n, opening), {},
-                    archiveWithTablesEmptied(layout::companyArchivePath(ctx.rootPath, n, closing), leftEmpty));
+                const std::string subject = "company " + std::to_string(n) + ": copy of folder " + source + " into " +
+                                            fs::resolve(destination).value_or(destination).string();
+                concerning(subject, [&] {
+                    fso.CopyFolder(
+                        source, destination, {},
+                        archiveWithTablesEmptied(layout::companyArchivePath(ctx.rootPath, n, closing), leftEmpty),
+                        copyRules());
+                    made = true;
+                    checkCopiedArchive(layout::companyArchivePath(ctx.rootPath, n, opening), n);
+                });
             } catch (const Error& failure) {
                 // A closing-year folder gone since discovery: that company has nothing to copy, and
                 // stays untreated (the run ends with errors).
@@ -80,7 +116,10 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
                     continue;
                 }
                 // One company's failed copy changes nothing for the others.
-                copied.failures.push_back(reportError(ctx, Procedure, failure));
+                const std::string aside =
+                    made ? archive::setFailedOpeningAside(ctx.rootPath, n, opening, ctx.clock.now()) : std::string();
+                copied.failures.push_back(
+                    reportError(ctx, Procedure, aside.empty() ? failure : concerning(failure, aside)));
                 continue;
             }
             company->state = CompanyState::ToOpen;

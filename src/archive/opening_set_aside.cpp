@@ -25,4 +25,14 @@ std::string setAsideYearFolder(std::string_view rootPath, int n, int year, std::
     return company.windowsPath() + "\\" + name;
 }
 
+std::string setFailedOpeningAside(std::string_view rootPath, int n, int openingYear, const DateTime& when) {
+    try {
+        const std::string aside = setAsideYearFolder(rootPath, n, openingYear, layout::FailedYearWord, when);
+        return "the " + std::to_string(openingYear) + " folder made for company " + std::to_string(n) +
+               " was set aside whole as " + aside + " (nothing deleted; no run takes it for a year)";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 }  // namespace riapri::archive

@@ -15,4 +15,10 @@ namespace riapri::archive {
 // nothing.
 std::string setAsideYearFolder(std::string_view rootPath, int n, int year, std::string_view word, const DateTime& when);
 
+// A company whose opening failed keeps no half-made year to work in (documents without their
+// movements, no opening mark, which the next run would overwrite): its opening-year folder is set
+// aside under layout::FailedYearWord, a name no run takes for a year. Returns the sentence that
+// tells the operator so; empty when there was no folder to set aside (or it could not be moved).
+std::string setFailedOpeningAside(std::string_view rootPath, int n, int openingYear, const DateTime& when);
+
 }  // namespace riapri::archive

@@ -7,6 +7,7 @@
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
+#include "run/copy_settings.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -59,7 +60,7 @@ std::optional<std::string> makeSafetyCopy(RunContext& ctx, const std::string& fo
         };
         // A folder named as a safety copy is always a whole one: the only kind a restore offers.
         concerning("copy of folder " + folderToCopy + " into " + destination,
-                   [&] { fs::copyFolderWhole(folderToCopy, destination, progress); });
+                   [&] { fs::copyFolderWhole(folderToCopy, destination, progress, copyRules()); });
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);

@@ -19,6 +19,7 @@
 #include "platform/fs/replacement_entry.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
+#include "run/copy_settings.h"
 #include "run/layout.h"
 
 namespace riapri::archive {
@@ -125,7 +126,7 @@ void stageYearFolder(std::string_view rootPath, int n, int year, std::string_vie
     const std::string staged = stagedYearName(year);
     fs::removeOwnEntry(company.fd(), staged);
     fs::makeOwnFolder(company.fd(), company.host(), staged, S_IRWXU);
-    fs::FileSystemObject().CopyFolder(source, company.windowsPath() + "\\" + staged);
+    fs::FileSystemObject().CopyFolder(source, company.windowsPath() + "\\" + staged, {}, {}, copyRules());
     const auto host = fs::resolve(source);
     if (!host) fs::raisePathNotFound();
     takePermissionsOf(*host, company.fd(), staged);

@@ -6,6 +6,8 @@
 #include "platform/db/command.h"
 #include "platform/db/jet_sql.h"
 #include "platform/db/recordset.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
 #include "purge/missing_table.h"
 #include "purge/purge_steps.h"
 
@@ -35,8 +37,13 @@ void purgeDocuments(db::Connection& connection, db::Command& command) {
     });
     // Without the reasons table the documents of the closing year cannot be told apart from those
     // that carry over: the move on the selection that never opened fails, and nothing is purged.
-    // An empty selection (no active reason) only means there are no documents to empty.
-    if (reasons.State() != db::ObjectState::Open) reasons.MoveFirst();
+    // An empty selection (no active reason) only means there are no documents to empty. The
+    // failure names the missing table, which the closed selection's own error would not.
+    if (reasons.State() != db::ObjectState::Open) {
+        throw Error(errc::ObjectClosed,
+                    "Operation is not allowed when the object is closed. - the table CAUSALI is missing from the "
+                    "archive, so the documents to purge cannot be told apart");
+    }
 
     for (; !reasons.IsEOF(); reasons.MoveNext()) {
         const db::Value name = reasons.Field("Tabella");

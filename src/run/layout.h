@@ -58,6 +58,8 @@ std::string safetyCopyFolderName(const DateTime& today);              // Copia_d
 // folder, which is named by its four digits alone.
 inline constexpr std::string_view UndoneYearWord = "Annullata";
 inline constexpr std::string_view ReplacedYearWord = "Sostituita";
+// An opening year whose making failed, set aside so that nobody works in a half-made year.
+inline constexpr std::string_view FailedYearWord = "NonRiuscita";
 std::string setAsideYearName(std::string_view word, int year, const DateTime& when);
 
 }  // namespace riapri::layout

@@ -1,6 +1,7 @@
 #include "run/startup_settings.h"
 
 #include "platform/db/connection_string.h"
+#include "run/copy_settings.h"
 #include "run/path_settings.h"
 #include "run/settings.h"
 
@@ -9,6 +10,7 @@ namespace riapri {
 std::vector<std::string> applyInstalledSettings() {
     std::vector<std::string> problems = installedSettings().problems();
     applyPathSettings(problems);
+    applyCopySettings(problems);
     if (!db::connectionCanCarry(databasePassword())) {
         problems.emplace_back(
             "RIAPRI_DB_PASSWORD holds a control character (a line break, a tab, ...), which no connection string "

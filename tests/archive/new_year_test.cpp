@@ -259,7 +259,11 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     EXPECT_FALSE(copy());
 
     ASSERT_NO_FATAL_FAILURE(expectStoppedWithMessage());
-    EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
+    // The message names the company and the host folder.
+    EXPECT_EQ(ui.messages[0].text, "Error 70 (Permission denied - company 2: copy of folder " +
+                                       layout::companyYearFolder(ctx.rootPath, 2, test::TestYears.closing) + " into " +
+                                       openingArchive(2).parent_path().string() +
+                                       ") in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     expectCopied(1);
     expectCopied(3);
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), leftBehind);

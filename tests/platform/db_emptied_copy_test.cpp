@@ -72,7 +72,9 @@ protected:
 
     // The year folder copied as the run copies it, the archive offered to the copy without the
     // movements; whether it was copied so.
-    bool copyYear() const {
+    // `archive` false: a file the folder copy does not take for an archive it can copy so (not a
+    // database, or one whose commits are partly in its log), never offered to the copier.
+    bool copyYear(bool archive = true) const {
         bool offered = false;
         bool emptied = false;
         fs::FileSystemObject().CopyFolder("C:\\Dati\\2023", "C:\\Dati\\2024", {},
@@ -82,7 +84,7 @@ protected:
                                               emptied = copyWithTablesEmptied(file, from, to, Emptied);
                                               return emptied;
                                           });
-        EXPECT_TRUE(offered);
+        EXPECT_EQ(offered, archive);
         return emptied;
     }
 
@@ -183,8 +185,13 @@ TEST_P(EmptiedCopyRefusals, CopiesTheArchiveWhole) {
     if (!GetParam().besideArchive.empty()) {
         test::writeHostFile(stdfs::path(source().string() + GetParam().besideArchive), "");
     }
-    EXPECT_FALSE(copyYear());
-    EXPECT_EQ(test::fileBytes(copied()), test::fileBytes(source()));
+    EXPECT_FALSE(copyYear(GetParam().name != std::string("WriteAheadLog")));
+    if (GetParam().name == std::string("WriteAheadLog")) {
+        // Copied by the engine's own backup: the same rows, the log's included.
+        EXPECT_EQ(contents(copied()), contents(source()));
+    } else {
+        EXPECT_EQ(test::fileBytes(copied()), test::fileBytes(source()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,19 +220,22 @@ TEST_F(EmptiedCopy, CopiesAFileThatIsNotAsItsHeaderSaysWhole) {
 
     test::writeHostFile(source(), "not a database, although named like one");
     stdfs::remove_all(copied().parent_path());
-    EXPECT_FALSE(copyYear());
+    EXPECT_FALSE(copyYear(false));
     EXPECT_EQ(test::fileBytes(copied()), "not a database, although named like one");
 }
 
-// While another user holds the archive for writing, its pages cannot be read under a lock of its
-// own: the archive is copied as the plain copy copies it.
+// While another user is writing into the archive (its journal beside it), the pages cannot be
+// chosen with certainty: the archive is copied whole, under the lock, without the writer's
+// change under way.
 TEST_F(EmptiedCopy, CopiesAnArchiveAWriterHoldsWhole) {
     makeSource(Articles + Movements);
+    const std::string before = test::fileBytes(source());
     sqlite::Database writer(source(), sqlite::Database::Mode::ReadWrite);
-    writer.exec("BEGIN EXCLUSIVE");
+    writer.exec("BEGIN IMMEDIATE; DELETE FROM MOV_MAG");
     EXPECT_FALSE(copyYear());
     writer.exec("ROLLBACK");
-    EXPECT_EQ(test::fileBytes(copied()), test::fileBytes(source()));
+    EXPECT_EQ(test::fileBytes(copied()), before);
+    EXPECT_FALSE(stdfs::exists(copied().string() + "-journal"));
 }
 
 }  // namespace

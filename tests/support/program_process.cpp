@@ -82,6 +82,24 @@ void ProgramProcess::resume() { ::kill(pid_, SIGCONT); }
 
 void ProgramProcess::signal(int number) { ::kill(pid_, number); }
 
+bool ProgramProcess::waitForLine(const std::string& line) {
+    char byte;
+    std::string current;
+    for (;;) {
+        const ssize_t got = ::read(outputFd_, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        output_.push_back(byte);
+        if (byte != '\n') {
+            current.push_back(byte);
+        } else if (current == line) {
+            return true;
+        } else {
+            current.clear();
+        }
+    }
+}
+
 void ProgramProcess::wait() {
     char buffer[4096];
     for (;;) {

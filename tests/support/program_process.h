@@ -22,6 +22,8 @@ public:
     bool waitUntilStopped();
     void resume();
     void signal(int number);
+    // Reads the output up to a line that says `line`; false when the output ends first.
+    bool waitForLine(const std::string& line);
     // Reads the whole output and waits for the end.
     void wait();
 

@@ -8,6 +8,7 @@
 #include "app/console/installation_place.h"
 #include "app/console/terminal_answer.h"
 #include "archive/company_folder.h"
+#include "archive/held_archives.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
 #include "report/run_record.h"
+#include "run/copy_settings.h"
 #include "run/layout.h"
 
 namespace riapri {
@@ -63,7 +65,8 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     }
     try {
         out << "Saving the data folder in " << safety << "...\n";
-        fs::copyFolderWhole(restore.place.root + std::string(layout::DataFolder), restore.place.root + safety);
+        fs::copyFolderWhole(restore.place.root + std::string(layout::DataFolder), restore.place.root + safety, {},
+                            copyRules());
     } catch (const std::exception& failure) {
         err << "riapri: the safety copy of the data folder failed (" << describe(failure)
             << "); nothing was restored\n";
@@ -71,6 +74,18 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     }
     testStopPoint("saved");
     std::vector<std::string> setAside;
+    archive::HeldArchives held;
+    try {
+        // No user's archive is taken from under them: each held until its year is set aside.
+        for (const int year : {restore.years.closing, restore.years.opening()}) {
+            for (auto& archive : archive::holdArchivesBelow(layout::companyYearFolder(restore.place.root, n, year))) {
+                held.push_back(std::move(archive));
+            }
+        }
+    } catch (const std::exception& failure) {
+        err << "riapri: company " << n << " was not restored (" << describe(failure) << "); nothing was changed\n";
+        return Failed;
+    }
     try {
         out << "Copying the folders of company " << n << " from " << restore.copy << "...\n";
         if (companyMissing) archive::makeCompanyFolder(restore.place.root, n, layout::companyFolderIn(copyData, n));

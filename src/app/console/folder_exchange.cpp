@@ -135,7 +135,7 @@ FolderExchange::Settled FolderExchange::settle() const {
     return swapped ? Settled::Finished : Settled::Undone;
 }
 
-void FolderExchange::commit() const {
+void FolderExchange::commit(const std::function<void()>& exchanged) const {
     const fs::UniqueFd parent = openParent(place_);
     Identity staged;
     if (!identify(staging(), staged)) fail("cannot read " + staging().string(), errno);
@@ -171,6 +171,7 @@ void FolderExchange::commit() const {
     }
     ::fsync(parent.get());
     testStopPoint("exchanged");
+    if (exchanged) exchanged();
     // The place holds the new folder now: a failure to clear the old one is mended by settle().
     try {
         removeEntry(parent.get(), old);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace riapri {
@@ -36,7 +37,9 @@ public:
     Settled settle() const;
 
     // Raises riapri::Error when the swap cannot be made; the place is then unchanged.
-    void commit() const;
+    // `exchanged`, when given, is called once the new folder is in place, before the old one is
+    // removed (what holds the old folder's files open lets go there).
+    void commit(const std::function<void()>& exchanged = {}) const;
 
 private:
     std::filesystem::path place_;

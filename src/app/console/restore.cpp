@@ -21,6 +21,7 @@
 #include "app/console/folder_exchange.h"
 #include "app/console/installation_place.h"
 #include "app/console/terminal_answer.h"
+#include "archive/held_archives.h"
 #include "archive/safety_copy.h"
 #include "archive/year_folder_swap.h"
 #include "platform/clock.h"
@@ -29,6 +30,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "platform/test_stop.h"
+#include "run/copy_settings.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
 
@@ -310,7 +312,7 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     const fs::FileSystemObject fso;
     try {
         out << "Saving the data folder in " << safety << "...\n";
-        fs::copyFolderWhole(place.root + std::string(layout::DataFolder), place.root + safety);
+        fs::copyFolderWhole(place.root + std::string(layout::DataFolder), place.root + safety, {}, copyRules());
     } catch (const Error& failure) {
         err << "riapri: the safety copy of the data folder failed (" << failure.description()
             << "); nothing was restored\n";
@@ -318,11 +320,14 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     }
     testStopPoint("saved");
     try {
+        // No user's archive is taken from under them: each held until the data folder is replaced.
+        archive::HeldArchives held = archive::holdArchivesBelow(place.root + std::string(layout::DataFolder));
         out << "Copying " << request.copy << " beside the data folder...\n";
         exchange.makeStaging();
-        fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string());
+        fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string(), {}, {},
+                       copyRules());
         testStopPoint("staged");
-        exchange.commit();
+        exchange.commit([&held] { held.clear(); });
     } catch (const std::exception& failure) {
         const Error* known = dynamic_cast<const Error*>(&failure);
         err << "riapri: the restore failed (" << (known ? known->description() : std::string(failure.what()))

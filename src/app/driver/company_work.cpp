@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/opening_set_aside.h"
 #include "platform/db/connection.h"
 #include "platform/db/held_transaction.h"
 #include "platform/db/recordset.h"
@@ -147,6 +148,15 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
         reachTurn();
     } catch (const std::exception& failure) {
         markFailed(outcome, closingRecomputationStep(ctx.years), reportError(ctx, "cmd_Click", failure));
+    }
+    // An opening that failed leaves no half-made year to work in.
+    if (outcome.kind == report::CompanyOutcome::Kind::Failed && outcome.step != closingRecomputationStep(ctx.years)) {
+        const std::string aside = archive::setFailedOpeningAside(ctx.rootPath, n, ctx.years.opening(), ctx.clock.now());
+        if (!aside.empty()) {
+            ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": ARCHIVIO " +
+                                std::to_string(ctx.years.opening()) + " MESSO DA PARTE");
+            outcome.error += " - " + aside;
+        }
     }
     over();
     tellCompanyOver(ctx, OpeningWork, name, n, outcome.kind == report::CompanyOutcome::Kind::Opened);

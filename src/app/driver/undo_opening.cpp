@@ -5,6 +5,7 @@
 
 #include "app/driver/run_ending.h"
 #include "app/driver/run_start.h"
+#include "archive/held_archives.h"
 #include "archive/opening_set_aside.h"
 #include "archive/opening_state.h"
 #include "archive/safety_copy.h"
@@ -142,6 +143,9 @@ RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int compan
     report::CompanyOutcome outcome{company, report::CompanyOutcome::Kind::SetAside};
     try {
         const CompanyAtWork atWork(ctx, company);
+        // No user's archive is taken from under them: each held until the year is set aside.
+        const archive::HeldArchives held =
+            archive::holdArchivesBelow(layout::companyYearFolder(ctx.rootPath, company, ctx.years.opening()));
         const std::string setAside = archive::setAsideYearFolder(ctx.rootPath, company, ctx.years.opening(),
                                                                  layout::UndoneYearWord, ctx.clock.now());
         outcome.setAside.push_back(setAside);

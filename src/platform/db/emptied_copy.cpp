@@ -225,12 +225,15 @@ void writeCopy(const CopyPlan& plan, int from, int to) {
 
 bool copyWithTablesEmptied(const std::filesystem::path& file, int from, int to,
                            std::span<const std::string_view> tables) {
-    if (beside(file, "-journal") || beside(file, "-wal")) return false;
+    // The engine looks for them beside the file a link leads to.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(file, error);
+    if (error || beside(target, "-journal") || beside(target, "-wal")) return false;
     std::optional<sqlite::Database> database;
     std::optional<CopyPlan> plan;
     try {
         database.emplace(file, sqlite::Database::Mode::ReadOnly);
-        if (database->file() != file) return false;  // read from a private copy: a change was under way
+        if (database->readsPrivateCopy()) return false;  // a change was under way
         // The first read takes the file's shared lock, held until the copy is written.
         database->exec("BEGIN");
         database->exec("SELECT count(*) FROM sqlite_master");

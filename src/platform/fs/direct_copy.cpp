@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "platform/fs/errno_error.h"
@@ -64,7 +65,11 @@ private:
     void* view_;
 };
 
+std::atomic<std::uint64_t> copiedSo{0};
+
 }  // namespace
+
+std::uint64_t directlyCopiedBytes() { return copiedSo.load(); }
 
 std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint64_t)>& advanced) {
     struct stat source {};
@@ -91,6 +96,7 @@ std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint6
         }
         // A short direct write may end off a block: the rest then goes the usual way.
         done += static_cast<std::uint64_t>(written);
+        copiedSo += static_cast<std::uint64_t>(written);
         if (advanced && written > 0) advanced(static_cast<std::uint64_t>(written));
         if (static_cast<std::uint64_t>(written) < length) break;
     }

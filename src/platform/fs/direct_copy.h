@@ -17,4 +17,7 @@ namespace riapri::fs {
 // other copy.
 std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint64_t)>& advanced);
 
+// The bytes the process has copied so since it started: tells a test which way a copy went.
+std::uint64_t directlyCopiedBytes();
+
 }  // namespace riapri::fs

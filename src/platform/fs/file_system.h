@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/fs/archive_lock.h"
 
 // The file services the run uses, on Windows paths (see windows_path.h). Failures raise
 // riapri::Error with the runtime's numbers: 53 file not found, 61 disk full, 70 permission
@@ -29,6 +32,20 @@ using CopyProgress = std::function<void(std::uint64_t copiedBytes, std::uint64_t
 // it returns true when it wrote the whole copy, false (having written nothing) to leave it to the
 // plain copy. Its failures end the copy as the plain copy's do.
 using FileCopier = std::function<bool(const std::string& name, const std::filesystem::path& file, int from, int to)>;
+
+// How a folder copy treats the archives it meets: every file that begins with the database
+// engine's header, whatever its name, is copied as a snapshot of one moment of the archive. Under
+// the engine's shared lock (archive_lock.h), taken with a wait of up to `busyWait` for a writer
+// and held until its last byte is copied; one whose commits are partly in its write-ahead log by
+// the engine's online backup; its hot journal (a writer stopped mid-change) copied with it, while
+// a live journal, a log or its index beside it never are. An archive another user keeps locked
+// past the wait fails the copy (3218, naming it) before its copy takes its name. `plain` leaves
+// out the direct writes and the copier: every file goes through the kernel's copy (a switch for
+// support, should a file system misbehave).
+struct CopyRules {
+    std::chrono::milliseconds busyWait = DefaultBusyWait;
+    bool plain = false;
+};
 
 // The bytes of the regular files a copy of the folder holds, links followed as CopyFolder
 // follows them. A missing folder raises 76.
@@ -59,7 +76,8 @@ bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
 // copy removes what it made; folders of interrupted copies beside the destination, and whatever
 // stands at its own temporary name (a planted link, file or FIFO), are removed first, a link
 // never followed.
-void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {});
+void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
+                     const CopyRules& rules = {});
 
 // The folder services of the scripting runtime's file-system object.
 class FileSystemObject {
@@ -83,9 +101,10 @@ public:
     // raises 70. What was copied before a failure stays. Everything copied is flushed to disk
     // (the destination's whole filesystem, once) before the call returns.
     // `progress`, when given, is told the bytes copied after each file and every few megabytes.
-    // `copier`, when given, is offered each file directly inside the source folder first.
+    // `copier`, when given, is offered each archive directly inside the source folder first,
+    // under its lock. Archives are copied by `rules` (CopyRules above).
     void CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
-                    const FileCopier& copier = {}) const;
+                    const FileCopier& copier = {}, const CopyRules& rules = {}) const;
 };
 
 }  // namespace riapri::fs

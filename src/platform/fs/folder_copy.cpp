@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/archive_lock.h"
 #include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/folder_index.h"
+#include "platform/fs/kept_fd.h"
 #include "platform/fs/replacement_entry.h"
 #include "platform/fs/stream_copy.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/windows_path.h"
+#include "platform/sqlite/online_backup.h"
 #include "platform/test_stop.h"
 
 namespace riapri::fs {
@@ -117,8 +120,9 @@ struct SizeCount {
 // destination's folders are opened without following links, so nothing is written through one.
 class FolderMerge {
 public:
-    FolderMerge(int destinationFd, const CopyProgress& progress, std::uint64_t total, const FileCopier& copier)
-        : progress_(progress), copier_(copier), total_(total) {
+    FolderMerge(int destinationFd, const CopyProgress& progress, std::uint64_t total, const FileCopier& copier,
+                const CopyRules& rules)
+        : progress_(progress), copier_(copier), rules_(rules), total_(total) {
         destinations_.push_back({destinationFd, FolderIndex(folderEntries(destinationFd))});
     }
 
@@ -156,16 +160,19 @@ public:
         const std::string target = existingName.value_or(name);
         checkReplaceable(existingName ? statEntry(parent.fd, target) : std::nullopt);
         // Opened through a link when the entry is one: the copy holds what the link leads to.
-        UniqueFd source(::openat(sourceParent, name.c_str(), O_RDONLY | O_CLOEXEC));
+        // Kept: the program's own connections may hold the engine's lock on an archive.
+        KeptFd source(::openat(sourceParent, name.c_str(), O_RDONLY | O_CLOEXEC));
         if (!source) raiseErrno(errno, Expected::File);
         const struct stat info = statFd(source.get());
         if (!S_ISREG(info.st_mode) || idOf(info) != idOf(listed)) raisePathFileAccessError();
+        if (companionOfArchive(sourceParent, name)) return;
         ReplacementFile copy(parent.fd);
-        if (copier_ && destinations_.size() == 1 &&
-            copier_(name, procFolderPath(sourceParent) / name, source.get(), copy.fd())) {
-            advance(static_cast<std::uint64_t>(info.st_size));
+        std::optional<ReplacementFile> journal;
+        if (startsAsArchive(source.get())) {
+            copyArchive(sourceParent, name, source.get(), copy.fd(), parent.fd, journal);
         } else {
-            streamContents(source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); });
+            streamContents(
+                source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain);
         }
         // The copy must be on disk at the end (syncfs below): its writing starts now, beside the
         // copy of the next file, rather than all at once at the end. Only a hint: where the
@@ -175,6 +182,10 @@ public:
         testStopPoint("file-copy-written");
         copy.putInPlaceOf(target);
         if (!existingName) parent.index.add(target);
+        if (journal) {
+            journal->putInPlaceOf(target + "-journal");
+            parent.index.add(target + "-journal");
+        }
     }
 
     // The last word of the progress: everything copied.
@@ -193,12 +204,61 @@ private:
         if (progress_) progress_(copied_, std::max(copied_, total_));
     }
 
+    // An archive's copy as one moment of it (CopyRules); `journal` gets the copy of its hot
+    // journal, to be put beside it.
+    void copyArchive(int sourceParent, const std::string& name, int from, int to, int destinationFolder,
+                     std::optional<ReplacementFile>& journal) {
+        const std::filesystem::path hostFile = hostPathOf(sourceParent, name);
+        const struct stat info = statFd(from);
+        if (logsAhead(from, hostFile)) {
+            sqlite::backupInto(hostFile, to, rules_.busyWait, false);
+            advance(static_cast<std::uint64_t>(info.st_size));
+            return;
+        }
+        const ArchiveLock lock(from, LockKind::Shared, rules_.busyWait, hostFile);
+        testStopPoint("archive-locked");
+        const bool topLevel = destinations_.size() == 1;
+        if (!rules_.plain && copier_ && topLevel && copier_(name, procFolderPath(sourceParent) / name, from, to)) {
+            advance(static_cast<std::uint64_t>(info.st_size));
+        } else {
+            streamContents(
+                from, to, [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain);
+        }
+        if (!lock.hotJournal(hostFile)) return;
+        const KeptFd journalSource = openKept(hostFile.string() + "-journal");
+        if (!journalSource) raiseErrno(errno, Expected::File);
+        journal.emplace(destinationFolder);
+        streamContents(journalSource.get(), journal->fd(), {}, false);
+        ::sync_file_range(journal->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+    // The host path of an entry, links resolved: where the engine looks for its journal and log.
+    static std::filesystem::path hostPathOf(int folderFd, const std::string& name) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::canonical(procFolderPath(folderFd) / name, error);
+        return error ? procFolderPath(folderFd) / name : path;
+    }
+
+    // A journal, a log or its index beside an archive of the same folder: part of the archive's
+    // state, copied with the archive (a hot journal) or not at all.
+    static bool companionOfArchive(int folderFd, const std::string& name) {
+        for (const std::string_view suffix : {"-journal", "-wal", "-shm"}) {
+            if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+            const std::string archive = name.substr(0, name.size() - suffix.size());
+            const KeptFd fd(::openat(folderFd, archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            struct stat info {};
+            return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && startsAsArchive(fd.get());
+        }
+        return false;
+    }
+
     // The folder open as `fd`, reached by a path: what a library that opens files by name needs.
     static std::filesystem::path procFolderPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
     std::vector<Destination> destinations_;
     const CopyProgress& progress_;
     const FileCopier& copier_;
+    const CopyRules& rules_;
     std::uint64_t total_;
     std::uint64_t copied_ = 0;
 };
@@ -227,7 +287,7 @@ std::uint64_t folderCopySize(std::string_view windowsFolder) {
 }
 
 void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress,
-                                  const FileCopier& copier) const {
+                                  const FileCopier& copier, const CopyRules& rules) const {
     const UniqueFd sourceFd = openSourceFolder(source);
     const auto destinationPath = resolve(destination);
     if (!destinationPath) raisePathNotFound();
@@ -251,7 +311,7 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
     const std::uint64_t total = progress ? folderCopySize(source) : 0;
     OpenFolders open;
     open.push(idOf(sourceInfo));
-    FolderMerge merge(destinationFd.get(), progress, total, copier);
+    FolderMerge merge(destinationFd.get(), progress, total, copier, rules);
     walkSource(sourceFd.get(), idOf(destinationInfo), open, merge);
     if (fresh) keepTimesAndMode(destinationFd.get(), sourceInfo);
 

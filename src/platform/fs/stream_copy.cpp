@@ -119,8 +119,8 @@ void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
     }
 }
 
-void streamContents(int from, int to, const Advanced& advanced) {
-    copyDirectly(from, to, advanced);
+void streamContents(int from, int to, const Advanced& advanced, bool direct) {
+    if (direct) copyDirectly(from, to, advanced);
     if (copyFileRange(from, to, advanced) == Outcome::Done) return;
     if (sendFile(from, to, advanced) == Outcome::Done) return;
     readAndWrite(from, to, advanced);

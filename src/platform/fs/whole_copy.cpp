@@ -52,7 +52,8 @@ int removeUnfinishedCopies(const std::filesystem::path& hostFolder) {
     return removeUnfinished(handle.get());
 }
 
-void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress) {
+void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress,
+                     const CopyRules& rules) {
     const auto host = resolve(destination);
     if (!host) raisePathNotFound();
     const std::filesystem::path parent = host->parent_path();
@@ -74,7 +75,8 @@ void copyFolderWhole(std::string_view source, std::string_view destination, cons
     makeOwnFolder(parentFd.get(), parent, temporary, S_IRWXU);
     try {
         const std::size_t nameStart = destination.find_last_of('\\') + 1;
-        FileSystemObject().CopyFolder(source, std::string(destination.substr(0, nameStart)) + temporary, progress);
+        FileSystemObject().CopyFolder(source, std::string(destination.substr(0, nameStart)) + temporary, progress, {},
+                                      rules);
         // Only a complete copy, already on disk, takes the name; never in place of another entry.
         renameToFreeName(parentFd.get(), temporary, name);
     } catch (...) {

@@ -19,10 +19,14 @@ Database::Database(const std::filesystem::path& file, Mode mode) : file_(file) {
             // A read-only handle on a database in write-ahead-log mode would make the log's files.
             if (writeAheadLogMode(file)) {
                 opened = privateCopy(file);
+                privateCopy_ = true;
                 flags |= SQLITE_OPEN_READWRITE;
             } else {
                 flags |= SQLITE_OPEN_READONLY;
             }
+            break;
+        case Mode::ReadOnlyInPlace:
+            flags |= SQLITE_OPEN_READONLY;
             break;
         case Mode::ReadWrite:
             flags |= SQLITE_OPEN_READWRITE;
@@ -49,12 +53,14 @@ void leaveMemoryUncounted() {
 
 void Database::openHandle(const std::filesystem::path& file, int flags) {
     leaveMemoryUncounted();
+    use_ = fs::EngineUse(file);
     const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        use_.release();
         throw Exception(rc, extended, message);
     }
     sqlite3_extended_result_codes(db_, 1);
@@ -67,20 +73,28 @@ void Database::readPastHotJournal() {
     if (rc == SQLITE_OK || sqlite3_extended_errcode(db_) != SQLITE_READONLY_ROLLBACK) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    use_.release();
     openHandle(privateCopy(file_), SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE);
+    privateCopy_ = true;
 }
 
 Database::~Database() {
     if (db_) sqlite3_close_v2(db_);
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)) {}
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      file_(std::move(other.file_)),
+      privateCopy_(other.privateCopy_),
+      use_(std::move(other.use_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         if (db_) sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        use_ = std::move(other.use_);
         file_ = std::move(other.file_);
+        privateCopy_ = other.privateCopy_;
     }
     return *this;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/kept_fd.h"
+
 struct sqlite3;
 
 namespace riapri::sqlite {
@@ -14,8 +16,9 @@ class Database {
 public:
     // ReadOnly never changes a byte of the file, its journal or its folder: a database whose
     // journal is hot or that is in write-ahead-log mode is read from a private copy, recovered
-    // there (see read_place.h).
-    enum class Mode { ReadOnly, ReadWrite, Create };
+    // there (see read_place.h). ReadOnlyInPlace reads the file itself, for a caller that knows it
+    // needs no recovery.
+    enum class Mode { ReadOnly, ReadOnlyInPlace, ReadWrite, Create };
 
     Database(const std::filesystem::path& file, Mode mode);
     ~Database();
@@ -40,7 +43,10 @@ public:
     std::array<unsigned char, 100> fileHeader() const;
 
     sqlite3* handle() const noexcept { return db_; }
+    // The file as it was given; readsPrivateCopy() tells when the handle reads a private copy of
+    // it instead (a read-only open of a file in write-ahead-log mode or with a hot journal).
     const std::filesystem::path& file() const noexcept { return file_; }
+    bool readsPrivateCopy() const noexcept { return privateCopy_; }
 
     // Raises the Exception for the last failure on this handle.
     [[noreturn]] void fail(int code) const;
@@ -51,6 +57,9 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    bool privateCopy_ = false;
+    // Declared after the handle, so released after it is closed (fs/kept_fd.h).
+    fs::EngineUse use_;
 };
 
 // Whether the engine's sum() of real numbers adds them one after another in plain floating-point

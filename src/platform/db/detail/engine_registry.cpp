@@ -2,14 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <array>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "platform/db/detail/engine.h"
 #include "platform/db/detail/errors.h"
+#include "platform/fs/archive_lock.h"
+#include "platform/fs/kept_fd.h"
 
 namespace riapri::db::detail::registry {
 
@@ -25,13 +24,11 @@ Registry& instance() {
     return registry;
 }
 
+// Read through a kept descriptor: another connection of the program may hold the engine's lock on
+// the file, which closing a descriptor of it would drop.
 bool hasSqliteHeader(const std::filesystem::path& file) {
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, 100> header{};
-    if (!in.read(header.data(), header.size())) return false;
-    return std::memcmp(header.data(), kMagic, sizeof kMagic) == 0;
+    const fs::KeptFd fd = fs::openKept(file);
+    return fd && fs::startsAsArchive(fd.get());
 }
 
 }  // namespace
