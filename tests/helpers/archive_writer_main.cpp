@@ -8,6 +8,8 @@
 //                                                     to copy
 //   archive-writer FILE JOURNAL_MODE ROWS --hold S    one batch in an exclusive transaction held
 //                                                     S seconds before its commit
+//   archive-writer FILE JOURNAL_MODE ROWS --read S    a read transaction held S seconds (a user
+//                                                     looking at the archive), then one batch
 //
 // It prints "committed" after its first commit, "holding" once the held lock is taken, and ends
 // with status 0 when every commit succeeded, else 1 with the engine's message.
@@ -53,8 +55,8 @@ void writeBatch(sqlite3* db, int rows) {
 
 int main(int argc, char** argv) {
     const std::string option = argc == 6 ? argv[4] : "";
-    if (argc != 4 && option != "--hold" && option != "--fill") {
-        std::fprintf(stderr, "usage: archive-writer FILE JOURNAL_MODE ROWS [--fill N | --hold SECONDS]\n");
+    if (argc != 4 && option != "--hold" && option != "--fill" && option != "--read") {
+        std::fprintf(stderr, "usage: archive-writer FILE JOURNAL_MODE ROWS [--fill N | --hold S | --read S]\n");
         return 2;
     }
     std::signal(SIGTERM, askStop);
@@ -69,7 +71,16 @@ int main(int argc, char** argv) {
         "CREATE TABLE IF NOT EXISTS WRITER_BATCHES(batch INTEGER PRIMARY KEY, rows INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS WRITER_ROWS(batch INTEGER NOT NULL, n INTEGER NOT NULL, payload TEXT)");
     const int rows = std::atoi(argv[3]);
-    if (option == "--hold") {
+    if (option == "--read") {
+        run(db, "BEGIN; SELECT count(*) FROM WRITER_BATCHES");
+        say("reading");
+        ::sleep(static_cast<unsigned>(std::atoi(argv[5])));
+        run(db, "COMMIT");
+        run(db, "BEGIN IMMEDIATE");
+        writeBatch(db, rows);
+        run(db, "COMMIT");
+        say("committed");
+    } else if (option == "--hold") {
         run(db, "BEGIN EXCLUSIVE");
         writeBatch(db, rows);
         say("holding");

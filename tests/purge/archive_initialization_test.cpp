@@ -439,6 +439,17 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"LastMovementsNotDeleted", {refusing("DELETE", "MOV_TRASP")}, errc::ConstraintViolation}),
     [](const testing::TestParamInfo<Failure>& testInfo) { return std::string(testInfo.param.name); });
 
+// The operator learns which table is missing, not only that a selection never opened.
+TEST_F(Initialisation, AMissingReasonTableIsNamed) {
+    execute(archive(), {"DROP TABLE CAUSALI"});
+
+    EXPECT_FALSE(run());
+
+    expectReportedFailure(errc::ObjectClosed);
+    EXPECT_NE(ui.messages.front().text.find("the table CAUSALI is missing"), std::string::npos)
+        << ui.messages.front().text;
+}
+
 TEST_F(Initialisation, AnArchiveLockedElsewhereIsLeftAsItWas) {
     const Dump before = dumpArchive(archive());
     {

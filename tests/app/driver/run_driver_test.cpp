@@ -482,6 +482,15 @@ TEST_F(RunDriver, FailedSafetyCopyStopsBeforeAnyArchiveChanges) {
     EXPECT_EQ(dumpDatabase(closingArchive(1)), closing1);
 }
 
+// The opening-year folder a failed company's run set aside; empty when there is none.
+std::filesystem::path failedYearAsideIn(const std::filesystem::path& companyFolder) {
+    const std::string prefix = "NonRiuscita_" + std::to_string(test::TestYears.opening()) + "_";
+    for (const auto& entry : std::filesystem::directory_iterator(companyFolder)) {
+        if (entry.path().filename().string().starts_with(prefix)) return entry.path();
+    }
+    return {};
+}
+
 TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     install({1, 2});
     execute(closingArchive(1), "DROP TABLE CONTATORI");
@@ -502,10 +511,14 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
     // Company 1's new archive is the untouched copy, made without the movements the purge deletes:
-    // no opening movement, and the documents and counters the failed purge left as they were.
+    // no opening movement, and the documents and counters the failed purge left as they were. It
+    // is set aside whole, so that nobody works in a year without its movements.
+    EXPECT_FALSE(std::filesystem::exists(openingArchive(1)));
+    const std::filesystem::path aside = failedYearAsideIn(companyFolder(1));
+    ASSERT_FALSE(aside.empty());
     EXPECT_GT(queryNumber(closingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
-    EXPECT_EQ(dumpDatabase(openingArchive(1)), copied);
+    EXPECT_EQ(queryNumber(aside / "dati.mdb", "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_EQ(dumpDatabase(aside / "dati.mdb"), copied);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
@@ -541,8 +554,11 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG"), 0);
-    EXPECT_EQ(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"), 0);
+    EXPECT_FALSE(std::filesystem::exists(openingArchive(1)));
+    const std::filesystem::path aside = failedYearAsideIn(companyFolder(1));
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(queryNumber(aside / "dati.mdb", "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_EQ(queryNumber(aside / "dati.mdb", "SELECT Progr_Mov_Mag FROM CONTATORI"), 0);
     expectOpenedFrom(closingArchive(2), openingArchive(2));
 }
 
