@@ -109,6 +109,43 @@ std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArc
     return carried;
 }
 
+RecomputedStock recomputedStock(db::Connection& archive) {
+    const WriteBackPlan plan = planWriteBack(archive, MovementTotals::sum(archive));
+    RecomputedStock result;
+    // The stored columns by code as stored, in the list's order for codes stored more than once.
+    std::unordered_map<std::string, std::vector<std::array<db::Value, DepotCount>>> stored;
+    db::Recordset list;
+    list.Open("select CodArt, Giacenza1, Giacenza2, Giacenza3, Giacenza4, Giacenza5 from ANAG_ART", archive,
+              db::CursorType::ForwardOnly, db::LockType::ReadOnly, db::CommandType::Text);
+    for (; !list.IsEOF(); list.MoveNext()) {
+        const db::Value code = list.Field("CodArt");
+        std::array<db::Value, DepotCount> columns;
+        for (std::size_t depot = 0; depot < DepotCount; ++depot) {
+            columns[depot] = list.Field("Giacenza" + std::to_string(depot + 1));
+        }
+        stored[code.isNull() ? std::string() : code.toText()].push_back(std::move(columns));
+    }
+    for (const ArticleStock& article : plan.articles) {
+        for (int depot = 1; depot <= 2; ++depot) {
+            const double stock = article.totals[static_cast<std::size_t>(depot - 1)];
+            if (stock != 0) result.carried.push_back(carriedQuantity(article.code, depot, stock));
+        }
+        auto found = stored.find(article.coded ? article.code : std::string());
+        if (found == stored.end() || found->second.empty()) {
+            result.changesStored = true;
+            continue;
+        }
+        const std::array<db::Value, DepotCount> columns = found->second.front();
+        found->second.erase(found->second.begin());
+        for (std::size_t depot = 0; depot < DepotCount; ++depot) {
+            if (columns[depot].isNull() || columns[depot].toDouble() != article.totals[depot]) {
+                result.changesStored = true;
+            }
+        }
+    }
+    return result;
+}
+
 CarryComparison compareCarried(const std::vector<CarriedQuantity>& before, const std::vector<CarriedQuantity>& after) {
     CarryComparison comparison;
     const ByKey was = byKey(before, comparison.before);

@@ -86,6 +86,14 @@ std::vector<CarriedQuantity> carriedByClosingStock(const std::vector<ClosingArti
 // the recomputation's own totals (it raises as the recomputation would, before anything).
 std::vector<CarriedQuantity> carriedByRecomputedStock(db::Connection& closingArchive);
 
+// The same, and whether the recomputation would change any stored stock column (depots 1 to 5)
+// of the archive, read without a change.
+struct RecomputedStock {
+    std::vector<CarriedQuantity> carried;
+    bool changesStored = false;
+};
+RecomputedStock recomputedStock(db::Connection& archive);
+
 // The quantities whose article (matched by its key) and depot carry a different quantity after
 // than before, and the totals on either side.
 CarryComparison compareCarried(const std::vector<CarriedQuantity>& before, const std::vector<CarriedQuantity>& after);

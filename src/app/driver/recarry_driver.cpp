@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/driver/company_work.h"
 #include "app/driver/run_ending.h"
@@ -11,6 +13,7 @@
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "archive/safety_copy.h"
+#include "platform/db/connection.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
@@ -20,6 +23,7 @@
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "run/stop_request.h"
+#include "stock/carried_stock.h"
 #include "stock/files_ahead.h"
 #include "stock/opening_recarry.h"
 #include "stock/totals_ahead.h"
@@ -134,6 +138,25 @@ void tellOfficeWork(RunContext& ctx, int n, const RecarryPlan& plan) {
     }
 }
 
+// What a re-carry of company n would do when it would write nothing at all (neither the closing
+// year's stock nor the opening year); nothing when it would write, or when that cannot be read
+// (the re-carry itself then reports it). Reads only.
+std::optional<RecarryPlan> planIfUnchanged(const RunContext& ctx, int n) {
+    try {
+        db::Connection closing;
+        closing.Open(layout::companyArchiveConnectionString(ctx.rootPath, n, ctx.years.closing, ctx.workgroupPath));
+        const stock::RecomputedStock recomputed = stock::recomputedStock(closing);
+        if (recomputed.changesStored) return std::nullopt;
+        db::Connection opening;
+        opening.Open(layout::companyArchiveConnectionString(ctx.rootPath, n, ctx.years.opening(), ctx.workgroupPath));
+        RecarryPlan plan = foreseeRecarry(opening, ctx.years.opening(), recomputed.carried);
+        if (!plan.comparison.changes.empty()) return std::nullopt;
+        return plan;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
                                       const std::function<void()>& over, stock::TotalsAhead& ahead,
                                       OpeningYearsAhead& openingYears) {
@@ -217,6 +240,39 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
         return RunOutcome::Completed;
     }
     if (stopRequested()) return stoppedOnRequest(ctx, texts);
+    // Decided under the installation lock, reading only: when no company would be written, no
+    // safety copy is made and no archive is opened for writing.
+    std::vector<std::pair<int, RecarryPlan>> unchanged;
+    for (const archive::Company& company : chosen) {
+        std::optional<RecarryPlan> plan = planIfUnchanged(ctx, company.number);
+        if (!plan) break;
+        unchanged.emplace_back(company.number, std::move(*plan));
+    }
+    if (unchanged.size() == chosen.size()) {
+        record.root = ctx.rootPath;
+        record.safetyCopy = "nessuna: nessun archivio da modificare";
+        ctx.setProgressText("NESSUN ARCHIVIO DA MODIFICARE: COPIA DI SALVATAGGIO NON NECESSARIA");
+        std::vector<report::CompanyOutcome> known = std::move(record.companies);
+        record.companies.clear();
+        RunReport report(ctx, record, summary, texts);
+        const bool failed = !record.otherErrors.empty();
+        for (report::CompanyOutcome& outcome : known) report.add(std::move(outcome));
+        for (auto& [n, plan] : unchanged) {
+            ctx.setProgressText(changedText(n, RecarryResult{plan.comparison, plan, false, 0}));
+            tellOfficeWork(ctx, n, plan);
+            report::CompanyOutcome outcome{n, Kind::Unchanged};
+            outcome.before = plan.comparison.before;
+            outcome.after = plan.comparison.after;
+            report.add(std::move(outcome));
+        }
+        if (failed) return endedWithErrors(ctx, texts, [&report] { report.write(); });
+        ctx.ui.notify({RunEvent::Kind::RunOver});
+        ctx.setProgressText("RIPORTO GIACENZE CONCLUSO CON SUCCESSO!");
+        report.write();
+        ctx.ui.messageBox("NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: NESSUNA QUANTITA' DA CAMBIARE",
+                          MsgStyle::OkInformation, "Terval 2005");
+        return RunOutcome::Completed;
+    }
     // The closing years' movement totals, and what the re-carry reads of the opening years (one
     // company ahead at most, for memory), are read beside the safety copy, which leaves them as
     // they are.

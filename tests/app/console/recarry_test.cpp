@@ -199,7 +199,8 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
     EXPECT_EQ(queryRows(openingArchive(1), "SELECT Anno, Programma FROM RIAPRI_APERTURA ORDER BY Eseguita"),
               (Rows{{Opening, "riapri"}, {Opening, "riapri --recarry"}}));
 
-    // Carried again with nothing changed since, neither year's archive is written.
+    // Carried again with nothing changed since, neither year's archive is written, and no safety
+    // copy is made.
     const std::string bytes = fileBytes(openingArchive(1));
     const std::string closingBytes = fileBytes(closingArchive(1));
     const auto again = program({"--recarry", "--yes"}, {{"RIAPRI_TODAY", Opening + "-03-07"}});
@@ -208,6 +209,9 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
         << again->output();
     EXPECT_EQ(fileBytes(openingArchive(1)), bytes);
     EXPECT_EQ(fileBytes(closingArchive(1)), closingBytes);
+    EXPECT_EQ(dumpDatabase(openingArchive(2)), company2);
+    EXPECT_FALSE(stdfs::exists(made.root / ("Copia_dati_0703" + Opening)));
+    EXPECT_NE(again->output().find("COPIA DI SALVATAGGIO NON NECESSARIA"), std::string::npos) << again->output();
 }
 
 TEST_F(Recarry, TheReportListsEveryChangedQuantity) {
