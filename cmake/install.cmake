@@ -1,10 +1,13 @@
-# What `cmake --install` puts on an office machine: the program, its desktop entry and icon, the
-# manual page and the documentation. The installation generator is a developer's tool: it is
+# What `cmake --install` puts on an office machine: the program, its message catalogues, its desktop
+# entry and icon, the manual page and the documentation. The installation generator is a developer's tool: it is
 # installed only on request (`cmake --install build --component tools`).
 include(GNUInstallDirs)
 
 install(TARGETS riapri RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS make-installation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools EXCLUDE_FROM_ALL)
+
+# The catalogues of the console's texts in other languages than English (cmake/translations.cmake).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/src/app/locale/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/riapri.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

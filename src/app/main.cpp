@@ -26,6 +26,7 @@
 #include "run/settings.h"
 #include "run/startup_settings.h"
 #include "run/stop_request.h"
+#include "run/translation.h"
 
 namespace {
 
@@ -53,11 +54,12 @@ riapri::FiscalYears yearsForHelp(const riapri::Clock& clock) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    riapri::startTranslations();
     riapri::CommandLine commandLine;
     try {
         commandLine = riapri::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const riapri::Error& bad) {
-        std::cerr << "riapri: " << bad.description() << " (see riapri --help)\n";
+        std::cerr << riapri::translated("riapri: {1} (see riapri --help)", {bad.description()}) << "\n";
         return CannotStart;
     }
     const riapri::ConfiguredClock clock;
@@ -71,7 +73,7 @@ int main(int argc, char* argv[]) {
     }
     const std::vector<std::string> problems = riapri::applyInstalledSettings();
     for (const std::string& warning : riapri::installedSettings().warnings()) {
-        std::cerr << "riapri: warning: " << warning << "\n";
+        std::cerr << riapri::translated("riapri: warning: {1}", {warning}) << "\n";
     }
     // The years of this run, fixed once here and handed to every part of it.
     riapri::FiscalYears years;

@@ -7,6 +7,7 @@
 #include "platform/error_codes.h"
 #include "riapri/years.h"
 #include "run/settings.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -20,7 +21,8 @@ std::optional<DateTime> todaySetting() {
         std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
     const auto date = shaped ? DateTime::fromStorage(text) : std::nullopt;
     if (!date || date->timeOnly) {
-        throw Error(errc::InvalidArgument, "RIAPRI_TODAY must be a date written YYYY-MM-DD, not " + text);
+        throw Error(errc::InvalidArgument,
+                    translated("RIAPRI_TODAY must be a date written YYYY-MM-DD, not {1}", {text}));
     }
     return date->dateOnly();
 }

@@ -4,6 +4,7 @@
 #include "platform/error_codes.h"
 #include "riapri/years.h"
 #include "run/settings.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -14,7 +15,8 @@ FiscalYears fiscalYears(const Settings& settings, const Clock& clock) {
         return FiscalYears{defaultClosingYear(BuiltClosingYear, clock.now().year)};
     }
     const auto year = parseClosingYear(given);
-    if (!year) throw Error(errc::InvalidArgument, std::string(MalformedClosingYear));
+    // The catalogue holds this text too (po/it.po): the header that defines it is generated.
+    if (!year) throw Error(errc::InvalidArgument, translated(MalformedClosingYear.data()));
     return FiscalYears{*year};
 }
 

@@ -1,4 +1,5 @@
 #include "run/path_settings.h"
+#include "run/translation.h"
 
 #include <cstdlib>
 #include <optional>
@@ -53,8 +54,8 @@ PathSettings readPathSettings(const Settings& settings) {
         if (auto share = shareRow(row)) {
             read.map.shares.push_back(std::move(*share));
         } else {
-            read.problems.push_back(std::string(ShareSetting) + "=" + row +
-                                    " is not a share row: write \\\\server\\share=/host/folder");
+            read.problems.push_back(
+                translated("{1}={2} is not a share row: write \\\\server\\share=/host/folder", {ShareSetting, row}));
         }
     }
     return read;

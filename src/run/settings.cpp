@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fs/unique_fd.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -86,22 +87,24 @@ GroupEntry groupEntry(gid_t number) {
 std::string readingAdvice(const std::filesystem::path& file) {
     const std::string path = file.string();
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return "check the permissions of " + path + " and of its folders";
+    if (::stat(path.c_str(), &info) != 0) return translated("check the permissions of {1} and of its folders", {path});
     if (info.st_gid == 0) {
-        return "give it the operators' group, as root: chgrp riapri " + path + "; chmod 640 " + path;
+        return translated("give it the operators' group, as root: chgrp riapri {1}; chmod 640 {1}", {path});
     }
     const GroupEntry owner = groupEntry(info.st_gid);
-    if (!(info.st_mode & S_IRGRP)) return "let its group " + owner.name + " read it, as root: chmod g+r " + path;
-    if (processInGroup(info.st_gid)) return "check the permissions of the folders that hold " + path;
+    if (!(info.st_mode & S_IRGRP))
+        return translated("let its group {1} read it, as root: chmod g+r {2}", {owner.name, path});
+    if (processInGroup(info.st_gid)) return translated("check the permissions of the folders that hold {1}", {path});
     const Account user = thisAccount();
     const bool listed = user.primaryGroup == info.st_gid ||
                         std::find(owner.members.begin(), owner.members.end(), user.name) != owner.members.end();
     if (owner.known && listed) {
-        return "the user " + user.name + " was added to the group " + owner.name +
-               " after this session began: log out and in again";
+        return translated("the user {1} was added to the group {2} after this session began: log out and in again",
+                          {user.name, owner.name});
     }
-    return "add the user " + user.name + " to the file's group " + owner.name + ", as root: usermod -a -G " +
-           owner.name + " " + user.name + " (effective at the user's next login)";
+    return translated(
+        "add the user {1} to the file's group {2}, as root: usermod -a -G {2} {1} (effective at the user's next login)",
+        {user.name, owner.name});
 }
 
 }  // namespace
@@ -132,20 +135,22 @@ void Settings::readFile(const std::filesystem::path& file) {
         if (error == EACCES) {
             // An operator outside the file's group: the run may still have everything it needs
             // from the environment or the user's file, and says what is missing if not.
-            warnings_.push_back("cannot read the settings file " + file.string() +
-                                " (permission denied): its settings are not used; " + readingAdvice(file));
+            warnings_.push_back(
+                translated("cannot read the settings file {1} (permission denied): its settings are not used; {2}",
+                           {file.string(), readingAdvice(file)}));
             return;
         }
-        problems_.push_back(error == ELOOP ? file.string() +
-                                                 " is a symbolic link: riapri reads its settings only "
-                                                 "from a regular file; write them into the file itself"
-                                           : "cannot read the settings file " + file.string() + " (" +
-                                                 std::generic_category().message(error) + ")");
+        problems_.push_back(error == ELOOP ? translated("{1} is a symbolic link: riapri reads its settings only "
+                                                        "from a regular file; write them into the file itself",
+                                                        {file.string()})
+                                           : translated("cannot read the settings file {1} ({2})",
+                                                        {file.string(), std::generic_category().message(error)}));
         return;
     }
     struct stat info;
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        problems_.push_back(file.string() + " is not a regular file: riapri reads its settings only from one");
+        problems_.push_back(
+            translated("{1} is not a regular file: riapri reads its settings only from one", {file.string()}));
         return;
     }
     std::string content;
@@ -153,8 +158,8 @@ void Settings::readFile(const std::filesystem::path& file) {
     for (ssize_t got; (got = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
         if (got < 0) {
             if (errno == EINTR) continue;
-            problems_.push_back("cannot read the settings file " + file.string() + " (" +
-                                std::generic_category().message(errno) + ")");
+            problems_.push_back(translated("cannot read the settings file {1} ({2})",
+                                           {file.string(), std::generic_category().message(errno)}));
             return;
         }
         content.append(buffer, static_cast<std::size_t>(got));
@@ -171,7 +176,8 @@ void Settings::readFile(const std::filesystem::path& file) {
         const std::size_t equals = line.find('=');
         const std::string name = equals == std::string::npos ? std::string() : trimmed(line.substr(0, equals));
         if (!validName(name)) {
-            problems_.push_back(file.string() + ", line " + std::to_string(number) + ": not a KEY=value line");
+            problems_.push_back(
+                translated("{1}, line {2}: not a KEY=value line", {file.string(), std::to_string(number)}));
             continue;
         }
         lines.push_back({name, trimmed(line.substr(equals + 1))});
@@ -179,9 +185,9 @@ void Settings::readFile(const std::filesystem::path& file) {
     for (const Line& line : lines) {
         if (line.name != PasswordSetting || line.value.empty()) continue;
         if (info.st_mode & S_IROTH) {
-            warnings_.push_back(file.string() +
-                                " holds the database password and every user of this machine can read it (chmod o-r " +
-                                file.string() + ")");
+            warnings_.push_back(
+                translated("{1} holds the database password and every user of this machine can read it (chmod o-r {1})",
+                           {file.string()}));
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "run/copy_settings.h"
 #include "run/path_settings.h"
 #include "run/settings.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -12,9 +13,9 @@ std::vector<std::string> applyInstalledSettings() {
     applyPathSettings(problems);
     applyCopySettings(problems);
     if (!db::connectionCanCarry(databasePassword())) {
-        problems.emplace_back(
-            "RIAPRI_DB_PASSWORD holds a control character (a line break, a tab, ...), which no connection string "
-            "can carry: the database could never be opened with it");
+        problems.push_back(
+            translated("RIAPRI_DB_PASSWORD holds a control character (a line break, a tab, ...), which no connection "
+                       "string can carry: the database could never be opened with it"));
     }
     return problems;
 }

@@ -8,6 +8,7 @@
 #include "app/console/help_layout.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -25,20 +26,20 @@ struct Entry {
 [[noreturn]] void reject(const std::string& explanation) { throw Error(errc::InvalidArgument, explanation); }
 
 // "LOCAL|SERVER" as a sentence says it: "LOCAL or SERVER".
-std::string spoken(std::string value) {
-    for (std::size_t bar = value.find('|'); bar != std::string::npos; bar = value.find('|', bar)) {
-        value.replace(bar, 1, " or ");
+std::string spoken(const std::string& value) {
+    std::string said = value.substr(0, value.find('|'));
+    for (std::size_t bar = value.find('|'); bar != std::string::npos; bar = value.find('|', bar + 1)) {
+        said = translated("{1} or {2}", {said, value.substr(bar + 1, value.find('|', bar + 1) - bar - 1)});
     }
-    return value;
+    return said;
 }
 
 // "--unattended, --preview or --restore".
 std::string listed(const std::vector<std::string>& names) {
     std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    }
-    return list;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) list += (i == 0 ? "" : ", ") + names[i];
+    if (names.empty()) return list;
+    return list.empty() ? names.back() : translated("{1} or {2}", {list, names.back()});
 }
 
 std::string lastValue(const Entry& entry) {
@@ -102,12 +103,12 @@ struct ArgumentSet::Parts {
     std::string mismatch(const std::vector<std::string>& arguments, const CLI::ArgumentMismatch& found) const {
         // Every argument after an option is taken as its value: only the last one can lack it.
         if (const Entry* last = arguments.empty() ? nullptr : named(arguments.back(), true)) {
-            return last->declaration.name + " needs " + spoken(last->declaration.value) + " after it";
+            return translated("{1} needs {2} after it", {last->declaration.name, spoken(last->declaration.value)});
         }
         for (const std::string& argument : arguments) {
             if (const Entry* given = named(argument.substr(0, argument.find('=')), false);
                 given && argument.find('=') != std::string::npos) {
-                return given->declaration.name + " takes no value, not " + argument;
+                return translated("{1} takes no value, not {2}", {given->declaration.name, argument});
             }
         }
         return found.what();
@@ -186,7 +187,7 @@ void ArgumentSet::read(const std::vector<std::string>& arguments) const {
         reject(bad.what());
     }
     if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty()) {
-        reject("unknown argument " + unknown.front());
+        reject(translated("unknown argument {1}", {unknown.front()}));
     }
 
     const Entry* mode = nullptr;
@@ -202,7 +203,7 @@ void ArgumentSet::read(const std::vector<std::string>& arguments) const {
             qualifier = mode;
             mode = named;
         } else {
-            reject(named->declaration.name + " cannot go with another mode");
+            reject(translated("{1} cannot go with another mode", {named->declaration.name}));
         }
     }
     if (mode) mode->given(lastValue(*mode));
@@ -219,7 +220,8 @@ void ArgumentSet::read(const std::vector<std::string>& arguments) const {
         if (option.option->count() == 0) continue;
         if (mode && Parts::goesWith(option, mode->declaration.name)) continue;
         if (qualifier && Parts::goesWith(option, qualifier->declaration.name)) continue;
-        reject(option.declaration.name + " goes with " + listed(option.modes) + (mode ? "" : option.withoutMode));
+        reject(translated("{1} goes with {2}", {option.declaration.name, listed(option.modes)}) +
+               (mode ? "" : option.withoutMode));
     }
 }
 

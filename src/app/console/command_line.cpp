@@ -9,6 +9,7 @@
 #include "platform/text/vb_text.h"
 #include "riapri/years.h"
 #include "run/configured_clock.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -19,12 +20,12 @@ using Mode = CommandLine::Mode;
 int sourceIndex(const std::string& source) {
     if (text::sameName(source, "LOCAL")) return 0;
     if (text::sameName(source, "SERVER")) return 1;
-    throw Error(errc::InvalidArgument, "--source takes LOCAL or SERVER, not " + source);
+    throw Error(errc::InvalidArgument, translated("--source takes LOCAL or SERVER, not {1}", {source}));
 }
 
 bool jsonFormat(const std::string& format) {
     if (format != "json" && format != "text") {
-        throw Error(errc::InvalidArgument, "--format takes text or json, not " + format);
+        throw Error(errc::InvalidArgument, translated("--format takes text or json, not {1}", {format}));
     }
     return format == "json";
 }
@@ -34,7 +35,8 @@ int companyNumber(const std::string& text, const std::string& argument) {
     const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
     const int number = digits ? std::stoi(text) : 0;
     if (number < 1 || number > 10) {
-        throw Error(errc::InvalidArgument, argument + " takes company numbers from 1 to 10, not " + text);
+        throw Error(errc::InvalidArgument,
+                    translated("{1} takes company numbers from 1 to 10, not {2}", {argument, text}));
     }
     return number;
 }
@@ -139,7 +141,7 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
 
     // The window has its own source list and option: there these would be silently passed over.
     const std::vector<std::string> runModes{"--unattended", "--preview", "--restore", "--recarry", "--undo-opening"};
-    const std::string onTheWindow = "; in the window, choose it on the window itself";
+    const std::string onTheWindow = translated("; in the window, choose it on the window itself");
     arguments.option(
         {"--source", "LOCAL|SERVER",
          "where the installation is, in any letter case: LOCAL (the default) under the "
@@ -170,9 +172,11 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
 // What the declarations alone cannot say.
 void requireSound(const CommandLine& read) {
     if (read.mode == Mode::Restore && !read.companies.empty()) {
-        if (read.copy.empty()) throw Error(errc::InvalidArgument, "--company with --restore needs the copy's name");
+        if (read.copy.empty()) {
+            throw Error(errc::InvalidArgument, translated("--company with --restore needs the copy's name"));
+        }
         if (read.companies.size() > 1) {
-            throw Error(errc::InvalidArgument, "--restore COPY --company takes one company at a time");
+            throw Error(errc::InvalidArgument, translated("--restore COPY --company takes one company at a time"));
         }
     }
 }
@@ -255,8 +259,9 @@ std::string startupProblem(const CommandLine& commandLine) {
     }
     if (commandLine.mode == CommandLine::Mode::Window && !set("QT_QPA_PLATFORM") && !set("DISPLAY") &&
         !set("WAYLAND_DISPLAY")) {
-        return "there is no display to show the window on (DISPLAY is not set); riapri --unattended runs "
-               "without the window";
+        return translated(
+            "there is no display to show the window on (DISPLAY is not set); riapri --unattended runs without the "
+            "window");
     }
     return {};
 }

@@ -18,6 +18,7 @@
 #include "report/run_record.h"
 #include "run/copy_settings.h"
 #include "run/layout.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -32,10 +33,13 @@ std::string describe(const std::exception& failure) {
 }
 
 bool confirmed(const CompanyRestore& restore, const std::string& safety, std::istream& in, std::ostream& out) {
-    out << "The " << restore.years.closing << " and " << restore.years.opening() << " folders of company "
-        << restore.company << " will be those of the safety copy " << restore.copy
-        << "; the present ones are set aside in the company's folder and the data folder is saved first in " << safety
-        << ". Restore? [y/N] " << std::flush;
+    out << translated(
+               "The {1} and {2} folders of company {3} will be those of the safety copy {4}; the present ones "
+               "are set aside in the company's folder and the data folder is saved first in {5}. Restore? "
+               "[y/N] ",
+               {std::to_string(restore.years.closing), std::to_string(restore.years.opening()),
+                std::to_string(restore.company), restore.copy, safety})
+        << std::flush;
     return answeredYes(in);
 }
 
@@ -49,8 +53,9 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     const std::string openingSource = layout::companyYearFolderIn(copyData, n, restore.years.opening());
     const fs::FileSystemObject fso;
     if (!fso.FolderExists(closingSource)) {
-        err << "riapri: " << restore.copy << " holds no " << restore.years.closing << " folder of company " << n << " ("
-            << closingSource << "); nothing was restored\n";
+        err << translated("riapri: {1} holds no {2} folder of company {3} ({4}); nothing was restored",
+                          {restore.copy, std::to_string(restore.years.closing), std::to_string(n), closingSource})
+            << "\n";
         return Failed;
     }
     const bool openingInCopy = fso.FolderExists(openingSource);
@@ -60,16 +65,17 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
     const DateTime start = clock.now();
     const std::string safety = freeSafetyCopyName(restore.place.root, start);
     if (!yes && !confirmed(restore, safety, in, out)) {
-        out << "Nothing was restored.\n";
+        out << translated("Nothing was restored.") << "\n";
         return Failed;
     }
     try {
-        out << "Saving the data folder in " << safety << "...\n";
+        out << translated("Saving the data folder in {1}...", {safety}) << "\n";
         fs::copyFolderWhole(restore.place.root + std::string(layout::DataFolder), restore.place.root + safety, {},
                             copyRules());
     } catch (const std::exception& failure) {
-        err << "riapri: the safety copy of the data folder failed (" << describe(failure)
-            << "); nothing was restored\n";
+        err << translated("riapri: the safety copy of the data folder failed ({1}); nothing was restored",
+                          {describe(failure)})
+            << "\n";
         return Failed;
     }
     testStopPoint("saved");
@@ -87,7 +93,7 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
         return Failed;
     }
     try {
-        out << "Copying the folders of company " << n << " from " << restore.copy << "...\n";
+        out << translated("Copying the folders of company {1} from {2}...", {std::to_string(n), restore.copy}) << "\n";
         if (companyMissing) archive::makeCompanyFolder(restore.place.root, n, layout::companyFolderIn(copyData, n));
         archive::stageYearFolder(restore.place.root, n, restore.years.closing, closingSource);
         if (openingInCopy) archive::stageYearFolder(restore.place.root, n, restore.years.opening(), openingSource);
@@ -98,13 +104,22 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
                                       {restore.years.opening(), std::string(layout::UndoneYearWord), openingInCopy}},
                                      clock.now());
     } catch (const std::exception& failure) {
-        err << "riapri: the restore of company " << n << " failed (" << describe(failure)
-            << "); the next start of the program finishes or clears what it left\n";
+        err << translated(
+                   "riapri: the restore of company {1} failed ({2}); the next start of the program finishes or "
+                   "clears what it left",
+                   {std::to_string(n), describe(failure)})
+            << "\n";
         return Failed;
     }
-    out << "Company " << n << " now holds the " << restore.years.closing
-        << (openingInCopy ? " and " + std::to_string(restore.years.opening()) : std::string()) << " folders of "
-        << restore.copy << "; what the data folder held before is in " << safety << ".\n";
+    const std::string closing = std::to_string(restore.years.closing);
+    out << (openingInCopy ? translated("Company {1} now holds the {2} and {3} folders of {4}; what the data folder "
+                                       "held before is in {5}.",
+                                       {std::to_string(n), closing, std::to_string(restore.years.opening()),
+                                        restore.copy, safety})
+                          : translated("Company {1} now holds the {2} folders of {3}; what the data folder held "
+                                       "before is in {4}.",
+                                       {std::to_string(n), closing, restore.copy, safety}))
+        << "\n";
     report::RunRecord record;
     record.operation = report::Operation::CompanyRestore;
     record.years = restore.years;

@@ -10,6 +10,7 @@
 #include "run/error_report.h"
 #include "run/os_name.h"
 #include "run/run_context.h"
+#include "run/translation.h"
 #include "run/window_load.h"
 
 namespace riapri {
@@ -19,12 +20,14 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
                  const std::function<RunOutcome(RunContext&, report::ReportSummary&)>& operate,
                  const std::function<void(const report::ReportSummary&, std::ostream&)>& printSummary) {
     if (!withinOpeningYear(clock.now(), years)) {
-        err << "riapri: today (" << clock.now().dateOnly().toStorage().substr(0, 10) << ") is not within fiscal year "
-            << years.opening() << ": the run is possible only from 1 January to 31 December " << years.opening()
-            << ". Nothing was changed. The year to close comes from the setting RIAPRI_CLOSING_YEAR (now "
-            << years.closing
-            << ") and today from the setting RIAPRI_TODAY when given: change the one that is wrong (see riapri "
-               "--help).\n";
+        err << translated(
+                   "riapri: today ({1}) is not within fiscal year {2}: the run is possible only from 1 January "
+                   "to 31 December {2}. Nothing was changed. The year to close comes from the setting "
+                   "RIAPRI_CLOSING_YEAR (now {3}) and today from the setting RIAPRI_TODAY when given: change "
+                   "the one that is wrong (see riapri --help).",
+                   {clock.now().dateOnly().toStorage().substr(0, 10), std::to_string(years.opening()),
+                    std::to_string(years.closing)})
+            << "\n";
         return ConsoleCannotStart;
     }
 
@@ -67,7 +70,7 @@ std::function<bool(const std::string&)> consoleConfirmation(bool yes, std::istre
 
 std::string confirmationMissing(bool yes, bool terminal, const std::string& operation) {
     if (yes || terminal) return {};
-    return operation + " must be confirmed: run it from a terminal, or add --yes";
+    return translated("{1} must be confirmed: run it from a terminal, or add --yes", {operation});
 }
 
 }  // namespace riapri

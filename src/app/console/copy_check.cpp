@@ -13,6 +13,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/text/ascii.h"
 #include "run/layout.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -39,12 +40,13 @@ std::string notWholeCopy(const InstallationPlace& place, const std::string& name
     const struct {
         std::string_view path;
         const char* what;
-    } required[] = {{layout::SystemDatabase, "system database"}, {place.workgroup, "workgroup file"}};
+    } required[] = {{layout::SystemDatabase, forTranslation("system database")},
+                    {place.workgroup, forTranslation("workgroup file")}};
     for (const auto& file : required) {
         if (file.path.size() <= data.size() || !text::startsWithNoCase(file.path, data)) continue;
         const std::string_view inside = file.path.substr(data.size());
         if (!readableDatabase(copy + std::string(inside))) {
-            return "no readable " + std::string(file.what) + " (" + std::string(inside) + ")";
+            return translated("no readable {1} ({2})", {translated(file.what), std::string(inside)});
         }
     }
     for (int n = 1; n <= 10; ++n) {
@@ -52,7 +54,7 @@ std::string notWholeCopy(const InstallationPlace& place, const std::string& name
             return {};
         }
     }
-    return "no readable " + std::to_string(closingYear) + " archive of any company";
+    return translated("no readable {1} archive of any company", {std::to_string(closingYear)});
 }
 
 std::filesystem::path linkLeadingOut(const std::filesystem::path& copy, const std::filesystem::path& installation) {

@@ -12,6 +12,7 @@
 #include "run/layout.h"
 #include "run/os_name.h"
 #include "run/settings.h"
+#include "run/translation.h"
 #include "run/window_load.h"
 
 namespace riapri {
@@ -75,8 +76,9 @@ InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderM
 }
 
 std::string cannotFindInstallation(const Error& failure) {
-    return "riapri: cannot find the installation: Error " + std::to_string(failure.number()) + " (" +
-           explainedDescription(failure) + ")";
+    // The error itself is written as the suite writes its errors, in every language.
+    return translated("riapri: cannot find the installation: {1}",
+                      {"Error " + std::to_string(failure.number()) + " (" + explainedDescription(failure) + ")"});
 }
 
 }  // namespace riapri

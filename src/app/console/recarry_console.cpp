@@ -4,13 +4,15 @@
 
 #include "app/console/console_run.h"
 #include "app/driver/recarry_driver.h"
+#include "run/translation.h"
 
 namespace riapri {
 
 int runRecarryConsole(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock, std::istream& in,
                       bool terminal, std::ostream& out, std::ostream& err) {
-    if (const std::string missing = confirmationMissing(commandLine.yes, terminal, "a re-carry"); !missing.empty()) {
-        err << "riapri: " << missing << "; nothing was changed\n";
+    if (const std::string missing = confirmationMissing(commandLine.yes, terminal, translated("a re-carry"));
+        !missing.empty()) {
+        err << translated("riapri: {1}; nothing was changed", {missing}) << "\n";
         return ConsoleCannotStart;
     }
     ConsoleOperator::Answers answers;

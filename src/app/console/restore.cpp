@@ -33,6 +33,7 @@
 #include "run/copy_settings.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -155,39 +156,46 @@ void printSetAside(const InstallationPlace& place, std::ostream& out) {
 void printCopies(const InstallationPlace& place, const FiscalYears& years, std::ostream& out) {
     const auto copies = listCopies(place, years);
     if (copies.empty()) {
-        out << "No safety copy in " << place.besideData.string() << "\n";
+        out << translated("No safety copy in {1}", {place.besideData.string()}) << "\n";
         return;
     }
-    out << "Safety copies in " << place.besideData.string() << " (oldest first):\n";
+    out << translated("Safety copies in {1} (oldest first):", {place.besideData.string()}) << "\n";
     for (const CopyFacts& copy : copies) {
-        out << "  " << copy.name << "  made " << when(copy.made) << "  " << size(copy.bytes) << "  ";
+        out << "  " << copy.name << "  " << translated("made {1}", {when(copy.made)}) << "  " << size(copy.bytes)
+            << "  ";
         if (!copy.notWhole.empty()) {
-            out << "not offered, not a whole copy: " << copy.notWhole << "\n";
+            out << translated("not offered, not a whole copy: {1}", {copy.notWhole}) << "\n";
         } else if (copy.openedCompanies.empty()) {
-            out << "no " << years.opening() << " archive (made before any opening)\n";
+            out << translated("no {1} archive (made before any opening)", {std::to_string(years.opening())}) << "\n";
         } else {
-            out << years.opening() << " archives of companies";
+            out << translated("{1} archives of companies", {std::to_string(years.opening())});
             for (const int n : copy.openedCompanies) out << ' ' << n;
             out << "\n";
         }
     }
-    out << "Restore one with: riapri --restore <name>\n";
+    out << translated("Restore one with: riapri --restore <name>") << "\n";
     printSetAside(place, out);
 }
 
 bool confirmed(const std::string& copy, const std::string& safety, std::istream& in, std::ostream& out) {
-    out << "The data folder will be replaced by the safety copy " << copy << "; its present content is saved first in "
-        << safety << ". Restore? [y/N] " << std::flush;
+    out << translated(
+               "The data folder will be replaced by the safety copy {1}; its present content is saved first "
+               "in {2}. Restore? [y/N] ",
+               {copy, safety})
+        << std::flush;
     return answeredYes(in);
 }
 
 void settlePending(const FolderExchange& exchange, std::ostream& out) {
     switch (exchange.settle()) {
         case FolderExchange::Settled::Finished:
-            out << "An interrupted restore had already replaced the data folder; its leftovers were removed.\n";
+            out << translated(
+                       "An interrupted restore had already replaced the data folder; its leftovers were removed.")
+                << "\n";
             break;
         case FolderExchange::Settled::Undone:
-            out << "An interrupted restore had not replaced the data folder; its leftovers were removed.\n";
+            out << translated("An interrupted restore had not replaced the data folder; its leftovers were removed.")
+                << "\n";
             break;
         case FolderExchange::Settled::Nothing:
             break;
@@ -233,8 +241,11 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     try {
         lock.emplace(layout::lockFilePath(place.root));
     } catch (const Error& failure) {
-        err << "riapri: cannot take the installation's lock (" << failure.description() << ")"
-            << (request.copy.empty() ? "" : "; nothing was restored") << "\n";
+        err << (request.copy.empty()
+                    ? translated("riapri: cannot take the installation's lock ({1})", {failure.description()})
+                    : translated("riapri: cannot take the installation's lock ({1}); nothing was restored",
+                                 {failure.description()}))
+            << "\n";
         return Failed;
     }
     const bool alone = lock->held();
@@ -244,25 +255,28 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
             settlePending(exchange, out);
             // A restore of one company stopped among its renames: finished as its journal says.
             for (const int n : archive::settleYearFolderSwaps(place.root)) {
-                out << "An interrupted restore of company " << n << " was completed.\n";
+                out << translated("An interrupted restore of company {1} was completed.", {std::to_string(n)}) << "\n";
             }
             // Safety copies that a killed restore or run never finished.
             fs::removeUnfinishedCopies(place.besideData);
         } catch (const std::exception& failure) {
-            err << "riapri: cannot clear an interrupted restore: " << failure.what() << "\n";
+            err << translated("riapri: cannot clear an interrupted restore: {1}", {failure.what()}) << "\n";
             return CannotStart;
         }
     }
     try {
         requireDataFolder(place);
     } catch (const Error& failure) {
-        err << "riapri: cannot find the installation: " << failure.description() << "\n";
+        err << translated("riapri: cannot find the installation: {1}", {failure.description()}) << "\n";
         return CannotStart;
     }
     if (!request.copy.empty() && std::filesystem::is_symlink(place.dataFolder)) {
         // The swap would replace the link, not the folder it leads to.
-        err << "riapri: the data folder " << place.dataFolder.string()
-            << " is a symbolic link; a restore replaces only a folder. Nothing was restored\n";
+        err << translated(
+                   "riapri: the data folder {1} is a symbolic link; a restore replaces only a folder. Nothing "
+                   "was restored",
+                   {place.dataFolder.string()})
+            << "\n";
         return CannotStart;
     }
     if (request.copy.empty()) {
@@ -270,34 +284,39 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         return Restored;
     }
     if (!alone) {
-        err << "riapri: a run is in progress on this installation; nothing was restored\n";
+        err << translated("riapri: a run is in progress on this installation; nothing was restored") << "\n";
         return Failed;
     }
 
     const std::filesystem::path copy = place.besideData / request.copy;
     if (!copyName(request.copy, place.copyPrefix) ||
         !std::filesystem::is_directory(std::filesystem::symlink_status(copy))) {
-        err << "riapri: " << request.copy << " is not a safety copy in " << place.besideData.string()
-            << " (riapri --restore lists them)\n";
+        err << translated("riapri: {1} is not a safety copy in {2} (riapri --restore lists them)",
+                          {request.copy, place.besideData.string()})
+            << "\n";
         return CannotStart;
     }
     if (!request.yes && !terminal) {
-        err << "riapri: a restore must be confirmed: run it from a terminal, or add --yes\n";
+        err << translated("riapri: a restore must be confirmed: run it from a terminal, or add --yes") << "\n";
         return CannotStart;
     }
     if (const std::string why = notWholeCopy(place, request.copy, request.years.closing); !why.empty()) {
-        err << "riapri: " << request.copy << " is not a whole copy of the data folder (" << why
-            << "); nothing was restored\n";
+        err << translated("riapri: {1} is not a whole copy of the data folder ({2}); nothing was restored",
+                          {request.copy, why})
+            << "\n";
         return Failed;
     }
     try {
         if (const auto link = linkLeadingOut(copy, place.besideData); !link.empty()) {
-            err << "riapri: the copy holds a link leading out of the installation (" << link.string()
-                << "); nothing was restored\n";
+            err << translated(
+                       "riapri: the copy holds a link leading out of the installation ({1}); nothing was "
+                       "restored",
+                       {link.string()})
+                << "\n";
             return Failed;
         }
     } catch (const std::exception& failure) {
-        err << "riapri: cannot read the copy: " << failure.what() << "; nothing was restored\n";
+        err << translated("riapri: cannot read the copy: {1}; nothing was restored", {failure.what()}) << "\n";
         return Failed;
     }
 
@@ -306,23 +325,24 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
     }
     const std::string safety = freeSafetyCopyName(place.root, clock.now());
     if (!request.yes && !confirmed(request.copy, safety, in, out)) {
-        out << "Nothing was restored.\n";
+        out << translated("Nothing was restored.") << "\n";
         return Failed;
     }
     const fs::FileSystemObject fso;
     try {
-        out << "Saving the data folder in " << safety << "...\n";
+        out << translated("Saving the data folder in {1}...", {safety}) << "\n";
         fs::copyFolderWhole(place.root + std::string(layout::DataFolder), place.root + safety, {}, copyRules());
     } catch (const Error& failure) {
-        err << "riapri: the safety copy of the data folder failed (" << failure.description()
-            << "); nothing was restored\n";
+        err << translated("riapri: the safety copy of the data folder failed ({1}); nothing was restored",
+                          {failure.description()})
+            << "\n";
         return Failed;
     }
     testStopPoint("saved");
     try {
         // No user's archive is taken from under them: each held until the data folder is replaced.
         archive::HeldArchives held = archive::holdArchivesBelow(place.root + std::string(layout::DataFolder));
-        out << "Copying " << request.copy << " beside the data folder...\n";
+        out << translated("Copying {1} beside the data folder...", {request.copy}) << "\n";
         exchange.makeStaging();
         fso.CopyFolder(place.root + request.copy, place.root + exchange.staging().filename().string(), {}, {},
                        copyRules());
@@ -330,8 +350,9 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         exchange.commit([&held] { held.clear(); });
     } catch (const std::exception& failure) {
         const Error* known = dynamic_cast<const Error*>(&failure);
-        err << "riapri: the restore failed (" << (known ? known->description() : std::string(failure.what()))
-            << "); the data folder is unchanged\n";
+        err << translated("riapri: the restore failed ({1}); the data folder is unchanged",
+                          {known ? known->description() : std::string(failure.what())})
+            << "\n";
         try {
             exchange.settle();
         } catch (const std::exception&) {
@@ -339,7 +360,8 @@ int runRestore(const RestoreRequest& request, const Clock& clock, std::istream& 
         }
         return Failed;
     }
-    out << "The data folder now holds exactly " << request.copy << "; what it held before is in " << safety << ".\n";
+    out << translated("The data folder now holds exactly {1}; what it held before is in {2}.", {request.copy, safety})
+        << "\n";
     return Restored;
 }
 

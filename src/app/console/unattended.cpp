@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "riapri/years.h"
 #include "run/settings.h"
+#include "run/translation.h"
 
 namespace riapri {
 
@@ -17,7 +18,7 @@ int runUnattended(const std::vector<std::string>& arguments, const Clock& clock,
         commandLine = readCommandLine(arguments);
         years = fiscalYears(installedSettings(), clock);
     } catch (const Error& bad) {
-        err << "riapri: " << bad.description() << " (see riapri --help)\n";
+        err << translated("riapri: {1} (see riapri --help)", {bad.description()}) << "\n";
         return ConsoleCannotStart;
     }
     return runUnattended(commandLine, years, clock, out, err);

@@ -7,14 +7,15 @@
 #include "app/console/console_run.h"
 #include "app/console/terminal_answer.h"
 #include "app/driver/undo_opening.h"
+#include "run/translation.h"
 
 namespace riapri {
 
 int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& years, const Clock& clock,
                           std::istream& in, bool terminal, std::ostream& out, std::ostream& err) {
-    if (const std::string missing = confirmationMissing(commandLine.yes, terminal, "undoing an opening");
+    if (const std::string missing = confirmationMissing(commandLine.yes, terminal, translated("undoing an opening"));
         !missing.empty()) {
-        err << "riapri: " << missing << ". Nothing was changed.\n";
+        err << translated("riapri: {1}. Nothing was changed.", {missing}) << "\n";
         return ConsoleCannotStart;
     }
     const int company = commandLine.companies.front();
@@ -42,9 +43,11 @@ int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& yea
             printSafetyCopyAndReport(summary, lines);
         });
     if (typedMissing) {
-        err << "riapri: the " << years.opening() << " archive of company " << company
-            << " holds work of its own: add --with-year-work to confirm that it leaves the live archive (or run "
-               "from a terminal). Nothing was changed.\n";
+        err << translated(
+                   "riapri: the {1} archive of company {2} holds work of its own: add --with-year-work to "
+                   "confirm that it leaves the live archive (or run from a terminal). Nothing was changed.",
+                   {std::to_string(years.opening()), std::to_string(company)})
+            << "\n";
         return ConsoleCannotStart;
     }
     return status;

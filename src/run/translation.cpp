@@ -1,0 +1,52 @@
+#include "run/translation.h"
+
+#include <libintl.h>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace riapri {
+
+namespace {
+
+constexpr const char* Domain = "riapri";
+
+std::string catalogueFolder() {
+    if (const char* chosen = std::getenv("RIAPRI_LOCALE_DIR"); chosen && *chosen) return chosen;
+    std::error_code unreadable;
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe", unreadable).parent_path() / "locale";
+    if (!unreadable && std::filesystem::is_directory(beside, unreadable)) return beside.string();
+    return RIAPRI_INSTALLED_LOCALE_DIR;
+}
+
+}  // namespace
+
+void startTranslations() {
+    // LC_MESSAGES alone: LC_NUMERIC would put commas in the figures the program writes and reads.
+    std::setlocale(LC_MESSAGES, "");
+    bindtextdomain(Domain, catalogueFolder().c_str());
+    // The console is read as UTF-8 whatever LC_CTYPE says, as the program's other texts are.
+    bind_textdomain_codeset(Domain, "UTF-8");
+}
+
+std::string translated(const char* english, std::initializer_list<std::string> values) {
+    const std::string text = dgettext(Domain, english);
+    // One pass over the text, so that a value holding "{2}" (a folder may be named so) stays as it is.
+    std::string filled;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string::npos;
+        const std::string number = close == std::string::npos ? std::string() : text.substr(at + 1, close - at - 1);
+        if (number.size() == 1 && number[0] >= '1' && number[0] - '0' <= static_cast<int>(values.size())) {
+            filled += *(values.begin() + (number[0] - '1'));
+            at = close;
+        } else {
+            filled += text[at];
+        }
+    }
+    return filled;
+}
+
+}  // namespace riapri
