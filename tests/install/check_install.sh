@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks what an office machine gets: the program
-# (it starts), the desktop entry (valid), the icon, the manual page (renders without warnings),
-# the documentation, and not the developer's installation generator.
+# (it starts), its Italian message catalogue, the desktop entry (valid), the icon, the manual page
+# (renders without warnings), the documentation, and not the developer's installation generator.
 # Usage: check_install.sh BUILD_FOLDER VERSION
 set -euo pipefail
 build=$1
@@ -20,7 +20,7 @@ for file in bin/riapri share/applications/riapri.desktop share/man/man1/riapri.1
             share/doc/riapri/README.md share/doc/riapri/copyright share/doc/riapri/changelog.gz \
             share/doc/riapri/docs/archive-format.md share/doc/riapri/docs/database-layer.md \
             share/doc/riapri/docs/settings.md share/doc/riapri/docs/legacy-names.md \
-            share/doc/riapri/docs/architecture.md; do
+            share/doc/riapri/docs/architecture.md share/locale/it/LC_MESSAGES/riapri.mo; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 # Every page the installed README links is installed beside it.
@@ -53,6 +53,9 @@ done
 ! grep -q '@[A-Z_]*@' <<<"$page" || fail "the manual page holds an unreplaced @VARIABLE@"
 
 out=$("$prefix/bin/riapri" --version) || fail "the installed program does not start"
+# The installed catalogue speaks Italian (found here by the setting, as the prefix is not the package's).
+said=$(RIAPRI_LOCALE_DIR="$prefix/share/locale" LC_ALL=C.UTF-8 LANGUAGE=it "$prefix/bin/riapri" --no-such-option 2>&1) || true
+grep -qF 'argomento sconosciuto --no-such-option' <<<"$said" || fail "the installed Italian catalogue is not used: $said"
 [ "$out" = "riapri $version" ] || fail "riapri --version says '$out'"
 # The whole help text first: a reader that stops at the first match would cut the program's output.
 help=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/riapri" --help) || fail "riapri --help fails"

@@ -9,7 +9,10 @@ namespace riapri::test {
 
 Finished runProcess(const std::string& environment, const std::string& program, const std::string& arguments) {
     provideRuntimeFolder();
-    const std::string command = "env " + environment + " '" + program + "' " + arguments + " </dev/null 2>&1";
+    // The program's own messages in English, whatever the language of the machine running the tests,
+    // unless `environment` chooses another language.
+    const std::string command =
+        "env LANGUAGE= LC_ALL=C.UTF-8 " + environment + " '" + program + "' " + arguments + " </dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "cannot start " + program};
     std::string output;

@@ -10,7 +10,8 @@ struct Finished {
 };
 
 // Runs a program as its own process with extra environment settings ("NAME='value' ..."),
-// standard input from /dev/null, and waits for it.
+// standard input from /dev/null, and waits for it. The program speaks English (LC_ALL=C.UTF-8)
+// unless the settings choose another language.
 Finished runProcess(const std::string& environment, const std::string& program, const std::string& arguments);
 
 }  // namespace riapri::test

@@ -25,6 +25,9 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
         const auto equals = text.find('=');
         if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
     }
+    // The program's own messages in English, whatever the language of the machine running the tests.
+    environment["LANGUAGE"] = "";
+    environment["LC_ALL"] = "C.UTF-8";
     for (const auto& [name, value] : settings) environment[name] = value;
     std::vector<std::string> environmentTexts;
     for (const auto& [name, value] : environment) environmentTexts.push_back(name + "=" + value);

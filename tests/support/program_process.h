@@ -11,7 +11,8 @@ namespace riapri::test {
 // and see how it ended.
 class ProgramProcess {
 public:
-    // Starts the program; the child's environment is this process's plus `settings`.
+    // Starts the program; the child's environment is this process's, in English (LC_ALL=C.UTF-8),
+    // plus `settings`.
     ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& settings);
     ~ProgramProcess();
