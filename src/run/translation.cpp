@@ -1,7 +1,7 @@
 #include "run/translation.h"
 
 #include <libintl.h>
-#include <clocale>
+#include <locale.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,18 +22,42 @@ std::string catalogueFolder() {
     return RIAPRI_INSTALLED_LOCALE_DIR;
 }
 
+// The environment's language of messages, used by translated() alone: the process keeps the C
+// locale, so that everything else (system error texts in the log and the report, figures) reads
+// the same in every language.
+class MessagesLocale {
+public:
+    // Null where the environment names a locale this machine does not have: the texts stay English.
+    void choose() {
+        if (!chosen_) chosen_ = newlocale(LC_MESSAGES_MASK, "", nullptr);
+    }
+    ~MessagesLocale() {
+        if (chosen_) freelocale(chosen_);
+    }
+    locale_t get() const { return chosen_; }
+
+private:
+    locale_t chosen_ = nullptr;
+};
+
+MessagesLocale messagesLocale;
+
 }  // namespace
 
 void startTranslations() {
-    // LC_MESSAGES alone: LC_NUMERIC would put commas in the figures the program writes and reads.
-    std::setlocale(LC_MESSAGES, "");
+    messagesLocale.choose();
     bindtextdomain(Domain, catalogueFolder().c_str());
-    // The console is read as UTF-8 whatever LC_CTYPE says, as the program's other texts are.
+    // The console is read as UTF-8, as the program's other texts are, whatever LC_CTYPE says.
     bind_textdomain_codeset(Domain, "UTF-8");
 }
 
 std::string translated(const char* english, std::initializer_list<std::string> values) {
-    const std::string text = dgettext(Domain, english);
+    std::string text = english;
+    if (const locale_t language = messagesLocale.get()) {
+        const locale_t before = uselocale(language);
+        text = dgettext(Domain, english);
+        uselocale(before);
+    }
     // One pass over the text, so that a value holding "{2}" (a folder may be named so) stays as it is.
     std::string filled;
     for (std::size_t at = 0; at < text.size(); ++at) {

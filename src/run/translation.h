@@ -7,8 +7,8 @@ namespace riapri {
 
 // The program's own English console texts in the operator's language, the way every program of
 // the system does it: gettext with the catalogue "riapri", the language chosen by LANGUAGE,
-// LC_ALL, LC_MESSAGES and LANG. Only the texts follow the locale: numbers, dates and the
-// classification of characters stay as the C locale has them, since scripts read the figures.
+// LC_ALL, LC_MESSAGES and LANG. Only these texts follow the locale: the process keeps the C locale,
+// so figures, dates and the system's error texts (which the log and the report hold) stay the same.
 // The catalogues are looked for in RIAPRI_LOCALE_DIR when set, else in the folder `locale`
 // beside the program (a build folder), else where the package installs them.
 void startTranslations();
