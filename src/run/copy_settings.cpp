@@ -5,6 +5,7 @@
 
 #include "platform/fs/archive_lock.h"
 #include "run/settings.h"
+#include "run/translation.h"
 
 namespace riapri {
 namespace {
@@ -41,10 +42,12 @@ fs::CopyRules copyRules() {
 
 void applyCopySettings(std::vector<std::string>& problems) {
     if (!busySeconds()) {
-        problems.push_back(std::string(BusySeconds) + " must be a whole number of seconds from 0 to " +
-                           std::to_string(LongestWait) + ", not " + setting(BusySeconds, ""));
+        problems.push_back(translated("{1} must be a whole number of seconds from 0 to {2}, not {3}",
+                                      {BusySeconds, std::to_string(LongestWait), setting(BusySeconds, "")}));
     }
-    if (!plainCopy()) problems.push_back(std::string(PlainCopy) + " must be 1 or 0, not " + setting(PlainCopy, ""));
+    if (!plainCopy()) {
+        problems.push_back(translated("{1} must be 1 or 0, not {2}", {PlainCopy, setting(PlainCopy, "")}));
+    }
     fs::setArchiveBusyWait(copyRules().busyWait);
 }
 

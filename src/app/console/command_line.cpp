@@ -49,10 +49,9 @@ void addCompanies(const std::string& list, std::vector<int>& numbers) {
         const std::size_t comma = list.find(',', start);
         const std::string item = list.substr(start, comma - start);
         if (item.empty()) {
-            throw Error(errc::InvalidArgument,
-                        "--company takes company numbers from 1 to 10 separated by single "
-                        "commas, with none missing: '" +
-                            list + "'");
+            throw Error(errc::InvalidArgument, translated("--company takes company numbers from 1 to 10 separated by "
+                                                          "single commas, with none missing: '{1}'",
+                                                          {list}));
         }
         const int number = companyNumber(item, "--company");
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);

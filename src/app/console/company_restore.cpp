@@ -89,7 +89,9 @@ int restoreCompany(const CompanyRestore& restore, bool yes, const Clock& clock, 
             }
         }
     } catch (const std::exception& failure) {
-        err << "riapri: company " << n << " was not restored (" << describe(failure) << "); nothing was changed\n";
+        err << translated("riapri: company {1} was not restored ({2}); nothing was changed",
+                          {std::to_string(n), describe(failure)})
+            << "\n";
         return Failed;
     }
     try {

@@ -141,7 +141,7 @@ void printSetAside(const InstallationPlace& place, std::ostream& out) {
                 if (name.starts_with(std::string(word) + "_") && entry.is_directory(failure)) {
                     const std::string made = setAsideWhen(name, word);
                     names.push_back("  " + layout::companyFolderName(n) + "\\" + name +
-                                    (made.empty() ? std::string() : "  set aside " + made));
+                                    (made.empty() ? std::string() : "  " + translated("set aside {1}", {made})));
                 }
             }
         }
@@ -149,7 +149,7 @@ void printSetAside(const InstallationPlace& place, std::ostream& out) {
         lines.insert(lines.end(), names.begin(), names.end());
     }
     if (lines.empty()) return;
-    out << "Year folders set aside in the company folders (undone openings, replaced years):\n";
+    out << translated("Year folders set aside in the company folders (undone openings, replaced years):") << "\n";
     for (const std::string& line : lines) out << line << "\n";
 }
 
