@@ -130,11 +130,14 @@ bool programRecordKept(ArchiveReader& opening, int openingYear) {
            opening.count("SELECT count(*) FROM RIAPRI_CONTATORE WHERE Anno = " + std::to_string(openingYear)) > 0;
 }
 
+// The movement's number is compared as it is stored (`+` drops the column's numeric affinity), so
+// that the record's index on its numbers serves each lookup: otherwise every movement of the year
+// would be compared with every recorded one.
 std::string programMovementCondition(bool recordKept, int openingYear) {
     const std::string columns = openingColumnsCondition(storedFirstDay(openingYear));
     if (!recordKept) return columns;
     return columns + " AND EXISTS (SELECT 1 FROM RIAPRI_MOVIMENTI r WHERE r.Anno = " + std::to_string(openingYear) +
-           " AND r.Progr_Mov_Mag = m.Progr_Mov_Mag AND m.Dep = r.Dep AND m.Qta = r.Qta AND m.CodArt = r.CodArt)";
+           " AND r.Progr_Mov_Mag = +m.Progr_Mov_Mag AND m.Dep = r.Dep AND m.Qta = r.Qta AND m.CodArt = r.CodArt)";
 }
 
 std::vector<std::string> officeFirstDayRows(ArchiveReader& archive, int openingYear) {

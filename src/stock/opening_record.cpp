@@ -19,7 +19,9 @@ void createRecordTables(db::Command& command) {
          {"CREATE TABLE IF NOT EXISTS RIAPRI_MOVIMENTI (Anno INTEGER NOT NULL, Progr_Mov_Mag, CodArt TEXT COLLATE "
           "NOCASE, Dep TEXT COLLATE NOCASE, Qta DOUBLE)",
           "CREATE TABLE IF NOT EXISTS RIAPRI_ARTICOLI (Anno INTEGER NOT NULL, CodArt TEXT COLLATE NOCASE)",
-          "CREATE TABLE IF NOT EXISTS RIAPRI_CONTATORE (Anno INTEGER NOT NULL, Progr_Mov_Mag)"}) {
+          "CREATE TABLE IF NOT EXISTS RIAPRI_CONTATORE (Anno INTEGER NOT NULL, Progr_Mov_Mag)",
+          // The report and the undo look up each movement of the year by its number here.
+          "CREATE INDEX IF NOT EXISTS RIAPRI_MOVIMENTI_Numero ON RIAPRI_MOVIMENTI (Anno, Progr_Mov_Mag)"}) {
         command.setCommandText(definition);
         command.Execute();
     }
