@@ -16,10 +16,10 @@ constexpr const char* Domain = "riapri";
 std::string catalogueFolder() {
     if (const char* chosen = std::getenv("RIAPRI_LOCALE_DIR"); chosen && *chosen) return chosen;
     std::error_code unreadable;
-    const std::filesystem::path beside =
-        std::filesystem::read_symlink("/proc/self/exe", unreadable).parent_path() / "locale";
-    if (!unreadable && std::filesystem::is_directory(beside, unreadable)) return beside.string();
-    return RIAPRI_INSTALLED_LOCALE_DIR;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", unreadable).parent_path();
+    if (unreadable) return {};
+    if (std::filesystem::is_directory(folder / "locale", unreadable)) return (folder / "locale").string();
+    return (folder / RIAPRI_INSTALLED_LOCALE_DIR).lexically_normal().string();
 }
 
 // The environment's language of messages, used by translated() alone: the process keeps the C
@@ -46,7 +46,8 @@ MessagesLocale messagesLocale;
 
 void startTranslations() {
     messagesLocale.choose();
-    bindtextdomain(Domain, catalogueFolder().c_str());
+    // Without a folder (no /proc), gettext looks in the system's own place.
+    if (const std::string folder = catalogueFolder(); !folder.empty()) bindtextdomain(Domain, folder.c_str());
     // The console is read as UTF-8, as the program's other texts are, whatever LC_CTYPE says.
     bind_textdomain_codeset(Domain, "UTF-8");
 }

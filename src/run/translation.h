@@ -10,7 +10,8 @@ namespace riapri {
 // LC_ALL, LC_MESSAGES and LANG. Only these texts follow the locale: the process keeps the C locale,
 // so figures, dates and the system's error texts (which the log and the report hold) stay the same.
 // The catalogues are looked for in RIAPRI_LOCALE_DIR when set, else in the folder `locale`
-// beside the program (a build folder), else where the package installs them.
+// beside the program (a build folder), else in share/locale beside the program's bin folder,
+// where an installation puts them (/usr/share/locale for the package).
 void startTranslations();
 
 // `english` in the operator's language (itself where no catalogue has it), with {1}, {2}... replaced

@@ -53,8 +53,8 @@ done
 ! grep -q '@[A-Z_]*@' <<<"$page" || fail "the manual page holds an unreplaced @VARIABLE@"
 
 out=$("$prefix/bin/riapri" --version) || fail "the installed program does not start"
-# The installed catalogue speaks Italian (found here by the setting, as the prefix is not the package's).
-said=$(RIAPRI_LOCALE_DIR="$prefix/share/locale" LC_ALL=C.UTF-8 LANGUAGE=it "$prefix/bin/riapri" --no-such-option 2>&1) || true
+# The installed program finds its Italian catalogue, wherever the installation is.
+said=$(env -u RIAPRI_LOCALE_DIR LC_ALL=C.UTF-8 LANGUAGE=it "$prefix/bin/riapri" --no-such-option 2>&1) || true
 grep -qF 'argomento sconosciuto --no-such-option' <<<"$said" || fail "the installed Italian catalogue is not used: $said"
 [ "$out" = "riapri $version" ] || fail "riapri --version says '$out'"
 # The whole help text first: a reader that stops at the first match would cut the program's output.
