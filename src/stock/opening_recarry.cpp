@@ -157,15 +157,13 @@ private:
     db::Value free_;
 };
 
-// The columns of an opening movement that the closing stock gives; the others are the same in
-// every opening movement but for its time of day.
-constexpr std::string_view CarriedColumns[] = {"CodArt", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
-
 // An opening movement of the program's now in the archive.
 struct PresentMovement {
     long long row = 0;
     db::Value number;
-    std::vector<db::Value> carried;  // CarriedColumns, then Qta
+    // The columns the closing stock gives (CodArt, CodIva, CostoMedio, CostoUltimo,
+    // CostoStandard), then Qta; the others are the same in every opening movement but its time.
+    std::vector<db::Value> carried;
     bool kept = false;
 };
 
