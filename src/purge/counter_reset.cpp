@@ -5,6 +5,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error.h"
+#include "platform/error_codes.h"
 #include "purge/missing_table.h"
 #include "run/run_context.h"
 
@@ -24,12 +26,17 @@ std::vector<std::string> yearlyCounters() {
 void resetCounters(RunContext& ctx, db::Connection& connection) {
     ctx.setProgressText("STO RESETTANDO I PROGRESSIVI...");
     db::Recordset counters;
-    // A missing table is passed over like every missing table of the initialisation; the move
-    // below then fails on the selection that never opened, and that failure is reported.
+    // Without the counters table the new year would start numbering where the old one ended: the
+    // initialisation fails, naming the table, which the closed selection's own error would not.
     purge::passOverMissingTable([&] {
         counters.Open("CONTATORI", connection, db::CursorType::Keyset, db::LockType::Optimistic,
                       db::CommandType::Table);
     });
+    if (counters.State() != db::ObjectState::Open) {
+        throw Error(errc::ObjectClosed,
+                    "Operation is not allowed when the object is closed. - the table CONTATORI is missing from the "
+                    "archive, so the counters cannot be reset");
+    }
     counters.MoveFirst();
     for (const std::string& column : yearlyCounters()) counters.SetField(column, 0);
     counters.Update();

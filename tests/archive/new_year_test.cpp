@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -269,6 +270,43 @@ TEST_F(NewYear, AnArchiveThatCannotBeOverwrittenIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(riapri::test::fileBytes(openingArchive(2)), leftBehind);
     EXPECT_EQ(stateOf(1), archive::CompanyState::ToOpen);
     EXPECT_EQ(stateOf(2), archive::CompanyState::NotCopied);
+    EXPECT_EQ(stateOf(3), archive::CompanyState::ToOpen);
+}
+
+// A copy the engine's quick check finds unsound is never worked on: the company fails, naming the
+// archive, and its new folder is set aside whole, not left as a year to work in.
+TEST_F(NewYear, ACopyThatFailsTheEnginesCheckFailsItsCompanyAlone) {
+    install({1, 2, 3});
+    activate({1, 2, 3});
+    const stdfs::path closing = yearFolder(2, test::TestYears.closing) / "dati.mdb";
+    const auto root =
+        static_cast<long long>(queryNumber(closing, "SELECT rootpage FROM sqlite_master WHERE name = 'CAUSALI'"));
+    const auto pageSize = static_cast<long long>(queryNumber(closing, "PRAGMA page_size"));
+    ASSERT_GT(root, 1);
+    // The reasons' table page no longer says what kind of page it is.
+    {
+        std::fstream file(closing, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((root - 1) * pageSize);
+        file.put('\x00');
+    }
+    const std::string closingBytes = riapri::test::fileBytes(closing);
+
+    EXPECT_FALSE(copy());
+
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_THAT(ui.messages[0].text, testing::HasSubstr("the new archive of company 2, " + openingArchive(2).string() +
+                                                        ", fails the database engine's check"));
+    EXPECT_EQ(stateOf(2), archive::CompanyState::NotCopied);
+    EXPECT_FALSE(stdfs::exists(yearFolder(2, test::TestYears.opening())));
+    int setAside = 0;
+    for (const auto& entry : stdfs::directory_iterator(companyFolder(2))) {
+        if (entry.path().filename().string().starts_with(layout::FailedYearWord)) ++setAside;
+    }
+    EXPECT_EQ(setAside, 1);
+    EXPECT_EQ(riapri::test::fileBytes(closing), closingBytes);
+    expectCopied(1);
+    expectCopied(3);
+    EXPECT_EQ(stateOf(1), archive::CompanyState::ToOpen);
     EXPECT_EQ(stateOf(3), archive::CompanyState::ToOpen);
 }
 

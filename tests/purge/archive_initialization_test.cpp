@@ -440,15 +440,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Failure>& testInfo) { return std::string(testInfo.param.name); });
 
 // The operator learns which table is missing, not only that a selection never opened.
-TEST_F(Initialisation, AMissingReasonTableIsNamed) {
-    execute(archive(), {"DROP TABLE CAUSALI"});
+class MissingTable : public Initialisation, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingTable, IsNamed) {
+    execute(archive(), {std::string("DROP TABLE ") + GetParam()});
 
     EXPECT_FALSE(run());
 
     expectReportedFailure(errc::ObjectClosed);
-    EXPECT_NE(ui.messages.front().text.find("the table CAUSALI is missing"), std::string::npos)
+    EXPECT_NE(ui.messages.front().text.find(std::string("the table ") + GetParam() + " is missing"), std::string::npos)
         << ui.messages.front().text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, MissingTable, testing::Values("CAUSALI", "CONTATORI"),
+                         [](const testing::TestParamInfo<const char*>& table) { return std::string(table.param); });
 
 TEST_F(Initialisation, AnArchiveLockedElsewhereIsLeftAsItWas) {
     const Dump before = dumpArchive(archive());
