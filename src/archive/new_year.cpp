@@ -7,7 +7,6 @@
 
 #include "archive/opening_decisions.h"
 #include "archive/opening_set_aside.h"
-#include "platform/db/emptied_copy.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/archive_lock.h"
@@ -15,6 +14,7 @@
 #include "platform/fs/kept_fd.h"
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/database.h"
+#include "platform/sqlite/emptied_copy.h"
 #include "platform/sqlite/statement.h"
 #include "platform/test_stop.h"
 #include "run/copy_settings.h"
@@ -36,7 +36,7 @@ fs::FileCopier archiveWithTablesEmptied(const std::string& archive, std::span<co
     if (!file) return {};
     return [name = file->filename().string(), tables](const std::string& listed, const std::filesystem::path& path,
                                                       int from, int to) {
-        return listed == name && db::copyWithTablesEmptied(path, from, to, tables);
+        return listed == name && sqlite::copyWithTablesEmptied(path, from, to, tables);
     };
 }
 

@@ -18,7 +18,7 @@ class RunContext;
 // one company is reported and the others go on. `copiedOne`, when given, is called with each
 // company as soon as its copy is complete, so that its work may begin while the others are copied.
 // The tables named in `leftEmpty`, which the opening's purge empties anyway, are left out of the
-// archive's copy where it can be done with certainty (db::copyWithTablesEmptied): their pages are
+// archive's copy where it can be done with certainty (sqlite::copyWithTablesEmptied): their pages are
 // then neither copied nor freed one by one.
 archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archive::Company> companies,
                                              const std::function<void(const archive::Company&)>& copiedOne = {},

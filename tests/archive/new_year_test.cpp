@@ -144,6 +144,27 @@ TEST_F(NewYear, LeavesTheTablesThePurgeEmptiesOutOfTheArchive) {
     }
 }
 
+// An archive where deleting the movements could reach another table (one of its foreign keys
+// refers to them) is copied whole, as the deletion's own rules must then decide; the other
+// company's archive is still copied without its movements.
+TEST_F(NewYear, AnArchiveWhoseOtherTablesReferToTheMovementsIsCopiedWhole) {
+    install({1, 2});
+    const stdfs::path referring = yearFolder(1, test::TestYears.closing) / "dati.mdb";
+    execute(referring,
+            "CREATE TABLE RIGHE_COLLEGATE (Id INTEGER PRIMARY KEY, Movimento INTEGER REFERENCES MOV_MAG ON DELETE "
+            "CASCADE); INSERT INTO RIGHE_COLLEGATE (Movimento) SELECT rowid FROM MOV_MAG");
+    activate({1, 2});
+    const std::array<std::string_view, 2> leftEmpty = {"MOV_MAG", "MOV_TRASP"};
+
+    copied = createOpeningYearArchives(ctx, given, {}, leftEmpty);
+
+    ASSERT_THAT(copied.failures, IsEmpty());
+    EXPECT_EQ(test::fileBytes(openingArchive(1)), test::fileBytes(referring));
+    EXPECT_EQ(test::queryNumber(openingArchive(2), "SELECT count(*) FROM MOV_MAG"), 0);
+    EXPECT_GT(test::queryNumber(yearFolder(2, test::TestYears.closing) / "dati.mdb", "SELECT count(*) FROM MOV_MAG"),
+              0);
+}
+
 TEST_F(NewYear, OnlyCompaniesToOpenAreCopied) {
     install({1, 2, 3, 4});
     activate({1}, archive::CompanyState::Opened);

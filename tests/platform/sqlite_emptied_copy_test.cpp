@@ -1,4 +1,4 @@
-#include "platform/db/emptied_copy.h"
+#include "platform/sqlite/emptied_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,7 +20,7 @@
 #include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
 
-namespace riapri::db {
+namespace riapri::sqlite {
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -65,7 +66,7 @@ protected:
 
     void makeSource(const std::string& sql, const std::string& beforeTables = "") const {
         stdfs::create_directories(source().parent_path());
-        sqlite::Database db(source(), sqlite::Database::Mode::Create);
+        Database db(source(), Database::Mode::Create);
         if (!beforeTables.empty()) db.exec(beforeTables);
         db.exec("BEGIN;" + sql + "COMMIT;");
     }
@@ -92,7 +93,7 @@ protected:
     stdfs::path deletedByTheEngine() const {
         const stdfs::path expected = drive.host("expected.mdb");
         stdfs::copy_file(source(), expected);
-        sqlite::Database db(expected, sqlite::Database::Mode::ReadWrite);
+        Database db(expected, Database::Mode::ReadWrite);
         for (const std::string_view table : Emptied) {
             if (db.tableExists(table)) db.exec("DELETE FROM " + std::string(table));
         }
@@ -151,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                   fill("mov_mag", 20000, "Riga, CodArt", "printf('R%06d', x), printf('A%05d', x % 3000)")},
         Shape{"SmallPages", Articles + Movements, "PRAGMA page_size = 512;"},
         Shape{"LargePages", Articles + Movements + Commissions, "PRAGMA page_size = 65536;"},
+        Shape{"MovementsReferringToTheArticles",
+              Articles +
+                  "CREATE TABLE MOV_MAG (Id INTEGER PRIMARY KEY, CodArt TEXT REFERENCES ANAG_ART (CodArt) ON DELETE "
+                  "CASCADE);" +
+                  fill("MOV_MAG", 20000, "CodArt", "printf('A%05d', x % 3000)")},
         Shape{"MovementsOnTheirRootPageAlone",
               Articles + "CREATE TABLE MOV_MAG (CodArt TEXT);" + fill("MOV_MAG", 3, "CodArt", "printf('A%05d', x)")}),
     [](const ::testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
@@ -171,10 +177,54 @@ struct Refusal {
     const char* name;
     std::string sql;
     std::string beforeTables = "";
-    std::string besideArchive = "";  // a file made next to the archive, by its suffix
+    std::string besideArchive = "";                        // a file made next to the archive, by its suffix
+    void (*damage)(const stdfs::path& archive) = nullptr;  // what another program did to the file
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+// Writes a four-byte big-endian number into the file at `offset`, as the file format has them.
+void writeNumberAt(const stdfs::path& file, std::uint64_t offset, std::uint32_t value) {
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(static_cast<std::streamoff>(offset));
+    const char big[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                         static_cast<char>(value)};
+    bytes.write(big, 4);
+    ASSERT_TRUE(bytes.good());
+}
+
+std::uint64_t pageOffset(const stdfs::path& file, long long page) {
+    return static_cast<std::uint64_t>(page - 1) *
+           static_cast<std::uint64_t>(test::queryNumber(file, "PRAGMA page_size"));
+}
+
+// The articles' tree leads, as its last child, to a page of the movements: that page has two
+// owners, and freeing it would take it from the articles.
+void articlesReachAMovementsPage(const stdfs::path& file) {
+    const auto root =
+        static_cast<long long>(test::queryNumber(file, "SELECT rootpage FROM sqlite_master WHERE name = 'ANAG_ART'"));
+    const auto movements = static_cast<long long>(
+        test::queryNumber(file, "SELECT max(pageno) FROM dbstat WHERE name = 'MOV_MAG' AND pagetype = 'leaf'"));
+    // The right-most child of an interior table page, after its first eight bytes.
+    writeNumberAt(file, pageOffset(file, root) + 8, static_cast<std::uint32_t>(movements));
+}
+
+// The free list names a page the articles still hold.
+void aFreePageTheArticlesHold(const stdfs::path& file) {
+    std::ifstream bytes(file, std::ios::binary);
+    unsigned char header[40] = {};
+    bytes.read(reinterpret_cast<char*>(header), sizeof header);
+    const long long firstTrunk = (header[32] << 24) | (header[33] << 16) | (header[34] << 8) | header[35];
+    ASSERT_NE(firstTrunk, 0);
+    const auto articles = static_cast<long long>(
+        test::queryNumber(file, "SELECT max(pageno) FROM dbstat WHERE name = 'ANAG_ART' AND pagetype = 'leaf'"));
+    // The trunk's first leaf, after the next trunk's number and the count of leaves.
+    writeNumberAt(file, pageOffset(file, firstTrunk) + 8, static_cast<std::uint32_t>(articles));
+}
+
+const std::string WithAFreeList = "CREATE TABLE Scarto (T TEXT);" +
+                                  fill("Scarto", 5000, "T", "printf('%.*c', 200, 'x')") + Articles + Movements +
+                                  "DROP TABLE Scarto;";
 
 class EmptiedCopyRefusals : public EmptiedCopy, public ::testing::WithParamInterface<Refusal> {};
 
@@ -182,6 +232,7 @@ class EmptiedCopyRefusals : public EmptiedCopy, public ::testing::WithParamInter
 // header says, the archive is copied whole.
 TEST_P(EmptiedCopyRefusals, CopiesTheArchiveWhole) {
     makeSource(GetParam().sql, GetParam().beforeTables);
+    if (GetParam().damage) GetParam().damage(source());
     if (!GetParam().besideArchive.empty()) {
         test::writeHostFile(stdfs::path(source().string() + GetParam().besideArchive), "");
     }
@@ -205,6 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"WriteAheadLog", Articles + Movements, "PRAGMA journal_mode = WAL;"},
                       Refusal{"AVirtualTableOfThatName", Articles + "CREATE VIRTUAL TABLE MOV_MAG USING fts5(CodArt);" +
                                                              fill("MOV_MAG", 200, "CodArt", "printf('A%05d', x)")},
+                      Refusal{"AForeignKeyToTheMovements",
+                              Articles + Movements +
+                                  "CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Mov INTEGER REFERENCES MOV_MAG (Id) "
+                                  "ON DELETE CASCADE);" +
+                                  fill("Righe", 500, "Mov", "x")},
+                      Refusal{"APageOfTwoTrees", Articles + Movements, "", "", articlesReachAMovementsPage},
+                      Refusal{"AFreePageATreeHolds", WithAFreeList, "", "", aFreePageTheArticlesHold},
                       Refusal{"AJournalBeside", Articles + Movements, "", "-journal"},
                       Refusal{"ALogBeside", Articles + Movements, "", "-wal"}),
     [](const ::testing::TestParamInfo<Refusal>& refusal) { return std::string(refusal.param.name); });
@@ -230,7 +288,7 @@ TEST_F(EmptiedCopy, CopiesAFileThatIsNotAsItsHeaderSaysWhole) {
 TEST_F(EmptiedCopy, CopiesAnArchiveAWriterHoldsWhole) {
     makeSource(Articles + Movements);
     const std::string before = test::fileBytes(source());
-    sqlite::Database writer(source(), sqlite::Database::Mode::ReadWrite);
+    Database writer(source(), Database::Mode::ReadWrite);
     writer.exec("BEGIN IMMEDIATE; DELETE FROM MOV_MAG");
     EXPECT_FALSE(copyYear());
     writer.exec("ROLLBACK");
@@ -239,4 +297,4 @@ TEST_F(EmptiedCopy, CopiesAnArchiveAWriterHoldsWhole) {
 }
 
 }  // namespace
-}  // namespace riapri::db
+}  // namespace riapri::sqlite
