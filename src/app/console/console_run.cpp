@@ -15,10 +15,24 @@
 
 namespace riapri {
 
+namespace {
+
+void printSummary(const SummaryWords& words, const report::ReportSummary& summary, std::ostream& out) {
+    out << "summary: companies";
+    for (std::size_t i = 0; i < words.companies.size(); ++i) {
+        out << (i == 0 ? " " : ", ") << words.companies[i].first << " " << words.companies[i].second;
+    }
+    out << (summary.stopped ? words.stopped : "") << "\n";
+    for (const std::string& line : words.lines) out << "summary: " << line << "\n";
+    printSafetyCopyAndReport(summary, out);
+}
+
+}  // namespace
+
 int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOperator::Answers& answers,
                  std::ostream& out, std::ostream& err,
                  const std::function<RunOutcome(RunContext&, report::ReportSummary&)>& operate,
-                 const std::function<void(const report::ReportSummary&, std::ostream&)>& printSummary) {
+                 const std::function<SummaryWords(const report::ReportSummary&)>& words) {
     if (!withinOpeningYear(clock.now(), years)) {
         err << translated(
                    "riapri: today ({1}) is not within fiscal year {2}: the run is possible only from 1 January "
@@ -38,7 +52,7 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
     try {
         report::ReportSummary summary;
         const RunOutcome outcome = operate(ctx, summary);
-        if (!summary.safetyCopy.empty()) printSummary(summary, out);
+        if (!summary.safetyCopy.empty()) printSummary(words(summary), summary, out);
         if (outcome != RunOutcome::Completed) return ConsoleFailure;
         // The archives are done, but the record of what was done is missing: the summary says why.
         return !summary.safetyCopy.empty() && summary.reportPath.empty() ? ConsoleCompletedWithoutReport

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/console/console_operator.h"
 #include "app/driver/run_driver.h"
@@ -21,15 +24,25 @@ inline constexpr int ConsoleCannotStart = 2;
 // something to look at.
 inline constexpr int ConsoleCompletedWithoutReport = 3;
 
+// What the summary of an operation says before its safety copy and its report: its companies
+// counted by outcome, as "summary: companies opened 2, passed over 0, failed 0", what a stop adds
+// to that line, and lines of its own, each printed after "summary: ".
+struct SummaryWords {
+    std::vector<std::pair<std::string, int>> companies;
+    std::string stopped;
+    std::vector<std::string> lines;
+};
+
 // The frame of an operation run from the console (a run, a re-carry, an undo): refused outside the
 // opening year (exit 2, nothing changed), then `operate` with a console operator answering as
-// `answers` say; `printSummary` once the operation got past its safety copy. A failure that gets
-// past the operation's own traps is reported, as the window does. Exit status: 0 completed, 1
-// failed, stopped or declined, 2 cannot start, 3 completed without its report.
+// `answers` say; once the operation got past its safety copy, its summary: the lines of `words`,
+// then those of printSafetyCopyAndReport. A failure that gets past the operation's own traps is
+// reported, as the window does. Exit status: 0 completed, 1 failed, stopped or declined, 2 cannot
+// start, 3 completed without its report.
 int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOperator::Answers& answers,
                  std::ostream& out, std::ostream& err,
                  const std::function<RunOutcome(RunContext&, report::ReportSummary&)>& operate,
-                 const std::function<void(const report::ReportSummary&, std::ostream&)>& printSummary);
+                 const std::function<SummaryWords(const report::ReportSummary&)>& words);
 
 // The last two summary lines of every operation: "summary: safety copy " + the copy, and
 // "summary: report " + the report's path (or "not written: " + why), each Windows path followed

@@ -22,13 +22,13 @@ int runRecarryConsole(const CommandLine& commandLine, const FiscalYears& years, 
         [&commandLine](RunContext& ctx, report::ReportSummary& summary) {
             return runRecarry(ctx, commandLine.options(), commandLine.companies, &summary);
         },
-        [](const report::ReportSummary& summary, std::ostream& lines) {
-            lines << "summary: companies carried again " << summary.recarried << ", unchanged " << summary.unchanged
-                  << ", not opened " << summary.notOpened << ", failed " << summary.failed
-                  << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (stopped)" : "")
-                  << "\n"
-                  << "summary: quantities changed " << summary.quantitiesChanged << "\n";
-            printSafetyCopyAndReport(summary, lines);
+        [](const report::ReportSummary& summary) {
+            return SummaryWords{{{"carried again", summary.recarried},
+                                 {"unchanged", summary.unchanged},
+                                 {"not opened", summary.notOpened},
+                                 {"failed", summary.failed}},
+                                ", not treated " + std::to_string(summary.notReached) + " (stopped)",
+                                {"quantities changed " + std::to_string(summary.quantitiesChanged)}};
         });
 }
 

@@ -31,13 +31,11 @@ int runUnattended(const CommandLine& commandLine, const FiscalYears& years, cons
         [&commandLine](RunContext& ctx, report::ReportSummary& summary) {
             return runReopening(ctx, commandLine.options(), &summary);
         },
-        [](const report::ReportSummary& summary, std::ostream& lines) {
-            lines << "summary: companies opened " << summary.opened << ", passed over " << summary.passedOver
-                  << ", failed " << summary.failed
-                  << (summary.stopped ? ", not treated " + std::to_string(summary.notReached) + " (run stopped)" : "")
-                  << "\n";
-            lines << "summary: articles carried " << summary.articlesCarried << "\n";
-            printSafetyCopyAndReport(summary, lines);
+        [](const report::ReportSummary& summary) {
+            return SummaryWords{
+                {{"opened", summary.opened}, {"passed over", summary.passedOver}, {"failed", summary.failed}},
+                ", not treated " + std::to_string(summary.notReached) + " (run stopped)",
+                {"articles carried " + std::to_string(summary.articlesCarried)}};
         });
 }
 

@@ -36,11 +36,10 @@ int runUndoOpeningConsole(const CommandLine& commandLine, const FiscalYears& yea
         [&](RunContext& ctx, report::ReportSummary& summary) {
             return runUndoOpening(ctx, commandLine.options(), company, &summary);
         },
-        [](const report::ReportSummary& summary, std::ostream& lines) {
-            lines << "summary: companies set aside " << summary.setAside << ", failed " << summary.failed
-                  << (summary.stopped ? " (stopped)" : "") << "\n";
-            for (const std::string& folder : summary.setAsideFolders) lines << "summary: set aside " << folder << "\n";
-            printSafetyCopyAndReport(summary, lines);
+        [](const report::ReportSummary& summary) {
+            SummaryWords words{{{"set aside", summary.setAside}, {"failed", summary.failed}}, " (stopped)", {}};
+            for (const std::string& folder : summary.setAsideFolders) words.lines.push_back("set aside " + folder);
+            return words;
         });
     if (typedMissing) {
         err << translated(

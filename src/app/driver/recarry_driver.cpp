@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "app/driver/company_work.h"
-#include "app/driver/run_ending.h"
-#include "app/driver/run_start.h"
+#include "app/driver/operation.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
-#include "archive/safety_copy.h"
 #include "platform/db/connection.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
@@ -22,7 +20,6 @@
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "run/stop_request.h"
 #include "stock/carried_stock.h"
 #include "stock/files_ahead.h"
 #include "stock/opening_recarry.h"
@@ -41,7 +38,8 @@ constexpr const char* RecarryStep = "RIPORTO_GIACENZE";
 EndingTexts recarryTexts() {
     return {"RIPORTO GIACENZE CONCLUSO CON ERRORI!",
             "NUOVO RIPORTO DELLE GIACENZE NON COMPLETATO: VERIFICARE GLI ERRORI SEGNALATI",
-            "RIPORTO GIACENZE INTERROTTO SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO"};
+            "RIPORTO GIACENZE INTERROTTO SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO",
+            "RIPORTO GIACENZE ANNULLATO: COPIA DI SALVATAGGIO NON RIUSCITA", "RIPORTO GIACENZE CONCLUSO CON SUCCESSO!"};
 }
 
 std::string companyWords(int n) { return "AZIENDA N. " + std::to_string(n); }
@@ -199,37 +197,77 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
     return outcome;
 }
 
-}  // namespace
+// The re-carry of the closing-year stock into the opening year of the companies already opened.
+// When no archive would change, it writes nothing, makes no safety copy and tells each company's
+// comparison as it stands.
+class RecarrySteps final : public OperationSteps {
+public:
+    explicit RecarrySteps(const std::vector<int>& asked)
+        : OperationSteps(report::Operation::Recarry, "nuovo riporto delle giacenze avviato", recarryTexts()),
+          asked_(asked) {}
 
-RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vector<int>& companies,
-                      report::ReportSummary* summary) {
-    ctx.beginRun(options, "nuovo riporto delle giacenze avviato");
-    if (ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
-                              " saranno riportate di nuovo nell'esercizio " + std::to_string(ctx.years.opening()) +
-                              " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare tutti gli "
-                              "utenti\r\nContinuare?",
-                          MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) {
-        return RunOutcome::Declined;
+    bool confirmedFirst(RunContext& ctx) override {
+        return ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
+                                     " saranno riportate di nuovo nell'esercizio " +
+                                     std::to_string(ctx.years.opening()) +
+                                     " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare "
+                                     "tutti gli utenti\r\nContinuare?",
+                                 MsgStyle::YesNoExclamation, "Terval") != MsgAnswer::No;
     }
-    const EndingTexts texts = recarryTexts();
-    report::RunRecord record = startRecord(ctx, report::Operation::Recarry);
 
-    const std::optional<InstallationLock> lock = holdInstallation(ctx);
-    if (!lock) return stoppedBeforeChange(ctx);
-    if (stopRequested()) return stoppedOnRequest(ctx, texts);
-    if (!openRunLog(ctx)) return stoppedBeforeChange(ctx);
+    Prepared prepare(RunContext& ctx, report::RunRecord& record) override {
+        const archive::Companies found = discoverCompanies(ctx);
+        record.otherErrors = found.failures;
+        std::vector<archive::Company> chosen = opened(ctx, found, asked_, record);
+        if (chosen.empty()) return Prepared::endedWith(nothingOpened(ctx, record));
+        // Decided under the installation lock, reading only: when no company would be written, no
+        // safety copy is made and no archive is opened for writing.
+        std::vector<std::pair<int, RecarryPlan>> unchanged;
+        for (const archive::Company& company : chosen) {
+            std::optional<RecarryPlan> plan = planIfUnchanged(ctx, company.number);
+            if (!plan) break;
+            unchanged.emplace_back(company.number, std::move(*plan));
+        }
+        if (unchanged.size() < chosen.size()) return Prepared::toTreat(std::move(chosen));
+        unchanged_ = std::move(unchanged);
+        ctx.setProgressText("NESSUN ARCHIVIO DA MODIFICARE: COPIA DI SALVATAGGIO NON NECESSARIA");
+        return Prepared::changingNothing(std::move(chosen), "nessuna: nessun archivio da modificare");
+    }
 
-    const archive::Companies found = discoverCompanies(ctx);
-    record.otherErrors = found.failures;
-    const std::vector<archive::Company> chosen = opened(ctx, found, companies, record);
+    // The closing years' movement totals, and what the re-carry reads of the opening years (one
+    // company ahead at most, for memory), are read beside the safety copy, which leaves them as
+    // they are.
+    void beforeSafetyCopy(RunContext& ctx, const std::vector<archive::Company>& companies) override {
+        ahead_.emplace(closingArchiveFiles(companies));
+        openingYears_.emplace(
+            openingArchiveFiles(ctx, companies),
+            [year = ctx.years.opening()](const std::filesystem::path& file) { return readOpeningYear(file, year); }, 1);
+    }
+
+    std::vector<archive::Company> beginCompanies(RunContext& ctx, report::RunRecord& /*record*/,
+                                                 std::vector<archive::Company> planned) override {
+        toTreat_ = static_cast<int>(planned.size());
+        if (unchanged_.empty()) ctx.ui.showCompanies(treated_, toTreat_);
+        return planned;
+    }
+
+    report::CompanyOutcome treat(RunContext& ctx, const archive::Company& company) override {
+        if (!unchanged_.empty()) return unchangedCompany(ctx, company.number);
+        return recarryCompany(
+            ctx, company, [&] { ctx.ui.showCompanies(++treated_, toTreat_); }, *ahead_, *openingYears_);
+    }
+
+    std::string successMessage(const RunContext& /*ctx*/) const override {
+        return unchanged_.empty()
+                   ? "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE"
+                   : "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: NESSUNA QUANTITA' DA CAMBIARE";
+    }
+
+private:
     // Nothing to carry again: nothing changes, so no safety copy is made. Before any opening this
     // is no error: the operator is told to run the opening first.
-    if (chosen.empty()) {
-        const bool failed = !record.otherErrors.empty() || std::any_of(record.companies.begin(), record.companies.end(),
-                                                                       [](const report::CompanyOutcome& outcome) {
-                                                                           return outcome.kind == Kind::Failed;
-                                                                       });
-        if (failed) return endedWithErrors(ctx, texts, [] {});
+    RunOutcome nothingOpened(RunContext& ctx, const report::RunRecord& record) const {
+        if (anyFailure(record)) return endedWithErrors(ctx, texts(), [] {});
         ctx.setProgressText(
             "NESSUNA AZIENDA APERTA DA RIPORTARE DI NUOVO: ESEGUIRE PRIMA LA RIAPERTURA, NULLA "
             "MODIFICATO");
@@ -239,80 +277,34 @@ RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vec
                           MsgStyle::OkInformation, "Terval");
         return RunOutcome::Completed;
     }
-    if (stopRequested()) return stoppedOnRequest(ctx, texts);
-    // Decided under the installation lock, reading only: when no company would be written, no
-    // safety copy is made and no archive is opened for writing.
-    std::vector<std::pair<int, RecarryPlan>> unchanged;
-    for (const archive::Company& company : chosen) {
-        std::optional<RecarryPlan> plan = planIfUnchanged(ctx, company.number);
-        if (!plan) break;
-        unchanged.emplace_back(company.number, std::move(*plan));
-    }
-    if (unchanged.size() == chosen.size()) {
-        record.root = ctx.rootPath;
-        record.safetyCopy = "nessuna: nessun archivio da modificare";
-        ctx.setProgressText("NESSUN ARCHIVIO DA MODIFICARE: COPIA DI SALVATAGGIO NON NECESSARIA");
-        std::vector<report::CompanyOutcome> known = std::move(record.companies);
-        record.companies.clear();
-        RunReport report(ctx, record, summary, texts);
-        const bool failed = !record.otherErrors.empty();
-        for (report::CompanyOutcome& outcome : known) report.add(std::move(outcome));
-        for (auto& [n, plan] : unchanged) {
-            ctx.setProgressText(changedText(n, RecarryResult{plan.comparison, plan, false, 0}));
-            tellOfficeWork(ctx, n, plan);
-            report::CompanyOutcome outcome{n, Kind::Unchanged};
-            outcome.before = plan.comparison.before;
-            outcome.after = plan.comparison.after;
-            report.add(std::move(outcome));
-        }
-        if (failed) return endedWithErrors(ctx, texts, [&report] { report.write(); });
-        ctx.ui.notify({RunEvent::Kind::RunOver});
-        ctx.setProgressText("RIPORTO GIACENZE CONCLUSO CON SUCCESSO!");
-        report.write();
-        ctx.ui.messageBox("NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: NESSUNA QUANTITA' DA CAMBIARE",
-                          MsgStyle::OkInformation, "Terval 2005");
-        return RunOutcome::Completed;
-    }
-    // The closing years' movement totals, and what the re-carry reads of the opening years (one
-    // company ahead at most, for memory), are read beside the safety copy, which leaves them as
-    // they are.
-    stock::TotalsAhead ahead(closingArchiveFiles(chosen));
-    OpeningYearsAhead openingYears(
-        openingArchiveFiles(ctx, chosen),
-        [year = ctx.years.opening()](const std::filesystem::path& file) { return readOpeningYear(file, year); }, 1);
 
-    const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
-    if (!safetyCopy) return safetyCopyFailed(ctx, "RIPORTO GIACENZE ANNULLATO: COPIA DI SALVATAGGIO NON RIUSCITA");
-    record.root = ctx.rootPath;
-    record.safetyCopy = *safetyCopy;
-    // The outcomes known before the copy are the report's first companies.
-    std::vector<report::CompanyOutcome> known = std::move(record.companies);
-    record.companies.clear();
-    RunReport report(ctx, record, summary, texts);
-    bool failed = !record.otherErrors.empty();
-    for (report::CompanyOutcome& outcome : known) {
-        // A company not opened is told as such: nothing to carry again there is no failure.
-        failed = failed || outcome.kind == Kind::Failed;
-        report.add(std::move(outcome));
+    // A company the re-carry would not change, told as its comparison stands.
+    report::CompanyOutcome unchangedCompany(RunContext& ctx, int n) const {
+        const auto planned =
+            std::find_if(unchanged_.begin(), unchanged_.end(), [n](const auto& each) { return each.first == n; });
+        const RecarryPlan& plan = planned->second;
+        ctx.setProgressText(changedText(n, RecarryResult{plan.comparison, plan, false, 0}));
+        tellOfficeWork(ctx, n, plan);
+        report::CompanyOutcome outcome{n, Kind::Unchanged};
+        outcome.before = plan.comparison.before;
+        outcome.after = plan.comparison.after;
+        return outcome;
     }
 
-    int treated = 0;
-    const int toTreat = static_cast<int>(chosen.size());
-    ctx.ui.showCompanies(treated, toTreat);
-    for (auto each = chosen.begin(); each != chosen.end(); ++each) {
-        if (stopRequested()) return report.stop({each, chosen.end()});
-        report::CompanyOutcome outcome = recarryCompany(
-            ctx, *each, [&] { ctx.ui.showCompanies(++treated, toTreat); }, ahead, openingYears);
-        failed = failed || outcome.kind == Kind::Failed;
-        report.add(std::move(outcome));
-    }
+    std::vector<int> asked_;
+    std::vector<std::pair<int, RecarryPlan>> unchanged_;  // every company's plan, when none would change
+    std::optional<stock::TotalsAhead> ahead_;
+    std::optional<OpeningYearsAhead> openingYears_;
+    int treated_ = 0;
+    int toTreat_ = 0;
+};
 
-    if (failed) return endedWithErrors(ctx, texts, [&report] { report.write(); });
-    ctx.ui.notify({RunEvent::Kind::RunOver});
-    ctx.setProgressText("RIPORTO GIACENZE CONCLUSO CON SUCCESSO!");
-    report.write();
-    ctx.ui.messageBox("NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005");
-    return RunOutcome::Completed;
+}  // namespace
+
+RunOutcome runRecarry(RunContext& ctx, const RunOptions& options, const std::vector<int>& companies,
+                      report::ReportSummary* summary) {
+    RecarrySteps steps(companies);
+    return runOperation(ctx, options, steps, summary);
 }
 
 }  // namespace riapri

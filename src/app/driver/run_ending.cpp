@@ -1,5 +1,7 @@
 #include "app/driver/run_ending.h"
 
+#include <algorithm>
+
 #include "run/run_context.h"
 
 namespace riapri {
@@ -12,10 +14,11 @@ report::RunRecord startRecord(const RunContext& ctx, report::Operation operation
     return record;
 }
 
-EndingTexts openingTexts() {
-    return {"RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!",
-            "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI",
-            "RIAPERTURA ARCHIVI INTERROTTA SU RICHIESTA: LA PROSSIMA ESECUZIONE COMPLETERA' IL LAVORO"};
+bool anyFailure(const report::RunRecord& record) {
+    return !record.otherErrors.empty() ||
+           std::any_of(record.companies.begin(), record.companies.end(), [](const report::CompanyOutcome& outcome) {
+               return outcome.kind == report::CompanyOutcome::Kind::Failed;
+           });
 }
 
 RunOutcome stoppedBeforeChange(RunContext& ctx) {
@@ -63,6 +66,18 @@ void RunReport::write() {
     ctx_.addEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
                                              : "riepilogo della riapertura: " + written.reportPath);
     if (summary_) *summary_ = written;
+}
+
+RunOutcome RunReport::endWithErrors() {
+    return endedWithErrors(ctx_, texts_, [this] { write(); });
+}
+
+RunOutcome RunReport::complete(const std::string& message) {
+    ctx_.ui.notify({RunEvent::Kind::RunOver});
+    ctx_.setProgressText(texts_.succeededProgress);
+    write();
+    ctx_.ui.messageBox(message, MsgStyle::OkInformation, "Terval 2005");
+    return RunOutcome::Completed;
 }
 
 RunOutcome RunReport::stop(const std::vector<archive::Company>& notReached) {

@@ -15,16 +15,18 @@ class RunContext;
 
 // The texts that end an operation, in the words of that operation.
 struct EndingTexts {
-    std::string failedProgress;   // the progress text of an end with errors
-    std::string failedMessage;    // the message box that follows it
-    std::string stoppedProgress;  // the progress text of a stop asked by a signal
+    std::string failedProgress;            // the progress text of an end with errors
+    std::string failedMessage;             // the message box that follows it
+    std::string stoppedProgress;           // the progress text of a stop asked by a signal
+    std::string safetyCopyFailedProgress;  // the progress text when the safety copy failed
+    std::string succeededProgress;         // the progress text of a success
 };
 
 // The record of an operation starting now: what the report will need that the archives cannot tell.
 report::RunRecord startRecord(const RunContext& ctx, report::Operation operation);
 
-// The texts of the opening of a year.
-EndingTexts openingTexts();
+// Whether the operation reported a failure, of a company or of its own.
+bool anyFailure(const report::RunRecord& record);
 
 // An operation stopped before its safety copy by a failure it reported: the window may be closed
 // again.
@@ -50,6 +52,12 @@ public:
     // every write made to them.
     void add(report::CompanyOutcome outcome);
     void write();
+
+    // The end of an operation that reported failures.
+    RunOutcome endWithErrors();
+
+    // The end of a success: its progress text, the report, then `message` in an information box.
+    RunOutcome complete(const std::string& message);
 
     // A stop asked by a signal: what was completed, and the companies still to treat that the
     // operation did not reach.

@@ -3,12 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "app/driver/run_ending.h"
-#include "app/driver/run_start.h"
+#include "app/driver/operation.h"
 #include "archive/held_archives.h"
 #include "archive/opening_set_aside.h"
 #include "archive/opening_state.h"
-#include "archive/safety_copy.h"
 #include "platform/error.h"
 #include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
@@ -17,7 +15,6 @@
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
-#include "run/stop_request.h"
 
 namespace riapri {
 
@@ -28,7 +25,9 @@ constexpr const char* SetAsideProcedure = "ANNULLA_APERTURA";
 
 EndingTexts undoTexts() {
     return {"ANNULLAMENTO APERTURA CONCLUSO CON ERRORI!", "APERTURA NON ANNULLATA: VERIFICARE GLI ERRORI SEGNALATI",
-            "ANNULLAMENTO APERTURA INTERROTTO SU RICHIESTA: NESSUN ARCHIVIO E' STATO SPOSTATO"};
+            "ANNULLAMENTO APERTURA INTERROTTO SU RICHIESTA: NESSUN ARCHIVIO E' STATO SPOSTATO",
+            "ANNULLAMENTO APERTURA NON ESEGUITO: COPIA DI SALVATAGGIO NON RIUSCITA",
+            "ANNULLAMENTO APERTURA CONCLUSO CON SUCCESSO!"};
 }
 
 std::filesystem::path hostArchive(const RunContext& ctx, int n, int year) {
@@ -86,84 +85,92 @@ bool confirmed(RunContext& ctx, int n, const report::OpeningYearWork& work) {
                                company);
 }
 
+// The undo of one company's opening: checked and confirmed before any change, then its opening
+// year set aside whole.
+class UndoSteps final : public OperationSteps {
+public:
+    UndoSteps(const RunContext& ctx, int company)
+        : OperationSteps(report::Operation::UndoOpening,
+                         "annullamento dell'apertura " + std::to_string(ctx.years.opening()) + " dell'azienda n. " +
+                             std::to_string(company) + " avviato",
+                         undoTexts()),
+          company_(company),
+          opening_(std::to_string(ctx.years.opening())),
+          number_(std::to_string(company)) {}
+
+    Prepared prepare(RunContext& ctx, report::RunRecord& /*record*/) override {
+        // Only a completed opening is undone: a year folder the opening never finished is the next
+        // run's to open, and one that cannot be checked is left alone.
+        const archive::OpeningDecision decision =
+            archive::openingState(ctx.rootPath, ctx.workgroupPath, company_, ctx.years);
+        if (decision.state == archive::OpeningState::CannotCheck) {
+            reportError(ctx, CheckProcedure, Error(decision.number, decision.reason));
+            return Prepared::endedWith(stoppedBeforeChange(ctx));
+        }
+        if (decision.state == archive::OpeningState::OpenedByHand) {
+            return nothingToUndo(ctx, "L'APERTURA " + opening_ + " DELL'AZIENDA N. " + number_ +
+                                          " E' STATA FATTA A MANO, NON DAL PROGRAMMA: NIENTE DA ANNULLARE");
+        }
+        if (decision.state == archive::OpeningState::NotOpened &&
+            !fs::fileExists(layout::companyArchivePath(ctx.rootPath, company_, ctx.years.closing))) {
+            return nothingToUndo(ctx,
+                                 "L'AZIENDA N. " + number_ + " NON ESISTE IN QUESTA INSTALLAZIONE: NESSUN ARCHIVIO " +
+                                     std::to_string(ctx.years.closing) + " NE' " + opening_ + ", NIENTE DA ANNULLARE");
+        }
+        if (decision.state == archive::OpeningState::NotOpened) {
+            return nothingToUndo(ctx, "L'APERTURA " + opening_ + " DELL'AZIENDA N. " + number_ +
+                                          " NON RISULTA ESEGUITA: NIENTE DA ANNULLARE");
+        }
+        const std::optional<report::OpeningYearWork> work = tellYearWork(ctx, company_);
+        if (!work) return Prepared::endedWith(stoppedBeforeChange(ctx));
+        if (!confirmed(ctx, company_, *work)) {
+            ctx.setProgressText("ANNULLAMENTO APERTURA NON CONFERMATO: NESSUNA MODIFICA");
+            ctx.ui.notify({RunEvent::Kind::RunOver});
+            return Prepared::endedWith(RunOutcome::Declined);
+        }
+        // Opened: a stop before the year is set aside leaves nothing for the next run to take up.
+        return Prepared::toTreat({archive::Company{company_, {}, archive::CompanyState::Opened}});
+    }
+
+    report::CompanyOutcome treat(RunContext& ctx, const archive::Company& company) override {
+        const int n = company.number;
+        try {
+            const CompanyAtWork atWork(ctx, n);
+            // No user's archive is taken from under them: each held until the year is set aside.
+            const archive::HeldArchives held =
+                archive::holdArchivesBelow(layout::companyYearFolder(ctx.rootPath, n, ctx.years.opening()));
+            report::CompanyOutcome outcome{n, report::CompanyOutcome::Kind::SetAside};
+            outcome.setAside.push_back(archive::setAsideYearFolder(ctx.rootPath, n, ctx.years.opening(),
+                                                                   layout::UndoneYearWord, ctx.clock.now()));
+            ctx.setProgressText("APERTURA " + opening_ + " DELL'AZIENDA N. " + number_ +
+                                " ANNULLATA: ARCHIVIO SPOSTATO IN " + outcome.setAside.back());
+            return outcome;
+        } catch (const std::exception& failure) {
+            return {n, report::CompanyOutcome::Kind::Failed, SetAsideProcedure,
+                    reportError(ctx, SetAsideProcedure, failure)};
+        }
+    }
+
+    std::string successMessage(const RunContext& /*ctx*/) const override {
+        return "APERTURA " + opening_ + " DELL'AZIENDA N. " + number_ + " ANNULLATA CORRETTAMENTE";
+    }
+
+private:
+    static Prepared nothingToUndo(RunContext& ctx, const std::string& why) {
+        ctx.setProgressText(why);
+        return Prepared::endedWith(stoppedBeforeChange(ctx));
+    }
+
+    int company_;
+    std::string opening_;
+    std::string number_;
+};
+
 }  // namespace
 
 RunOutcome runUndoOpening(RunContext& ctx, const RunOptions& options, int company, report::ReportSummary* summary) {
-    ctx.beginRun(options, "annullamento dell'apertura " + std::to_string(ctx.years.opening()) + " dell'azienda n. " +
-                              std::to_string(company) + " avviato");
-    report::RunRecord record = startRecord(ctx, report::Operation::UndoOpening);
-
-    const std::optional<InstallationLock> lock = holdInstallation(ctx);
-    if (!lock) return stoppedBeforeChange(ctx);
-    if (!openRunLog(ctx)) return stoppedBeforeChange(ctx);
-    const std::string opening = std::to_string(ctx.years.opening());
-    const std::string number = std::to_string(company);
-
-    // Only a completed opening is undone: a year folder the opening never finished is the next
-    // run's to open, and one that cannot be checked is left alone.
-    const archive::OpeningDecision decision =
-        archive::openingState(ctx.rootPath, ctx.workgroupPath, company, ctx.years);
-    if (decision.state == archive::OpeningState::CannotCheck) {
-        reportError(ctx, CheckProcedure, Error(decision.number, decision.reason));
-        return stoppedBeforeChange(ctx);
-    }
-    if (decision.state == archive::OpeningState::OpenedByHand) {
-        ctx.setProgressText("L'APERTURA " + opening + " DELL'AZIENDA N. " + number +
-                            " E' STATA FATTA A MANO, NON DAL PROGRAMMA: NIENTE DA ANNULLARE");
-        return stoppedBeforeChange(ctx);
-    }
-    if (decision.state == archive::OpeningState::NotOpened &&
-        !fs::fileExists(layout::companyArchivePath(ctx.rootPath, company, ctx.years.closing))) {
-        ctx.setProgressText("L'AZIENDA N. " + number + " NON ESISTE IN QUESTA INSTALLAZIONE: NESSUN ARCHIVIO " +
-                            std::to_string(ctx.years.closing) + " NE' " + opening + ", NIENTE DA ANNULLARE");
-        return stoppedBeforeChange(ctx);
-    }
-    if (decision.state == archive::OpeningState::NotOpened) {
-        ctx.setProgressText("L'APERTURA " + opening + " DELL'AZIENDA N. " + number +
-                            " NON RISULTA ESEGUITA: NIENTE DA ANNULLARE");
-        return stoppedBeforeChange(ctx);
-    }
-    const std::optional<report::OpeningYearWork> work = tellYearWork(ctx, company);
-    if (!work) return stoppedBeforeChange(ctx);
-    if (!confirmed(ctx, company, *work)) {
-        ctx.setProgressText("ANNULLAMENTO APERTURA NON CONFERMATO: NESSUNA MODIFICA");
-        ctx.ui.notify({RunEvent::Kind::RunOver});
-        return RunOutcome::Declined;
-    }
-    if (stopRequested()) return stoppedOnRequest(ctx, undoTexts());
-
-    const std::optional<std::string> safetyCopy = makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
-    if (!safetyCopy)
-        return safetyCopyFailed(ctx, "ANNULLAMENTO APERTURA NON ESEGUITO: COPIA DI SALVATAGGIO NON RIUSCITA");
-    record.root = ctx.rootPath;
-    record.safetyCopy = *safetyCopy;
-    RunReport report(ctx, record, summary, undoTexts());
-    if (stopRequested()) return report.stop({});
-
-    report::CompanyOutcome outcome{company, report::CompanyOutcome::Kind::SetAside};
-    try {
-        const CompanyAtWork atWork(ctx, company);
-        // No user's archive is taken from under them: each held until the year is set aside.
-        const archive::HeldArchives held =
-            archive::holdArchivesBelow(layout::companyYearFolder(ctx.rootPath, company, ctx.years.opening()));
-        const std::string setAside = archive::setAsideYearFolder(ctx.rootPath, company, ctx.years.opening(),
-                                                                 layout::UndoneYearWord, ctx.clock.now());
-        outcome.setAside.push_back(setAside);
-        ctx.setProgressText("APERTURA " + opening + " DELL'AZIENDA N. " + number + " ANNULLATA: ARCHIVIO SPOSTATO IN " +
-                            setAside);
-    } catch (const std::exception& failure) {
-        outcome = {company, report::CompanyOutcome::Kind::Failed, SetAsideProcedure,
-                   reportError(ctx, SetAsideProcedure, failure)};
-        report.add(std::move(outcome));
-        return endedWithErrors(ctx, undoTexts(), [&report] { report.write(); });
-    }
-    report.add(std::move(outcome));
-    ctx.ui.notify({RunEvent::Kind::RunOver});
-    ctx.setProgressText("ANNULLAMENTO APERTURA CONCLUSO CON SUCCESSO!");
-    report.write();
-    ctx.ui.messageBox("APERTURA " + opening + " DELL'AZIENDA N. " + number + " ANNULLATA CORRETTAMENTE",
-                      MsgStyle::OkInformation, "Terval 2005");
-    return RunOutcome::Completed;
+    UndoSteps steps(ctx, company);
+    return runOperation(ctx, options, steps, summary);
 }
 
 }  // namespace riapri
