@@ -66,7 +66,8 @@ public:
     virtual void notify(const RunEvent& /*event*/) {}
 
     virtual void setPointer(Pointer pointer) = 0;
-    // Lets the window process its pending events.
+    // A moment in a long loop to hand what was told so far to the window, which shows it while
+    // the step goes on (the window never runs its events inside a step).
     virtual void yield() = 0;
     // Asks the window to close (it runs its closing steps).
     virtual void requestClose() = 0;

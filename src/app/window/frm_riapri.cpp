@@ -1,11 +1,13 @@
 #include "app/window/frm_riapri.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,6 +29,11 @@ Widget& child(QWidget& window, const char* name) {
     return *window.findChild<Widget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
+// Starts `work` on a thread of its own; the future is ready once it has returned.
+std::future<void> startInBackground(std::function<void()> work) {
+    return std::async(std::launch::async, std::move(work));
+}
+
 }  // namespace
 
 FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswerer answerer, QWidget* parent)
@@ -34,18 +41,31 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     setObjectName(QStringLiteral("frmRiapri"));
     setWindowIcon(window::windowIcon(years.opening()));
     window::buildControls(*this);
-    connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this,
-            [this] { operate([this] { runReopening(ctx_, operator_.chosenOptions()); }, false); });
-    connect(&child<QPushButton>(*this, "cmdRiporta"), &QPushButton::clicked, this,
-            [this] { operate([this] { runRecarry(ctx_, operator_.chosenOptions(), {}); }); });
+    // The options are read here, at the click: the operation's thread never touches a control.
+    connect(&child<QPushButton>(*this, "cmd"), &QPushButton::clicked, this, [this] {
+        operate(Operation::Run, [this, options = operator_.chosenOptions()] { runReopening(ctx_, options); });
+    });
+    connect(&child<QPushButton>(*this, "cmdRiporta"), &QPushButton::clicked, this, [this] {
+        operate(Operation::Recarry, [this, options = operator_.chosenOptions()] { runRecarry(ctx_, options, {}); });
+    });
     connect(&child<QPushButton>(*this, "cmdAnnullaApertura"), &QPushButton::clicked, this, &FrmRiapri::undoClicked);
     // The close button ends the program at once, without the closing steps.
-    connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this,
-            [this] { operator_.endApplication(); });
+    connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+    connect(&operator_, &window::WindowOperator::operationFinished, this, &FrmRiapri::operationEnded,
+            Qt::QueuedConnection);
+    connect(&operator_, &window::WindowOperator::eventHappened, this, &FrmRiapri::eventSeen, Qt::QueuedConnection);
     load();
 }
 
-FrmRiapri::~FrmRiapri() = default;
+FrmRiapri::~FrmRiapri() {
+    if (!operation_.valid()) return;
+    // The application ended under an operation: whatever it asks from now on is answered as
+    // dismissed, and a question it already waits on is released, until it is over.
+    operator_.windowGone();
+    while (operation_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        QCoreApplication::removePostedEvents(&operator_.view(), QEvent::MetaCall);
+    }
+}
 
 void FrmRiapri::load() {
     setWindowTitle(QStringLiteral("Creazione nuovo anno Contabile e Magazzino by Terval"));
@@ -86,7 +106,7 @@ void FrmRiapri::load() {
     ctx_.programFilesName = programFilesFolder(windowsVersionName());
 }
 
-void FrmRiapri::setOperationsEnabled(bool enabled) {
+void FrmRiapri::setOperationButtons(bool enabled) {
     const bool possible = enabled && withinOpeningYear(ctx_.clock.now(), ctx_.years);
     child<QPushButton>(*this, "cmdRiporta").setEnabled(possible);
     child<QPushButton>(*this, "cmdAnnullaApertura").setEnabled(possible);
@@ -105,41 +125,58 @@ void FrmRiapri::undoClicked() {
                              MsgStyle::OkExclamation, "Terval");
         return;
     }
-    operate([this, company] { runUndoOpening(ctx_, operator_.chosenOptions(), company); });
+    operate(Operation::UndoOpening,
+            [this, company, options = operator_.chosenOptions()] { runUndoOpening(ctx_, options, company); });
 }
 
-void FrmRiapri::operate(const std::function<void()>& operation, bool runButtonAfter) {
-    // The run re-enables its button part way through; a second operation must not start over the first.
+void FrmRiapri::operate(Operation which, std::function<void()> work) {
     if (running_) return;
     running_ = true;
-    setOperationsEnabled(false);
-    const struct Reenable {
-        FrmRiapri& window;
-        bool runButton;
-        ~Reenable() {
-            window.setOperationsEnabled(true);
-            if (runButton) {
-                child<QPushButton>(window, "cmd")
-                    .setEnabled(withinOpeningYear(window.ctx_.clock.now(), window.ctx_.years));
-            }
+    current_ = which;
+    runStarted_ = false;
+    stockRecomputed_ = false;
+    // Off for the whole operation, whichever it is: a click on them could only be dropped.
+    child<QPushButton>(*this, "cmd").setEnabled(false);
+    setOperationButtons(false);
+    operation_ = startInBackground([this, work = std::move(work)] {
+        window::OperationEnd end = window::OperationEnd::Returned;
+        try {
+            work();
+        } catch (const ApplicationEnded&) {
+            end = window::OperationEnd::ApplicationEnded;
+        } catch (const std::exception& failure) {
+            // The operation traps its own failures; one that still gets out is shown rather than lost.
+            reportError(ctx_, "cmd_Click", failure);
+            end = window::OperationEnd::Failed;
         }
-    } reenable{*this, runButtonAfter};
-    try {
-        operation();
-    } catch (const ApplicationEnded&) {
-        running_ = false;
-        closeHeld_ = false;
-        operator_.endProgress();
-        operator_.endApplication();
-        return;
-    } catch (const std::exception& failure) {
-        // The run traps its own failures; one that still gets out is shown rather than lost.
-        reportError(ctx_, "cmd_Click", failure);
-    }
+        operator_.finish(end);
+    });
+}
+
+void FrmRiapri::eventSeen(const RunEvent& event) {
+    if (event.kind == RunEvent::Kind::RunStarted) runStarted_ = true;
+    if (event.kind == RunEvent::Kind::StockRecomputed) stockRecomputed_ = true;
+}
+
+void FrmRiapri::operationEnded(window::OperationEnd end) {
+    operation_.get();
     running_ = false;
-    operator_.endProgress();
-    // A step that stopped on a failure leaves the hourglass on; an idle window must not show it.
-    operator_.setPointer(Pointer::Default);
+    operator_.view().endProgress();
+    if (end == window::OperationEnd::ApplicationEnded) {
+        closeHeld_ = false;
+        QCoreApplication::exit(0);
+        emit operationOver();
+        return;
+    }
+    const bool withinYear = withinOpeningYear(ctx_.clock.now(), ctx_.years);
+    // After a run the run button is as the run left it: back once a company was treated (or when
+    // the run never started). After any other operation it is back: an undone opening is there
+    // to be run again.
+    const bool runAgain = current_ == Operation::Run ? !runStarted_ || stockRecomputed_ : withinYear;
+    child<QPushButton>(*this, "cmd").setEnabled(runAgain);
+    setOperationButtons(true);
+    child<QPushButton>(*this, "cmdChiudi").setEnabled(true);
+    emit operationOver();
     if (closeHeld_) {
         closeHeld_ = false;
         close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 
 #include <QWidget>
 
@@ -16,32 +17,43 @@ class Clock;
 // button that undoes one company's opening, the progress marks and the event list. It owns the run context for its
 // whole life.
 //
-// A run lets the window process events in its long loops, so the window keeps two promises of
-// its own while a run is in progress: a click on the run button starts nothing, and a request to
-// close the window is held until the run returns, when the window closes.
+// Each operation (a run, a re-carry, an undo) works on a thread of its own and tells the window
+// through its operator (window/window_operator.h); the window's thread stays free to paint and to
+// answer. The window keeps its promises meanwhile: the operation buttons are off, so that no
+// click is taken and silently dropped, and a request to close the window is held until the
+// operation is over, when the window closes.
 class FrmRiapri final : public QWidget {
     Q_OBJECT
 
 public:
     // `answerer`, when given, answers the message boxes in place of the operator.
     FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswerer answerer = {}, QWidget* parent = nullptr);
+    // Waits for an operation still at work (the application ended under it), its questions
+    // answered as dismissed.
     ~FrmRiapri() override;
 
+    // Only while no operation is at work: an operation owns the context until it is over.
     RunContext& context() { return ctx_; }
     window::WindowOperator& windowOperator() { return operator_; }
     bool runInProgress() const { return running_; }
+
+signals:
+    // The operation the window started is over, and the window shows how it ended.
+    void operationOver();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class Operation { Run, Recarry, UndoOpening };
+
     void load();
-    // Runs one operation of the window's (a run, a re-carry, an undo) with the window's promises:
-    // one at a time, a close held until it returns, the operation buttons off meanwhile.
-    // After an operation other than the run, the run button is on again too: the run leaves it as
-    // its own steps left it, but an undone opening is there to be run again.
-    void operate(const std::function<void()>& operation, bool runButtonAfter = true);
-    void setOperationsEnabled(bool enabled);
+    // Starts `work`, one of the window's operations, on its own thread, with the operation buttons
+    // off; nothing when one is at work already.
+    void operate(Operation which, std::function<void()> work);
+    void operationEnded(window::OperationEnd end);
+    void eventSeen(const RunEvent& event);
+    void setOperationButtons(bool enabled);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();
 
@@ -49,6 +61,13 @@ private:
     RunContext ctx_;
     bool running_ = false;
     bool closeHeld_ = false;
+    Operation current_ = Operation::Run;
+    // What the current run has reached: the run button comes back after a run only when it
+    // recomputed some company's stock, or when it never started.
+    bool runStarted_ = false;
+    bool stockRecomputed_ = false;
+    // The operation at work; last, so that it is waited for before anything it uses goes.
+    std::future<void> operation_;
 };
 
 }  // namespace riapri

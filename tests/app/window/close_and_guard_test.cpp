@@ -29,6 +29,7 @@ protected:
     WindowDuringARun() { window.show(); }
 
     void click() { QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton); }
+    void run() { test::clickAndWait(window, "cmd"); }
 
     test::FixedClock clock;
     int confirmations = 0;
@@ -47,14 +48,14 @@ TEST_F(WindowDuringARun, AClickOnTheRunButtonDuringARunStartsNothing) {
         inProgress = window.runInProgress();
         click();
     };
-    click();
+    run();
     EXPECT_TRUE(inProgress);
     EXPECT_EQ(confirmations, 1);
     EXPECT_FALSE(window.runInProgress());
 
     // Once the run has returned, the button starts a run again.
     duringConfirmation = nullptr;
-    click();
+    run();
     EXPECT_EQ(confirmations, 2);
 }
 
@@ -71,7 +72,7 @@ TEST_F(WindowDuringARun, ACloseRequestDuringARunIsHeldUntilTheRunReturns) {
             }
             visibleAfterRequest = window.isVisible();
         };
-        click();
+        run();
         EXPECT_TRUE(visibleAfterRequest);
         EXPECT_FALSE(window.isVisible());
     }

@@ -40,6 +40,7 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
     window.context().setProgressText("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
     window.context().setProgressText("Ripristino in corso articolo: À1 - ÈCLAIR ÒRO");
     window.context().setProgressText("");
+    test::delivered();
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QString());
     QApplication::processEvents();
     const QAbstractItemModel& list = *control<QListView>(window, "lstEventi").model();
@@ -49,6 +50,7 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
     EXPECT_EQ(list.index(2, 0).data().toString(), QString());
 
     ui.showProgressText("STO RESETTANDO I PROGRESSIVI...");
+    test::delivered();
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("STO RESETTANDO I PROGRESSIVI..."));
 }
 
@@ -56,16 +58,22 @@ TEST_F(WindowOperatorTest, TheProgressTextReachesTheLabelAsSetAndTheListLowered)
 // and the last one when the burst ends.
 TEST_F(WindowOperatorTest, AHeldLabelShowsTheLatestTextAtEachLookAndAtTheRelease) {
     auto& label = control<QLabel>(window, "lblArt");
+    window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
     ui.showProgressText("PRIMA");
     ui.holdProgress(true);
     ui.showProgressText("Ripristino in corso articolo: A1");
     ui.showProgressText("Ripristino in corso articolo: A2");
+    test::delivered();
+    EXPECT_EQ(label.text(), QStringLiteral("PRIMA")) << "a burst's text was sent before the window's look";
     ui.yield();
+    test::delivered();
     EXPECT_EQ(label.text(), QStringLiteral("Ripristino in corso articolo: A2"));
     ui.showProgressText("Ripristino in corso articolo: A3");
     ui.holdProgress(false);
+    test::delivered();
     EXPECT_EQ(label.text(), QStringLiteral("Ripristino in corso articolo: A3"));
     ui.showProgressText("DOPO");
+    test::delivered();
     EXPECT_EQ(label.text(), QStringLiteral("DOPO"));
 }
 
@@ -77,10 +85,12 @@ TEST_F(WindowOperatorTest, EntriesHeldBackByALongListStillAppear) {
     // Every showing holds the next one back, as the showings of a very long list do.
     list.setHoldingFrom(std::chrono::microseconds(0));
     for (int i = 0; i < 20000; ++i) ui.appendEvent("riga " + std::to_string(i));
+    test::delivered();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 20000);
     for (int i = 0; i < 3; ++i) {
         ui.appendEvent("ultima " + std::to_string(i));
+        test::delivered();
         QApplication::processEvents();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 20003; }, 5000)) << list.model()->rowCount();
@@ -91,6 +101,7 @@ TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) 
     window.show();
     auto& list = control<QListView>(window, "lstEventi");
     for (int i = 0; i < 200; ++i) ui.appendEvent("riga " + std::to_string(i));
+    test::delivered();
     QApplication::processEvents();
     list.setCurrentIndex(list.model()->index(40, 0));
     list.verticalScrollBar()->setValue(30);
@@ -98,6 +109,7 @@ TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) 
     ASSERT_GT(scroll, 0);
 
     ui.appendEvent("ultima");
+    test::delivered();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 201);
     EXPECT_EQ(list.model()->index(200, 0).data().toString(), QStringLiteral("ultima"));
@@ -118,6 +130,7 @@ TEST_F(WindowOperatorTest, EventsAppendedWhileTheListHasTheFocusSelectNothing) {
     ASSERT_TRUE(list.hasFocus());
     ui.appendEvent("prima");
     ui.appendEvent("seconda");
+    test::delivered();
     QApplication::processEvents();
     ASSERT_EQ(list.model()->rowCount(), 2);
     EXPECT_FALSE(list.currentIndex().isValid());
@@ -135,35 +148,45 @@ TEST_F(WindowOperatorTest, EachEventReachesTheControlsThatShowIt) {
     auto& close = control<QPushButton>(window, "cmdChiudi");
 
     ui.notify({RunEvent::Kind::RunStarted});
+    test::delivered();
     EXPECT_FALSE(run.isEnabled());
     EXPECT_FALSE(close.isEnabled());
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
     EXPECT_TRUE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
 
     ui.notify({RunEvent::Kind::CompaniesFound, 3});
+    test::delivered();
     EXPECT_EQ(control<QLabel>(window, "lblNumAzienda").text(), QStringLiteral("3"));
     ui.notify({RunEvent::Kind::SafetyCopyStarted});
+    test::delivered();
     EXPECT_TRUE(copy.isChecked());
 
     for (QCheckBox* mark : {&recomputed, &purged, &carried, &accounting}) mark->setChecked(true);
     ui.notify({RunEvent::Kind::CompanyStarted, 7});
+    test::delivered();
     EXPECT_EQ(control<QLabel>(window, "lblAziendaLavorata").text(), QStringLiteral("7"));
     for (QCheckBox* mark : {&recomputed, &purged, &carried, &accounting}) EXPECT_FALSE(mark->isChecked());
     EXPECT_TRUE(copy.isChecked());
     ui.notify({RunEvent::Kind::CompanyNamed, 7, "Rossi & Figli S.r.l."});
+    test::delivered();
     EXPECT_EQ(control<QLabel>(window, "lblAzienda").text(), QStringLiteral("Rossi & Figli S.r.l."));
 
     ui.notify({RunEvent::Kind::StockRecomputed});
+    test::delivered();
     EXPECT_TRUE(recomputed.isChecked());
-    EXPECT_TRUE(run.isEnabled());
+    // The run button stays off until the operation is over: the window gives it back then.
+    EXPECT_FALSE(run.isEnabled());
     ui.notify({RunEvent::Kind::OpeningArchivePurged});
+    test::delivered();
     EXPECT_TRUE(purged.isChecked());
     ui.notify({RunEvent::Kind::OpeningMovementsWritten});
+    test::delivered();
     EXPECT_TRUE(carried.isChecked());
     EXPECT_FALSE(accounting.isChecked());
 
     EXPECT_FALSE(close.isEnabled());
     ui.notify({RunEvent::Kind::RunOver});
+    test::delivered();
     EXPECT_TRUE(close.isEnabled());
 }
 
@@ -205,11 +228,14 @@ TEST_F(WindowOperatorTest, TheHourglassIsNeverStacked) {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ui.setPointer(Pointer::Busy);
     ui.setPointer(Pointer::Busy);
+    test::delivered();
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ui.setPointer(Pointer::Default);
+    test::delivered();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ui.setPointer(Pointer::Default);
+    test::delivered();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -217,6 +243,7 @@ TEST_F(WindowOperatorTest, AnHourglassLeftOnGoesWithTheWindow) {
     {
         FrmRiapri other(clock, test::TestYears);
         other.context().ui.setPointer(Pointer::Busy);
+        test::delivered();
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -236,10 +263,12 @@ TEST_F(WindowOperatorTest, AMessageBoxShowsTheArrowEvenWhileAStepKeepsTheHourgla
     Operator& scriptedUi = scripted.context().ui;
 
     scriptedUi.setPointer(Pointer::Busy);
+    test::delivered();
     scriptedUi.messageBox("Error 75 (Path/File access error) in procedure COPIO_CARTELLA of Form frmRiapri",
                           MsgStyle::Ok, "");
     EXPECT_EQ(shapeNow(), Qt::WaitCursor) << "the step's hourglass comes back after the box";
     scriptedUi.setPointer(Pointer::Default);
+    test::delivered();
     EXPECT_EQ(shapeNow(), -1);
     scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval");
     EXPECT_EQ(shapeNow(), -1);
@@ -247,11 +276,18 @@ TEST_F(WindowOperatorTest, AMessageBoxShowsTheArrowEvenWhileAStepKeepsTheHourgla
     EXPECT_EQ(whileAsked, (std::vector<int>{Qt::ArrowCursor, -1}));
 }
 
-TEST_F(WindowOperatorTest, YieldLetsPendingEventsRun) {
+// The operation never re-enters the window's event loop: a yield only sends what was told.
+TEST_F(WindowOperatorTest, YieldRunsNoneOfTheWindowsEvents) {
     bool ran = false;
     QTimer::singleShot(0, [&ran] { ran = true; });
+    window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
+    ui.holdProgress(true);
+    ui.showProgressText("Ripristino in corso articolo: A1");
     ui.yield();
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+    EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("Ripristino in corso articolo: A1"));
 }
 
 TEST_F(WindowOperatorTest, MessageBoxesGoToTheAnswererWhenThereIsOne) {

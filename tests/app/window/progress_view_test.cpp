@@ -67,7 +67,7 @@ protected:
         return !newest.isEmpty() && list().viewport()->rect().contains(newest);
     }
 
-    void run() { QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton); }
+    void run() { test::clickAndWait(window, "cmd"); }
 
     test::TempDrive drive;
     installation::Installation made;

@@ -60,7 +60,7 @@ protected:
 TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
     auto& recarry = control<QPushButton>(window, "cmdRiporta");
     ASSERT_TRUE(recarry.isEnabled());
-    QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton);
+    test::clickAndWait(window, "cmd");
     ASSERT_EQ(shown.back(), "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
 
     const int closing = test::TestYears.closing;
@@ -73,7 +73,7 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
                   "(99001, '" +
                       std::to_string(closing) + "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
     shown.clear();
-    QTest::mouseClick(&recarry, Qt::LeftButton);
+    test::clickAndWait(window, "cmdRiporta");
 
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.front().starts_with("Le giacenze di chiusura " + std::to_string(closing))) << shown.front();
@@ -102,7 +102,7 @@ TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonsAreOffAndSayWhy) {
 // The undo button asks for the company, then, since the year holds work of its own, for its
 // number typed again; only the right number sets the year aside.
 TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
-    QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton);
+    test::clickAndWait(window, "cmd");
     const int opening = test::TestYears.opening();
     const std::filesystem::path company = made.dataFolder / "esercizi" / "Azienda_1";
     test::execute(archive(opening),
@@ -123,13 +123,13 @@ TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
     auto& undo = control<QPushButton>(window, "cmdAnnullaApertura");
 
     typed = {"1", "2"};  // the company, then a wrong number
-    QTest::mouseClick(&undo, Qt::LeftButton);
+    test::clickAndWait(window, "cmdAnnullaApertura");
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_NE(prompts[1].find("Per confermare digitare il numero dell'azienda"), std::string::npos) << prompts[1];
     EXPECT_EQ(test::dumpDatabase(archive(opening)), before);
 
     typed = {"1", " 1 "};
-    QTest::mouseClick(&undo, Qt::LeftButton);
+    test::clickAndWait(window, "cmdAnnullaApertura");
     EXPECT_FALSE(std::filesystem::exists(company / std::to_string(opening)));
     std::vector<std::filesystem::path> setAside;
     for (const auto& entry : std::filesystem::directory_iterator(company)) {
@@ -143,7 +143,7 @@ TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
     // The company is there to be opened again, from the same window.
     auto& run = control<QPushButton>(window, "cmd");
     ASSERT_TRUE(run.isEnabled());
-    QTest::mouseClick(&run, Qt::LeftButton);
+    test::clickAndWait(window, "cmd");
     EXPECT_EQ(test::queryNumber(archive(opening), "SELECT count(*) FROM RIAPRI_APERTURA"), 1);
     EXPECT_EQ(test::queryNumber(archive(opening), "SELECT count(*) FROM MOV_MAG WHERE Progr_Mov_Mag = 99001"), 0);
 }

@@ -61,7 +61,7 @@ protected:
         window.show();
     }
 
-    void run() { QTest::mouseClick(&control<QPushButton>(window, "cmd"), Qt::LeftButton); }
+    void run() { test::clickAndWait(window, "cmd"); }
 
     std::vector<std::string> events() {
         std::vector<std::string> entries;
@@ -203,23 +203,23 @@ TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) 
                                          std::to_string(test::TestYears.opening())));
 }
 
-TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
+// The run works on a thread of its own: the window's event loop keeps turning throughout, the run
+// button stays off (so no click is taken and dropped), and a close request waits for the run.
+TEST_F(WindowRun, TheWindowStaysLiveWithItsButtonOffAndACloseWaitsForTheRun) {
     auto& cmd = control<QPushButton>(window, "cmd");
-    // Every chance the run gives to look at the window is taken, however fast the machine: a
-    // company's work done ahead of its turn is told in one quick burst.
     window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
-    int clicksWhileEnabled = 0;
+    int turnsDuringRun = 0;
+    int clicksTakenWhileEnabled = 0;
     bool closeAsked = false;
     bool visibleAfterCloseRequest = false;
-    // Fires whenever the run lets the window process its events.
+    // Fires at every turn of the window's event loop.
     QTimer meddler;
     meddler.setInterval(0);
     QObject::connect(&meddler, &QTimer::timeout, [&] {
         if (!window.runInProgress()) return;
-        if (cmd.isEnabled()) {
-            ++clicksWhileEnabled;
-            QTest::mouseClick(&cmd, Qt::LeftButton);
-        }
+        ++turnsDuringRun;
+        if (cmd.isEnabled()) ++clicksTakenWhileEnabled;
+        QTest::mouseClick(&cmd, Qt::LeftButton);
         if (!closeAsked) {
             closeAsked = true;
             window.close();
@@ -231,7 +231,8 @@ TEST_F(WindowRun, ClicksAndACloseRequestDuringTheRunWaitForIt) {
     meddler.stop();
 
     ASSERT_TRUE(closeAsked);
-    ASSERT_GT(clicksWhileEnabled, 0) << "the run never let a click through: the test proves nothing";
+    ASSERT_GT(turnsDuringRun, 1) << "the window's event loop never turned during the run";
+    EXPECT_EQ(clicksTakenWhileEnabled, 0) << "the run button came on during the run";
     EXPECT_TRUE(visibleAfterCloseRequest);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(

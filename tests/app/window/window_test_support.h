@@ -5,11 +5,15 @@
 #include <string>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "app/window/frm_riapri.h"
 #include "support/runtime_folder.h"
 
 namespace riapri::test {
@@ -39,5 +43,20 @@ Widget& control(QWidget& window, const char* name) {
     if (!widget) throw std::runtime_error(std::string("the window has no control ") + name + " of the kind wanted");
     return *widget;
 }
+
+// Clicks the window's button and, when the click started an operation, waits on the event loop
+// until the window says the operation is over. A click that started nothing returns at once.
+inline void clickAndWait(FrmRiapri& window, const char* button) {
+    const bool busyBefore = window.runInProgress();
+    QSignalSpy over(&window, &FrmRiapri::operationOver);
+    QTest::mouseClick(&control<QPushButton>(window, button), Qt::LeftButton);
+    if (busyBefore || !window.runInProgress()) return;
+    // A guard against a hang, not a timing: a small installation's operation takes seconds.
+    ASSERT_TRUE(over.wait(300000)) << "the operation started by " << button << " never ended";
+}
+
+// Puts on the window what was told to it so far from its own thread (told things reach the
+// controls at the event loop's next turn).
+inline void delivered() { QCoreApplication::sendPostedEvents(); }
 
 }  // namespace riapri::test
