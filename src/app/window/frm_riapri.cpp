@@ -29,11 +29,6 @@ Widget& child(QWidget& window, const char* name) {
     return *window.findChild<Widget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-// Starts `work` on a thread of its own; the future is ready once it has returned.
-std::future<void> startInBackground(std::function<void()> work) {
-    return std::async(std::launch::async, std::move(work));
-}
-
 }  // namespace
 
 FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswerer answerer, QWidget* parent)
@@ -138,7 +133,7 @@ void FrmRiapri::operate(Operation which, std::function<void()> work) {
     // Off for the whole operation, whichever it is: a click on them could only be dropped.
     child<QPushButton>(*this, "cmd").setEnabled(false);
     setOperationButtons(false);
-    operation_ = startInBackground([this, work = std::move(work)] {
+    operation_ = operationThread_.submit([this, work = std::move(work)] {
         window::OperationEnd end = window::OperationEnd::Returned;
         try {
             work();

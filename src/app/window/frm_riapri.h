@@ -7,6 +7,7 @@
 
 #include "app/window/message_box.h"
 #include "app/window/window_operator.h"
+#include "platform/executor.h"
 #include "run/run_context.h"
 
 namespace riapri {
@@ -66,7 +67,9 @@ private:
     // recomputed some company's stock, or when it never started.
     bool runStarted_ = false;
     bool stockRecomputed_ = false;
-    // The operation at work; last, so that it is waited for before anything it uses goes.
+    // The thread of the window's operations, and the one at work; last, so that it is waited for
+    // before anything it uses goes.
+    Executor operationThread_{"riapri-operate"};
     std::future<void> operation_;
 };
 
