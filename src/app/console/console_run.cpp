@@ -6,6 +6,7 @@
 
 #include "app/console/host_path.h"
 #include "app/console/terminal_answer.h"
+#include "app/driver/procedure_names.h"
 #include "platform/clock.h"
 #include "run/error_report.h"
 #include "run/os_name.h"
@@ -61,7 +62,7 @@ int runInConsole(const FiscalYears& years, const Clock& clock, const ConsoleOper
         return ConsoleFailure;
     } catch (const std::exception& failure) {
         // As in the window: a failure that gets past the run's own traps is reported, not lost.
-        reportError(ctx, "cmd_Click", failure);
+        reportError(ctx, RunProcedure, failure);
         return ConsoleFailure;
     }
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/driver/procedure_names.h"
 #include "archive/opening_set_aside.h"
 #include "platform/db/connection.h"
 #include "platform/db/held_transaction.h"
@@ -68,7 +69,7 @@ std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive:
         testStopPoint("closing-recomputed", company.number);
         return std::nullopt;
     } catch (const std::exception& failure) {
-        return reportError(ctx, "cmd_Click", failure);
+        return reportError(ctx, RunProcedure, failure);
     }
 }
 
@@ -147,7 +148,7 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     try {
         reachTurn();
     } catch (const std::exception& failure) {
-        markFailed(outcome, closingRecomputationStep(ctx.years), reportError(ctx, "cmd_Click", failure));
+        markFailed(outcome, closingRecomputationStep(ctx.years), reportError(ctx, RunProcedure, failure));
     }
     // An opening that failed leaves no half-made year to work in.
     if (outcome.kind == report::CompanyOutcome::Kind::Failed && outcome.step != closingRecomputationStep(ctx.years)) {
@@ -175,7 +176,7 @@ report::CompanyOutcome untreatedCompany(const archive::Company& company, const F
                    "archivio " + opening + " non creato dalla cartella " + std::to_string(years.closing) +
                        ": azienda non elaborata");
     } else {
-        markFailed(outcome, "CONTROLLO_APERTURE", "archivio " + opening + " non verificabile (NON VERIFICATA)");
+        markFailed(outcome, OpeningCheckProcedure, "archivio " + opening + " non verificabile (NON VERIFICATA)");
     }
     return outcome;
 }

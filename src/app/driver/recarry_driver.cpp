@@ -9,6 +9,7 @@
 
 #include "app/driver/company_work.h"
 #include "app/driver/operation.h"
+#include "app/driver/procedure_names.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/db/connection.h"
@@ -55,7 +56,7 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
             std::any_of(found.list.begin(), found.list.end(), [n](const archive::Company& c) { return c.number == n; });
         if (exists) continue;
         record.otherErrors.push_back(reportError(
-            ctx, "CONTROLLO_APERTURE",
+            ctx, OpeningCheckProcedure,
             Error(errc::FileNotFound, companyWords(n) + ": archivio " + std::to_string(ctx.years.closing) +
                                           " non trovato (" +
                                           layout::companyArchivePath(ctx.rootPath, n, ctx.years.closing) + ")")));
@@ -80,8 +81,8 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
                 break;
             case archive::OpeningState::CannotCheck:
                 record.companies.emplace_back(
-                    each.number, Kind::Failed, "CONTROLLO_APERTURE",
-                    reportError(ctx, "CONTROLLO_APERTURE",
+                    each.number, Kind::Failed, OpeningCheckProcedure,
+                    reportError(ctx, OpeningCheckProcedure,
                                 Error(decision.number, decision.reason + " - archivio " + decision.archivePath +
                                                            " non verificabile: azienda non elaborata, nulla "
                                                            "modificato")));

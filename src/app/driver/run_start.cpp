@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/driver/procedure_names.h"
 #include "archive/year_folder_swap.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -18,8 +19,6 @@
 namespace riapri {
 
 namespace {
-
-constexpr const char* Procedure = "cmd_Click";
 
 // The system database gives the server's root; the root and the workgroup file follow from it and
 // the options. Failures reach the caller.
@@ -79,7 +78,7 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
         }
         return lock;
     } catch (const std::exception& failure) {
-        reportError(ctx, Procedure, failure);
+        reportError(ctx, RunProcedure, failure);
         return std::nullopt;
     }
 }
@@ -99,7 +98,7 @@ bool openRunLog(RunContext& ctx) {
         }
         return true;
     } catch (const std::exception& failure) {
-        reportError(ctx, Procedure, failure);
+        reportError(ctx, RunProcedure, failure);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver/operation.h"
+#include "app/driver/procedure_names.h"
 #include "archive/held_archives.h"
 #include "archive/opening_set_aside.h"
 #include "archive/opening_state.h"
@@ -20,7 +21,6 @@ namespace riapri {
 
 namespace {
 
-constexpr const char* CheckProcedure = "CONTROLLO_APERTURE";
 constexpr const char* SetAsideProcedure = "ANNULLA_APERTURA";
 
 EndingTexts undoTexts() {
@@ -63,7 +63,7 @@ std::optional<report::OpeningYearWork> tellYearWork(RunContext& ctx, int n) {
                 : "L'ESERCIZIO " + opening + " DELL'AZIENDA N. " + company + " NON CONTIENE LAVORO OLTRE L'APERTURA");
         return work;
     } catch (const std::exception& failure) {
-        reportError(ctx, CheckProcedure, failure);
+        reportError(ctx, OpeningCheckProcedure, failure);
         return std::nullopt;
     }
 }
@@ -104,7 +104,7 @@ public:
         const archive::OpeningDecision decision =
             archive::openingState(ctx.rootPath, ctx.workgroupPath, company_, ctx.years);
         if (decision.state == archive::OpeningState::CannotCheck) {
-            reportError(ctx, CheckProcedure, Error(decision.number, decision.reason));
+            reportError(ctx, OpeningCheckProcedure, Error(decision.number, decision.reason));
             return Prepared::endedWith(stoppedBeforeChange(ctx));
         }
         if (decision.state == archive::OpeningState::OpenedByHand) {
