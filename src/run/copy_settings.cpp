@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/fs/archive_lock.h"
+#include "platform/fs/direct_copy.h"
 #include "run/settings.h"
 #include "run/translation.h"
 
@@ -49,6 +50,8 @@ void applyCopySettings(std::vector<std::string>& problems) {
         problems.push_back(translated("{1} must be 1 or 0, not {2}", {PlainCopy, setting(PlainCopy, "")}));
     }
     fs::setArchiveBusyWait(copyRules().busyWait);
+    // Also the copies made outside a folder copy (the private copies a preview reads).
+    fs::setDirectWritesAllowed(!copyRules().plain);
 }
 
 }  // namespace riapri

@@ -12,8 +12,8 @@ namespace riapri {
 // locked copy only (no page-level copy, no direct writes). docs/settings.md describes both.
 fs::CopyRules copyRules();
 
-// Hands the wait to the platform's own reads and adds to `problems` what of those settings is
-// malformed.
+// Hands the wait to the platform's own reads, turns the direct writes off for the whole process
+// under RIAPRI_PLAIN_COPY=1, and adds to `problems` what of those settings is malformed.
 void applyCopySettings(std::vector<std::string>& problems);
 
 }  // namespace riapri

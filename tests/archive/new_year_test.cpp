@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -163,6 +164,25 @@ TEST_F(NewYear, AnArchiveWhoseOtherTablesReferToTheMovementsIsCopiedWhole) {
     EXPECT_EQ(test::queryNumber(openingArchive(2), "SELECT count(*) FROM MOV_MAG"), 0);
     EXPECT_GT(test::queryNumber(yearFolder(2, test::TestYears.closing) / "dati.mdb", "SELECT count(*) FROM MOV_MAG"),
               0);
+}
+
+// The switch for support, RIAPRI_PLAIN_COPY=1: every archive is copied whole, through the kernel.
+TEST_F(NewYear, TheSwitchForSupportCopiesEveryArchiveWhole) {
+    install({1, 2});
+    activate({1, 2});
+    const std::array<std::string_view, 2> leftEmpty = {"MOV_MAG", "MOV_TRASP"};
+    setenv("RIAPRI_PLAIN_COPY", "1", 1);
+
+    copied = createOpeningYearArchives(ctx, given, {}, leftEmpty);
+    unsetenv("RIAPRI_PLAIN_COPY");
+
+    ASSERT_THAT(copied.failures, IsEmpty());
+    for (const int n : {1, 2}) {
+        EXPECT_EQ(test::fileBytes(openingArchive(n)),
+                  test::fileBytes(yearFolder(n, test::TestYears.closing) / "dati.mdb"))
+            << n;
+        EXPECT_GT(test::queryNumber(openingArchive(n), "SELECT count(*) FROM MOV_MAG"), 0) << n;
+    }
 }
 
 TEST_F(NewYear, OnlyCompaniesToOpenAreCopied) {

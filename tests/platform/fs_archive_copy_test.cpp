@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "fs_test_files.h"
@@ -19,6 +20,7 @@
 #include "platform/fs/direct_copy.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/kept_fd.h"
+#include "platform/fs/stream_copy.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/sqlite/database.h"
 #include "support/sqlite_inspect.h"
@@ -41,21 +43,21 @@ bool writerKeptOut(const stdfs::path& file) {
     return probe.l_type != F_UNLCK;
 }
 
+// An archive of some megabytes, large enough for the direct writes.
+stdfs::path makeArchiveAt(const stdfs::path& file) {
+    stdfs::create_directories(file.parent_path());
+    sqlite::Database(file, sqlite::Database::Mode::Create)
+        .exec(
+            "CREATE TABLE T(id INTEGER PRIMARY KEY, v TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO T(v) SELECT hex(randomblob(80)) FROM n");
+    return file;
+}
+
 class ArchiveCopy : public ::testing::Test {
 protected:
     stdfs::path host(const std::string& relative) const { return drive.host(relative); }
-
-    // An archive of some megabytes, large enough for the direct writes.
-    stdfs::path makeArchive(const std::string& relative) const {
-        const stdfs::path file = host(relative);
-        stdfs::create_directories(file.parent_path());
-        sqlite::Database(file, sqlite::Database::Mode::Create)
-            .exec(
-                "CREATE TABLE T(id INTEGER PRIMARY KEY, v TEXT);"
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                "INSERT INTO T(v) SELECT hex(randomblob(80)) FROM n");
-        return file;
-    }
+    stdfs::path makeArchive(const std::string& relative) const { return makeArchiveAt(host(relative)); }
 
     test::TempDrive drive;
     FileSystemObject fso;
@@ -135,26 +137,76 @@ TEST_F(ArchiveCopy, AHotJournalGoesWithItsArchive) {
     EXPECT_EQ(test::queryText(host("dst/dati.mdb"), "PRAGMA integrity_check"), "ok");
 }
 
-// On ext2/3/4 large files are written directly; the switch for support turns that off, and the
-// copy is the same.
-TEST_F(ArchiveCopy, TheDirectWritesAreTakenOnExt4AndTheSwitchTurnsThemOff) {
-    struct statfs info {};
-    ASSERT_EQ(::statfs(drive.root().c_str(), &info), 0);
-    if (info.f_type != EXT4_SUPER_MAGIC) GTEST_SKIP() << "the direct writes serve ext2/3/4 only";
-    const stdfs::path file = makeArchive("src/dati.mdb");
-    test::writeHostFile(host("src/large.bin"), std::string(std::size_t{3} << 20, 'x'));
-
-    const std::uint64_t before = directlyCopiedBytes();
-    fso.CopyFolder("C:\\src", "C:\\direct");
-    const std::uint64_t direct = directlyCopiedBytes() - before;
-    EXPECT_GE(direct, std::uint64_t{3} << 20);
-
-    fso.CopyFolder("C:\\src", "C:\\plain", {}, {}, CopyRules{DefaultBusyWait, true});
-    EXPECT_EQ(directlyCopiedBytes() - before, direct);
-    EXPECT_EQ(test::fileBytes(host("plain/dati.mdb")), test::fileBytes(file));
-    EXPECT_EQ(test::fileBytes(host("direct/dati.mdb")), test::fileBytes(file));
-    EXPECT_EQ(test::fileBytes(host("plain/large.bin")), test::fileBytes(host("src/large.bin")));
+// A folder on an ext2/3/4 file system, where the direct writes serve: the temporary folder, else
+// the folder the tests run in (the build's); nothing where neither is.
+std::optional<stdfs::path> folderOnExt4() {
+    for (const stdfs::path& folder : {stdfs::temp_directory_path(), stdfs::current_path()}) {
+        struct statfs info {};
+        if (::statfs(folder.c_str(), &info) == 0 && info.f_type == EXT4_SUPER_MAGIC) return folder;
+    }
+    return std::nullopt;
 }
+
+// How a folder copy is told to stay plain: not at all, by its own rules, or by the process's
+// switch (what RIAPRI_PLAIN_COPY=1 turns off at start).
+enum class Plainness { None, CopysRules, ProcessSwitch };
+
+struct WaysCase {
+    const char* name;
+    Plainness plain;
+};
+
+void PrintTo(const WaysCase& ways, std::ostream* out) { *out << ways.name; }
+
+class CopyWaysOnExt4 : public ::testing::TestWithParam<WaysCase> {
+protected:
+    ~CopyWaysOnExt4() override { setDirectWritesAllowed(true); }
+};
+
+// On ext2/3/4 large files are written directly and an archive goes to its copier; either switch
+// for support turns both off, every byte then going through the kernel, and the copy is the same.
+TEST_P(CopyWaysOnExt4, TakesTheWaysItIsAllowed) {
+    const std::optional<stdfs::path> place = folderOnExt4();
+    if (!place) GTEST_SKIP() << "the direct writes serve ext2/3/4 only";
+    const test::TempDrive drive(*place);
+    const stdfs::path archive = makeArchiveAt(drive.host("src/dati.mdb"));
+    const std::string large(std::size_t{3} << 20, 'x');
+    test::writeHostFile(drive.host("src/large.bin"), large);
+    const std::uint64_t total = stdfs::file_size(archive) + large.size();
+
+    CopyRules rules;
+    rules.plain = GetParam().plain == Plainness::CopysRules;
+    if (GetParam().plain == Plainness::ProcessSwitch) setDirectWritesAllowed(false);
+    bool offered = false;
+    const FileCopier copier = [&](const std::string&, const stdfs::path&, int from, int to) {
+        offered = true;
+        streamContents(from, to, {}, false);
+        return true;
+    };
+    const CopyWays ways = FileSystemObject().CopyFolder("C:\\src", "C:\\dst", {}, copier, rules);
+
+    EXPECT_EQ(ways.byCopier + ways.direct + ways.throughKernel, total);
+    if (GetParam().plain == Plainness::None) {
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(ways.byCopier, stdfs::file_size(archive));
+        EXPECT_EQ(ways.direct, large.size());
+    } else if (GetParam().plain == Plainness::CopysRules) {
+        EXPECT_FALSE(offered);
+        EXPECT_EQ(ways.throughKernel, total);
+    } else {
+        // The process's switch leaves the copier to its caller (the run reads the setting there).
+        EXPECT_EQ(ways.direct, 0U);
+        EXPECT_EQ(ways.throughKernel, large.size());
+    }
+    EXPECT_EQ(test::fileBytes(drive.host("dst/dati.mdb")), test::fileBytes(archive));
+    EXPECT_EQ(test::fileBytes(drive.host("dst/large.bin")), large);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CopyWaysOnExt4,
+                         ::testing::Values(WaysCase{"NoSwitch", Plainness::None},
+                                           WaysCase{"TheCopysRules", Plainness::CopysRules},
+                                           WaysCase{"TheProcessSwitch", Plainness::ProcessSwitch}),
+                         [](const ::testing::TestParamInfo<WaysCase>& ways) { return std::string(ways.param.name); });
 
 }  // namespace
 }  // namespace riapri::fs

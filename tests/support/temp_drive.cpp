@@ -4,7 +4,8 @@
 
 namespace riapri::test {
 
-TempDrive::TempDrive() : previousMap_(fs::pathMap()) {
+TempDrive::TempDrive(const std::filesystem::path& parent)
+    : folder_("riapri-drive", parent), previousMap_(fs::pathMap()) {
     if (const char* old = std::getenv("RIAPRI_DRIVE_C")) previous_ = old;
     // The setting for programs the test starts, the map for this one.
     setenv("RIAPRI_DRIVE_C", root().c_str(), 1);

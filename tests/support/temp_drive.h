@@ -14,7 +14,9 @@ namespace riapri::test {
 // removed at the end.
 class TempDrive {
 public:
-    TempDrive();
+    // The folder is made in `parent`, the system's temporary folder unless a test needs a file
+    // system of its own.
+    explicit TempDrive(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDrive();
     TempDrive(const TempDrive&) = delete;
     TempDrive& operator=(const TempDrive&) = delete;
@@ -24,7 +26,7 @@ public:
     std::filesystem::path host(const std::string& relative) const;
 
 private:
-    ScratchFolder folder_{"riapri-drive"};
+    ScratchFolder folder_;
     fs::PathMap previousMap_;
     std::optional<std::string> previous_;
 };

@@ -65,17 +65,20 @@ private:
     void* view_;
 };
 
-std::atomic<std::uint64_t> copiedSo{0};
+// Set once at start, read by every copying thread.
+std::atomic<bool> allowed{true};
 
 }  // namespace
 
-std::uint64_t directlyCopiedBytes() { return copiedSo.load(); }
+void setDirectWritesAllowed(bool allowedNow) { allowed = allowedNow; }
+
+bool directWritesAllowed() { return allowed.load(); }
 
 std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint64_t)>& advanced) {
     struct stat source {};
     if (::fstat(from, &source) != 0 || !S_ISREG(source.st_mode)) return 0;
     const auto size = static_cast<std::uint64_t>(source.st_size);
-    if (size < Smallest || !directWritingPays(to)) return 0;
+    if (!directWritesAllowed() || size < Smallest || !directWritingPays(to)) return 0;
     if (::lseek(from, 0, SEEK_CUR) != 0 || ::lseek(to, 0, SEEK_CUR) != 0) return 0;
     const DirectWriting direct(to);
     if (!direct.on()) return 0;
@@ -96,7 +99,6 @@ std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint6
         }
         // A short direct write may end off a block: the rest then goes the usual way.
         done += static_cast<std::uint64_t>(written);
-        copiedSo += static_cast<std::uint64_t>(written);
         if (advanced && written > 0) advanced(static_cast<std::uint64_t>(written));
         if (static_cast<std::uint64_t>(written) < length) break;
     }

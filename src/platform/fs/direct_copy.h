@@ -17,7 +17,10 @@ namespace riapri::fs {
 // other copy.
 std::uint64_t copyDirectly(int from, int to, const std::function<void(std::uint64_t)>& advanced);
 
-// The bytes the process has copied so since it started: tells a test which way a copy went.
-std::uint64_t directlyCopiedBytes();
+// Whether copyDirectly may write at all in this process: on until turned off, as the setting
+// RIAPRI_PLAIN_COPY=1 does at start (for support, should a file system misbehave under direct
+// writes). Off, copyDirectly copies nothing and every copy goes through the kernel.
+void setDirectWritesAllowed(bool allowed);
+bool directWritesAllowed();
 
 }  // namespace riapri::fs

@@ -47,6 +47,22 @@ struct CopyRules {
     bool plain = false;
 };
 
+// Which way the bytes of a copy went, so that support and the tests can tell that a switch took
+// hold: the files a FileCopier wrote in a way of its own (their size in the source), the bytes
+// written straight to disk (direct_copy.h), and the rest, copied through the kernel.
+struct CopyWays {
+    std::uint64_t byCopier = 0;
+    std::uint64_t direct = 0;
+    std::uint64_t throughKernel = 0;
+
+    CopyWays& operator+=(const CopyWays& other) {
+        byCopier += other.byCopier;
+        direct += other.direct;
+        throughKernel += other.throughKernel;
+        return *this;
+    }
+};
+
 // The bytes of the regular files a copy of the folder holds, links followed as CopyFolder
 // follows them. A missing folder raises 76.
 std::uint64_t folderCopySize(std::string_view windowsFolder);
@@ -76,8 +92,8 @@ bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
 // copy removes what it made; folders of interrupted copies beside the destination, and whatever
 // stands at its own temporary name (a planted link, file or FIFO), are removed first, a link
 // never followed.
-void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
-                     const CopyRules& rules = {});
+CopyWays copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
+                         const CopyRules& rules = {});
 
 // The folder services of the scripting runtime's file-system object.
 class FileSystemObject {
@@ -102,9 +118,10 @@ public:
     // (the destination's whole filesystem, once) before the call returns.
     // `progress`, when given, is told the bytes copied after each file and every few megabytes.
     // `copier`, when given, is offered each archive directly inside the source folder first,
-    // under its lock. Archives are copied by `rules` (CopyRules above).
-    void CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
-                    const FileCopier& copier = {}, const CopyRules& rules = {}) const;
+    // under its lock. Archives are copied by `rules` (CopyRules above). Returns which way the
+    // bytes went.
+    CopyWays CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
+                        const FileCopier& copier = {}, const CopyRules& rules = {}) const;
 };
 
 }  // namespace riapri::fs

@@ -171,8 +171,9 @@ public:
         if (startsAsArchive(source.get())) {
             copyArchive(sourceParent, name, source.get(), copy.fd(), parent.fd, journal);
         } else {
-            streamContents(
-                source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain);
+            streamed(info,
+                     streamContents(
+                         source.get(), copy.fd(), [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain));
         }
         // The copy must be on disk at the end (syncfs below): its writing starts now, beside the
         // copy of the next file, rather than all at once at the end. Only a hint: where the
@@ -188,9 +189,10 @@ public:
         }
     }
 
-    // The last word of the progress: everything copied.
-    void finish() {
+    // The last word of the progress: everything copied. Returns which way the bytes went.
+    CopyWays finish() {
         if (progress_) progress_(copied_, std::max(copied_, total_));
+        return ways_;
     }
 
 private:
@@ -198,6 +200,13 @@ private:
         int fd;
         FolderIndex index;
     };
+
+    // A file of the source's size copied by the streams, `direct` bytes of it written directly.
+    void streamed(const struct stat& source, std::uint64_t direct) {
+        ways_.direct += direct;
+        ways_.throughKernel +=
+            static_cast<std::uint64_t>(source.st_size) - std::min<std::uint64_t>(direct, source.st_size);
+    }
 
     void advance(std::uint64_t bytes) {
         copied_ += bytes;
@@ -211,7 +220,7 @@ private:
         const std::filesystem::path hostFile = hostPathOf(sourceParent, name);
         const struct stat info = statFd(from);
         if (logsAhead(from, hostFile)) {
-            sqlite::backupInto(hostFile, to, rules_.busyWait, false);
+            streamed(info, sqlite::backupInto(hostFile, to, rules_.busyWait, false, !rules_.plain));
             advance(static_cast<std::uint64_t>(info.st_size));
             return;
         }
@@ -219,16 +228,17 @@ private:
         testStopPoint("archive-locked");
         const bool topLevel = destinations_.size() == 1;
         if (!rules_.plain && copier_ && topLevel && copier_(name, procFolderPath(sourceParent) / name, from, to)) {
+            ways_.byCopier += static_cast<std::uint64_t>(info.st_size);
             advance(static_cast<std::uint64_t>(info.st_size));
         } else {
-            streamContents(
-                from, to, [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain);
+            streamed(info, streamContents(
+                               from, to, [this](std::uint64_t bytes) { advance(bytes); }, !rules_.plain));
         }
         if (!lock.hotJournal(hostFile)) return;
         const KeptFd journalSource = openKept(hostFile.string() + "-journal");
         if (!journalSource) raiseErrno(errno, Expected::File);
         journal.emplace(destinationFolder);
-        streamContents(journalSource.get(), journal->fd(), {}, false);
+        streamed(statFd(journalSource.get()), streamContents(journalSource.get(), journal->fd(), {}, false));
         ::sync_file_range(journal->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
@@ -261,6 +271,7 @@ private:
     const CopyRules& rules_;
     std::uint64_t total_;
     std::uint64_t copied_ = 0;
+    CopyWays ways_;
 };
 
 UniqueFd openSourceFolder(std::string_view source) {
@@ -286,8 +297,9 @@ std::uint64_t folderCopySize(std::string_view windowsFolder) {
     return count.bytes;
 }
 
-void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress,
-                                  const FileCopier& copier, const CopyRules& rules) const {
+CopyWays FileSystemObject::CopyFolder(std::string_view source, std::string_view destination,
+                                      const CopyProgress& progress, const FileCopier& copier,
+                                      const CopyRules& rules) const {
     const UniqueFd sourceFd = openSourceFolder(source);
     const auto destinationPath = resolve(destination);
     if (!destinationPath) raisePathNotFound();
@@ -317,7 +329,7 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
 
     // The copy is a safety copy: it must be on disk before the caller changes any original.
     if (::syncfs(destinationFd.get()) != 0) raiseErrno(errno);
-    merge.finish();
+    return merge.finish();
 }
 
 }  // namespace riapri::fs

@@ -119,11 +119,12 @@ void copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
     }
 }
 
-void streamContents(int from, int to, const Advanced& advanced, bool direct) {
-    if (direct) copyDirectly(from, to, advanced);
-    if (copyFileRange(from, to, advanced) == Outcome::Done) return;
-    if (sendFile(from, to, advanced) == Outcome::Done) return;
+std::uint64_t streamContents(int from, int to, const Advanced& advanced, bool direct) {
+    const std::uint64_t directly = direct ? copyDirectly(from, to, advanced) : 0;
+    if (copyFileRange(from, to, advanced) == Outcome::Done) return directly;
+    if (sendFile(from, to, advanced) == Outcome::Done) return directly;
     readAndWrite(from, to, advanced);
+    return directly;
 }
 
 }  // namespace riapri::fs

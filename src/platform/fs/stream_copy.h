@@ -11,8 +11,10 @@
 namespace riapri::fs {
 
 // `advanced`, when given, is told the bytes of each piece copied. `direct` false leaves the direct
-// writes out (the kernel's copy only).
-void streamContents(int from, int to, const std::function<void(std::uint64_t)>& advanced = {}, bool direct = true);
+// writes out (the kernel's copy only), as does the process's switch (setDirectWritesAllowed).
+// Returns the bytes written directly.
+std::uint64_t streamContents(int from, int to, const std::function<void(std::uint64_t)>& advanced = {},
+                             bool direct = true);
 
 // Copies `length` bytes at `offset` of one file to the same offset of another, through the
 // kernel where it can (else read and write through a fixed buffer), leaving both files' own

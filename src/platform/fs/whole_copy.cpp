@@ -52,8 +52,8 @@ int removeUnfinishedCopies(const std::filesystem::path& hostFolder) {
     return removeUnfinished(handle.get());
 }
 
-void copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress,
-                     const CopyRules& rules) {
+CopyWays copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress,
+                         const CopyRules& rules) {
     const auto host = resolve(destination);
     if (!host) raisePathNotFound();
     const std::filesystem::path parent = host->parent_path();
@@ -73,10 +73,11 @@ void copyFolderWhole(std::string_view source, std::string_view destination, cons
     // a link never followed, and the copy is written into a folder made here, never found.
     removeOwnEntry(parentFd.get(), temporary);
     makeOwnFolder(parentFd.get(), parent, temporary, S_IRWXU);
+    CopyWays ways;
     try {
         const std::size_t nameStart = destination.find_last_of('\\') + 1;
-        FileSystemObject().CopyFolder(source, std::string(destination.substr(0, nameStart)) + temporary, progress, {},
-                                      rules);
+        ways = FileSystemObject().CopyFolder(source, std::string(destination.substr(0, nameStart)) + temporary,
+                                             progress, {}, rules);
         // Only a complete copy, already on disk, takes the name; never in place of another entry.
         renameToFreeName(parentFd.get(), temporary, name);
     } catch (...) {
@@ -88,6 +89,7 @@ void copyFolderWhole(std::string_view source, std::string_view destination, cons
         throw;
     }
     if (::fsync(parentFd.get()) != 0) raiseErrno(errno);
+    return ways;
 }
 
 }  // namespace riapri::fs

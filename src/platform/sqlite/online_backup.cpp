@@ -45,7 +45,8 @@ private:
 
 }  // namespace
 
-void backupInto(const std::filesystem::path& file, int to, std::chrono::milliseconds wait, bool readOnly) {
+std::uint64_t backupInto(const std::filesystem::path& file, int to, std::chrono::milliseconds wait, bool readOnly,
+                         bool direct) {
     const ScratchFile scratch;
     try {
         Database source(file, readOnly ? Database::Mode::ReadOnlyInPlace : Database::Mode::ReadWrite);
@@ -68,7 +69,7 @@ void backupInto(const std::filesystem::path& file, int to, std::chrono::millisec
     }
     const fs::KeptFd made = fs::openKept(scratch.path());
     if (!made) throw Exception(SQLITE_CANTOPEN, SQLITE_CANTOPEN, "cannot read " + scratch.path().string());
-    fs::streamContents(made.get(), to);
+    return fs::streamContents(made.get(), to, {}, direct);
 }
 
 }  // namespace riapri::sqlite

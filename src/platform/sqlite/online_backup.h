@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 
 namespace riapri::sqlite {
@@ -10,7 +11,9 @@ namespace riapri::sqlite {
 // log included, nothing of a transaction under way. `readOnly` opens the file so that nothing of
 // it, its log or its folder changes (the log's files must then exist). Waits up to `wait` for
 // other users' locks, then raises 3218 naming the file; any other failure raises the engine's
-// Exception.
-void backupInto(const std::filesystem::path& file, int to, std::chrono::milliseconds wait, bool readOnly);
+// Exception. `direct` lets the copy be written directly (fs::streamContents); returns the bytes
+// written so.
+std::uint64_t backupInto(const std::filesystem::path& file, int to, std::chrono::milliseconds wait, bool readOnly,
+                         bool direct);
 
 }  // namespace riapri::sqlite

@@ -92,7 +92,7 @@ std::filesystem::path privateCopy(const std::filesystem::path& file) {
         if (presentBeside(target, "-wal") && presentBeside(target, "-shm")) {
             fs::UniqueFd made(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (!made) throw Exception(SQLITE_CANTOPEN, SQLITE_CANTOPEN, "cannot make " + copy.string());
-            backupInto(target, made.get(), fs::archiveBusyWait(), true);
+            backupInto(target, made.get(), fs::archiveBusyWait(), true, true);
             return copy;
         }
         // Otherwise the file (and its journal when hot, or its log's leftovers) under the engine's
