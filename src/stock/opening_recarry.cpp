@@ -1,6 +1,7 @@
 #include "stock/opening_recarry.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -157,31 +158,74 @@ private:
     db::Value free_;
 };
 
-// An opening movement of the program's now in the archive.
+// What a re-carry reads of the opening year before it writes: the movements of type RIAPERTURA
+// (each with whether it bears the opening's fixed columns and whether it is dated 1 January),
+// then the article codes. The movements' columns, in the order the query gives them.
+constexpr std::string_view MovementColumns[] = {"MovementRow", "Progr_Mov_Mag",  "DEP",         "CodArt",
+                                                "CodIva",      "CostoMedio",     "CostoUltimo", "CostoStandard",
+                                                "Qta",         "OpeningColumns", "FirstDay"};
+constexpr std::string_view CodeColumn[] = {"CodArt"};
+// The columns an opening movement takes from the closing stock, as ClosingArticle::carried has them.
+constexpr std::string_view CarriedColumns[] = {"CodArt", "CodIva", "CostoMedio", "CostoUltimo", "CostoStandard"};
+static_assert(std::size(CarriedColumns) == std::tuple_size_v<decltype(stock::ClosingArticle::carried)>);
+
+// The place of a column in a row of the movements read (a name not among them does not compile).
+consteval std::size_t movementColumn(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(MovementColumns); ++i) {
+        if (MovementColumns[i] == name) return i;
+    }
+    throw "not a column of the movements read";
+}
+
+// The carried columns stand together among the movements', in their own order.
+constexpr std::size_t FirstCarried = movementColumn("CodArt");
+static_assert(std::ranges::equal(std::span(MovementColumns).subspan(FirstCarried, std::size(CarriedColumns)),
+                                 CarriedColumns));
+
+// A movement of type RIAPERTURA of the opening year, by its columns' names.
+struct OpeningYearMovement {
+    long long row = 0;  // its rowid
+    db::Value number;   // Progr_Mov_Mag
+    db::Value depot;    // DEP, "01" or "02"
+    std::array<db::Value, std::size(CarriedColumns)> carried;
+    db::Value quantity;           // Qta
+    bool openingColumns = false;  // it bears the opening's fixed columns
+    bool firstDay = false;        // it is dated 1 January of the opening year
+
+    const db::Value& code() const { return carried[0]; }
+};
+
+bool yes(const db::Value& value) { return !value.isNull() && value.toDouble() != 0; }
+
+// The movements as read (through the connection or ahead of it), row by row.
+std::vector<OpeningYearMovement> movementsOf(const db::FileReading::Rows& rows) {
+    std::vector<OpeningYearMovement> movements;
+    movements.reserve(rows.size());
+    for (const std::vector<db::Value>& row : rows) {
+        OpeningYearMovement& movement = movements.emplace_back();
+        movement.row = row[movementColumn("MovementRow")].toInteger();
+        movement.number = row[movementColumn("Progr_Mov_Mag")];
+        movement.depot = row[movementColumn("DEP")];
+        for (std::size_t i = 0; i < movement.carried.size(); ++i) movement.carried[i] = row[FirstCarried + i];
+        movement.quantity = row[movementColumn("Qta")];
+        movement.openingColumns = yes(row[movementColumn("OpeningColumns")]);
+        movement.firstDay = yes(row[movementColumn("FirstDay")]);
+    }
+    return movements;
+}
+
+// An opening movement of the program's now in the archive: whether it is kept as it is.
 struct PresentMovement {
-    long long row = 0;
-    db::Value number;
-    // The columns the closing stock gives (CodArt, CodIva, CostoMedio, CostoUltimo,
-    // CostoStandard), then Qta; the others are the same in every opening movement but its time.
-    std::vector<db::Value> carried;
+    OpeningYearMovement read;
     bool kept = false;
 };
 
 using PresentMovements = std::unordered_map<stock::KeyAndDepot, std::vector<PresentMovement>, stock::KeyAndDepotHash>;
 
-// What a re-carry reads of the opening year before it writes: the movements of type RIAPERTURA
-// (each with whether it bears the opening's fixed columns and whether it is dated 1 January),
-// then the article codes.
-constexpr std::string_view MovementColumns[] = {"MovementRow", "Progr_Mov_Mag",  "DEP",         "CodArt",
-                                                "CodIva",      "CostoMedio",     "CostoUltimo", "CostoStandard",
-                                                "Qta",         "OpeningColumns", "FirstDay"};
-constexpr std::string_view CodeColumn[] = {"CodArt"};
-enum MovementColumn { Row, Number, Depot, Code, Quantity = 8, OpeningColumns, FirstDay };
-
 std::vector<std::string> openingYearQueries(int openingYear) {
-    std::string movements = "select rowid as MovementRow";
-    for (const std::string_view column : std::span(MovementColumns).subspan(1, 8)) {
-        movements += ", " + std::string(column);
+    std::string movements = "select rowid as " + std::string(MovementColumns[movementColumn("MovementRow")]);
+    for (std::size_t i = movementColumn("Progr_Mov_Mag"); i <= movementColumn("Qta"); ++i) {
+        movements += ", " + std::string(MovementColumns[i]);
     }
     const std::string day = jetFirstDay(openingYear);
     movements += ", " + openingColumnsCondition(day) + " as OpeningColumns, (DataMov=" + day + ") as FirstDay";
@@ -212,15 +256,14 @@ db::FileReading openingYearNow(std::optional<db::FileReading>& madeAhead, db::Co
 
 std::string textOf(const db::Value& value) { return value.isNull() ? std::string() : value.toText(); }
 double quantityOf(const db::Value& value) { return value.isNull() ? 0.0 : value.toDouble(); }
-bool yes(const db::Value& value) { return !value.isNull() && value.toDouble() != 0; }
 int depotOf(const db::Value& code) {
     const std::string text = textOf(code);
     return text == "01" ? 1 : text == "02" ? 2 : 0;
 }
 
-// The quantity a movement row carries, by its article and depot.
-stock::CarriedQuantity carriedBy(const std::vector<db::Value>& row) {
-    return stock::carriedQuantity(textOf(row[Code]), depotOf(row[Depot]), quantityOf(row[Quantity]));
+// The quantity a movement carries, by its article and depot.
+stock::CarriedQuantity carriedBy(const OpeningYearMovement& movement) {
+    return stock::carriedQuantity(textOf(movement.code()), depotOf(movement.depot), quantityOf(movement.quantity));
 }
 
 // What the program wrote into the opening year and what the office made of it since, and what a
@@ -240,23 +283,18 @@ struct Decision {
 // still bear the opening's columns and the recorded article, depot and quantity; a recorded row
 // changed or gone is the office's now, and listed. Without one (a year opened before the record
 // was kept): those that bear the opening's columns. Every other row is the office's.
-void findProgramRows(const db::FileReading::Rows& movements, Decision& decision) {
+void findProgramRows(const std::vector<OpeningYearMovement>& movements, Decision& decision) {
     std::vector<bool> taken(movements.size(), false);
     const auto takeProgramRow = [&](std::size_t i) {
-        const std::vector<db::Value>& row = movements[i];
         taken[i] = true;
-        PresentMovement movement;
-        movement.row = row[Row].toInteger();
-        movement.number = row[Number];
-        movement.carried.assign(row.begin() + Code, row.begin() + OpeningColumns);
-        const stock::CarriedQuantity carried = carriedBy(row);
+        const stock::CarriedQuantity carried = carriedBy(movements[i]);
         decision.plan.carried.push_back(carried);
-        decision.program[{carried.key, carried.depot}].push_back(std::move(movement));
+        decision.program[{carried.key, carried.depot}].push_back({movements[i], false});
     };
     if (decision.record) {
         std::unordered_multimap<double, std::size_t> byNumber;
         for (std::size_t i = 0; i < movements.size(); ++i) {
-            if (!movements[i][Number].isNull()) byNumber.emplace(movements[i][Number].toDouble(), i);
+            if (!movements[i].number.isNull()) byNumber.emplace(movements[i].number.toDouble(), i);
         }
         for (const stock::RecordedMovement& recorded : decision.record->movements) {
             if (recorded.number.isNull()) continue;
@@ -268,7 +306,7 @@ void findProgramRows(const db::FileReading::Rows& movements, Decision& decision)
                 const std::size_t i = it->second;
                 if (taken[i]) continue;
                 const stock::CarriedQuantity now = carriedBy(movements[i]);
-                if (yes(movements[i][OpeningColumns]) && now.key == key && now.depot == recorded.depot &&
+                if (movements[i].openingColumns && now.key == key && now.depot == recorded.depot &&
                     now.quantity == recorded.quantity) {
                     if (!same || i < *same) same = i;
                 } else if (!changed || i < *changed) {
@@ -282,10 +320,10 @@ void findProgramRows(const db::FileReading::Rows& movements, Decision& decision)
             HandChangedMovement change{recorded.code, recorded.depot, recorded.quantity, !changed, {}, {}, 0};
             if (changed) {
                 taken[*changed] = true;
-                const std::vector<db::Value>& row = movements[*changed];
-                change.nowArticle = textOf(row[Code]);
-                change.nowDepot = textOf(row[Depot]);
-                change.nowQuantity = quantityOf(row[Quantity]);
+                const OpeningYearMovement& now = movements[*changed];
+                change.nowArticle = textOf(now.code());
+                change.nowDepot = textOf(now.depot);
+                change.nowQuantity = quantityOf(now.quantity);
             }
             decision.plan.handChanged.push_back(std::move(change));
             decision.held.push_back(recorded);
@@ -293,11 +331,11 @@ void findProgramRows(const db::FileReading::Rows& movements, Decision& decision)
         }
     } else {
         for (std::size_t i = 0; i < movements.size(); ++i) {
-            if (yes(movements[i][OpeningColumns])) takeProgramRow(i);
+            if (movements[i].openingColumns) takeProgramRow(i);
         }
     }
     for (std::size_t i = 0; i < movements.size(); ++i) {
-        if (!taken[i] && yes(movements[i][FirstDay])) decision.plan.officeRows.push_back(carriedBy(movements[i]));
+        if (!taken[i] && movements[i].firstDay) decision.plan.officeRows.push_back(carriedBy(movements[i]));
     }
 }
 
@@ -335,9 +373,10 @@ Decision decide(const db::FileReading& openingRead, std::optional<stock::Opening
     Decision decision;
     decision.record = std::move(record);
     for (const std::vector<db::Value>& row : openingRead.results[1]) {
-        if (!row[0].isNull()) decision.openingCodes.push_back(row[0].toText());
+        const db::Value& code = row.front();  // the only column, CodArt
+        if (!code.isNull()) decision.openingCodes.push_back(code.toText());
     }
-    findProgramRows(openingRead.results[0], decision);
+    findProgramRows(movementsOf(openingRead.results[0]), decision);
     decision.plan.comparison = stock::compareCarried(decision.plan.carried, carriedNow(closingCarried, decision));
     decision.plan.articlesToAdd = static_cast<int>(decision.toAdd.size());
     return decision;
@@ -400,14 +439,12 @@ std::vector<stock::RecordedMovement> replaceOpeningMovements(RunContext& ctx,
             if (match) {
                 match->kept = true;
                 // Already as a run would write it: left as it is.
-                if (std::equal(article.carried.begin(), article.carried.end(), match->carried.begin(),
-                               match->carried.end() - 1) &&
-                    *stock == match->carried.back()) {
-                    program.push_back(
-                        {match->number, textOf(match->carried.front()), depot, quantityOf(match->carried.back())});
+                const OpeningYearMovement& now = match->read;
+                if (article.carried == now.carried && *stock == now.quantity) {
+                    program.push_back({now.number, textOf(now.code()), depot, quantityOf(now.quantity)});
                     continue;
                 }
-                removed.push_back(match->row);
+                removed.push_back(now.row);
             }
             wanted.push_back({&article, depot, match});
         }
@@ -416,8 +453,8 @@ std::vector<stock::RecordedMovement> replaceOpeningMovements(RunContext& ctx,
     for (const auto& [key, movements] : present) {
         for (const PresentMovement& movement : movements) {
             if (movement.kept) continue;
-            removed.push_back(movement.row);
-            if (!movement.number.isNull()) freed.push_back(movement.number);
+            removed.push_back(movement.read.row);
+            if (!movement.read.number.isNull()) freed.push_back(movement.read.number);
         }
     }
     std::sort(freed.begin(), freed.end(),
@@ -431,7 +468,7 @@ std::vector<stock::RecordedMovement> replaceOpeningMovements(RunContext& ctx,
     const stock::OpeningMovementRow row(ctx.clock, openingYear, movementTable);
     for (const Wanted& each : wanted) {
         ctx.ui.yield();
-        const db::Value number = each.replaces ? each.replaces->number : numbers.next();
+        const db::Value number = each.replaces ? each.replaces->read.number : numbers.next();
         const db::Value& quantity = *each.article->stock[static_cast<std::size_t>(each.depot - 1)];
         row.write(each.article->carried, each.depot, number, quantity);
         program.push_back({number, textOf(each.article->code()), each.depot, quantity.toDouble()});
