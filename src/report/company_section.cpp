@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include "platform/fs/windows_path.h"
 #include "platform/sqlite/statement.h"
@@ -217,48 +216,9 @@ CompanySection readCompanySection(const std::string& root, const FiscalYears& ye
     }
 }
 
-ReportSections::~ReportSections() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ending_ = true;
-        queue_.clear();
-    }
-    queued_.notify_all();
-    if (reader_.joinable()) reader_.join();
-}
-
 void ReportSections::add(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome) {
-    std::packaged_task<CompanySection()> read(
-        [root, years, outcome] { return readCompanySection(root, years, outcome); });
-    sections_.push_back(read.get_future());
-    if (!reader_.joinable()) {
-        try {
-            reader_ = std::thread([this] { readQueued(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the section is read now.
-            read();
-            return;
-        }
-    }
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(read));
-    }
-    queued_.notify_one();
-}
-
-void ReportSections::readQueued() {
-    for (;;) {
-        std::packaged_task<CompanySection()> read;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            queued_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            read = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        read();
-    }
+    if (!reader_) reader_.emplace("report-sections");
+    sections_.push_back(reader_->submit([root, years, outcome] { return readCompanySection(root, years, outcome); }));
 }
 
 std::vector<CompanySection> ReportSections::take() {

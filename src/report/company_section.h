@@ -1,13 +1,11 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <future>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/executor.h"
 #include "report/run_record.h"
 #include "run/fiscal_years.h"
 
@@ -24,14 +22,18 @@ struct CompanySection {
 // backslash). Never raises: a section that cannot be read says so in its place.
 CompanySection readCompanySection(const std::string& root, const FiscalYears& years, const CompanyOutcome& outcome);
 
-// The sections of a run's companies, read one after another on a thread of their own as soon as
-// the run is done with each company, so that the reading goes on beside the run's work on the
-// next ones without taking more than one core or one section's memory.
+// The sections of a run's companies, read one after another on a thread of their own
+// ("report-sections") as soon as the run is done with each company, so that the reading goes on
+// beside the run's work on the next ones without taking more than one core or one section's memory.
+//
+// Thread rule: add() and take() are called by the run's thread only. Each reading opens read-only
+// handles of its own (ArchiveReader) and shares nothing with the run but its copies of what add()
+// was given and the section it hands back through its future.
 class ReportSections {
 public:
     ReportSections() = default;
-    // Sections not yet read are not read.
-    ~ReportSections();
+    // Sections not yet read are not read; the one being read is waited for.
+    ~ReportSections() = default;
     ReportSections(const ReportSections&) = delete;
     ReportSections& operator=(const ReportSections&) = delete;
 
@@ -42,14 +44,9 @@ public:
     std::vector<CompanySection> take();
 
 private:
-    void readQueued();
-
     std::vector<std::future<CompanySection>> sections_;
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<std::packaged_task<CompanySection()>> queue_;
-    bool ending_ = false;
-    std::thread reader_;
+    // Started at the first section; last, so that it is joined before the futures go.
+    std::optional<Executor> reader_;
 };
 
 }  // namespace riapri::report

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "stock/files_ahead.h"
+#include "platform/prefetcher.h"
 #include "stock/movement_totals.h"
 
 namespace riapri::db {
@@ -16,11 +16,11 @@ class Connection;
 namespace riapri::stock {
 
 // The movement totals of the archives a run is going to recompute, made beforehand
-// (MovementTotals::sumAhead) while the run's own thread copies.
-class TotalsAhead : public FilesAhead<MovementTotals::Ahead> {
+// (MovementTotals::sumAhead, on a thread named "prefetch-totals") while the run's own thread copies.
+class TotalsAhead : public Prefetcher<MovementTotals::Ahead> {
 public:
     explicit TotalsAhead(std::vector<std::filesystem::path> files)
-        : FilesAhead(std::move(files), &MovementTotals::sumAhead) {}
+        : Prefetcher("prefetch-totals", std::move(files), &MovementTotals::sumAhead) {}
 };
 
 // The movement totals of the archive `archive` stands on: those made ahead when its file is still

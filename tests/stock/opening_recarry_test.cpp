@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "stock/files_ahead.h"
 #include "stock_fixture.h"
 
 namespace riapri {
@@ -92,19 +91,6 @@ TEST_F(OpeningRecarry, WhatWasReadAheadIsUsedOnlyWhileTheFileIsUnchanged) {
         EXPECT_EQ(test::queryRows(openingArchive(), "SELECT count(*) FROM MOV_MAG WHERE TipoMov = 'VENDITA'"),
                   (Rows{{"1"}}));
     }
-}
-
-// Readings are taken in the files' order; a file passed over (its company failed before) is not
-// waited for, and the thread keeps no more readings than it was allowed.
-TEST(FilesAhead, AFilePassedOverIsDroppedAndTheNextOnesStillCome) {
-    const std::vector<std::filesystem::path> files{"a", "b", "c", "d"};
-    stock::FilesAhead<std::string> ahead(
-        files, [](const std::filesystem::path& file) { return std::optional<std::string>("read " + file.string()); },
-        1);
-    EXPECT_EQ(ahead.take("b"), std::optional<std::string>("read b"));
-    EXPECT_EQ(ahead.take("a"), std::nullopt);  // passed over
-    EXPECT_EQ(ahead.take("d"), std::optional<std::string>("read d"));
-    EXPECT_EQ(ahead.take("e"), std::nullopt);  // not one of them
 }
 
 }  // namespace

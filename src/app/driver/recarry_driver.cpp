@@ -16,13 +16,13 @@
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/windows_path.h"
+#include "platform/prefetcher.h"
 #include "platform/test_stop.h"
 #include "report/archive_figures.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
 #include "stock/carried_stock.h"
-#include "stock/files_ahead.h"
 #include "stock/opening_recarry.h"
 #include "stock/totals_ahead.h"
 
@@ -92,7 +92,7 @@ std::vector<archive::Company> opened(RunContext& ctx, const archive::Companies& 
     return chosen;
 }
 
-using OpeningYearsAhead = stock::FilesAhead<db::FileReading>;
+using OpeningYearsAhead = Prefetcher<db::FileReading>;
 
 // Company n's opening-year archive as a host path; empty when its drive is not mapped.
 std::filesystem::path openingArchiveFile(const RunContext& ctx, int n) {
@@ -241,7 +241,7 @@ public:
     void beforeSafetyCopy(RunContext& ctx, const std::vector<archive::Company>& companies) override {
         ahead_.emplace(closingArchiveFiles(companies));
         openingYears_.emplace(
-            openingArchiveFiles(ctx, companies),
+            "prefetch-years", openingArchiveFiles(ctx, companies),
             [year = ctx.years.opening()](const std::filesystem::path& file) { return readOpeningYear(file, year); }, 1);
     }
 

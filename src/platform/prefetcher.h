@@ -8,46 +8,51 @@
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <string>
 #include <utility>
 #include <vector>
 
-namespace riapri::stock {
+#include "platform/executor.h"
 
-// What an operation reads of its archives beforehand, one file after another on a thread of its
-// own, while the operation's own thread copies: reading them does not depend on anything the
-// operation does first. Whoever takes a file's reading must check, inside its own transaction,
-// that the file is still as it was read.
+namespace riapri {
+
+// Reads files before they are wanted, one after another on a thread of its own, while the
+// operation's thread does other work (copies, earlier companies): reading them must not depend on
+// anything the operation does first. Whoever takes a file's reading must check, inside its own
+// transaction, that the file is still as it was read.
+//
+// Thread rule: take() is called by one thread at a time, in the order of the files (the company
+// openings hand that order from one thread to the other under a lock of theirs); the reading function runs on the
+// prefetcher's thread and must open handles of its own, shared with no other thread. The slots are guarded by mutex_, a
+// leaf lock: nothing else is locked while it is held, and the reading is done without it.
 template <class Reading>
-class FilesAhead {
+class Prefetcher {
 public:
     using Read = std::function<std::optional<Reading>(const std::filesystem::path&)>;
 
-    // Starts on the files, in the order the operation will want them, keeping at most `keepAtMost`
-    // readings not yet taken: the thread waits for room before it reads the next file.
-    FilesAhead(std::vector<std::filesystem::path> files, Read read,
+    // Starts on the files, in the order they will be taken, keeping at most `keepAtMost` readings
+    // not yet taken: the thread waits for room before it reads the next file. The thread is named
+    // `threadName`. Without a thread nothing is read ahead, and whoever takes a file reads it itself.
+    Prefetcher(std::string threadName, std::vector<std::filesystem::path> files, Read read,
                std::size_t keepAtMost = std::numeric_limits<std::size_t>::max())
-        : read_(std::move(read)), keepAtMost_(keepAtMost) {
+        : read_(std::move(read)), keepAtMost_(keepAtMost), executor_(std::move(threadName)) {
         for (std::filesystem::path& file : files) slots_.push_back({std::move(file), std::nullopt, false, false});
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: nothing is read ahead, and whoever takes a file reads it itself.
+        if (executor_.threadCount() == 0) {
             for (Slot& slot : slots_) slot.done = true;
+        } else {
+            executor_.submit([this] { readInTurn(); });
         }
     }
-    // Stops after the file being read, if any.
-    ~FilesAhead() {
+    // Stops after the file being read, if any (the executor, destroyed first, waits for it).
+    ~Prefetcher() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         room_.notify_all();
-        if (thread_.joinable()) thread_.join();
     }
-    FilesAhead(const FilesAhead&) = delete;
-    FilesAhead& operator=(const FilesAhead&) = delete;
+    Prefetcher(const Prefetcher&) = delete;
+    Prefetcher& operator=(const Prefetcher&) = delete;
 
     // The reading of `file`; nothing when it could not be made or the file is not one of them.
     // Waits until the thread is done with the file, so that it has let go of it first. The files
@@ -81,7 +86,8 @@ private:
         slot.unwanted = true;
     }
 
-    void run() {
+    // On the prefetcher's thread: each file in its turn, as room allows.
+    void readInTurn() {
         for (Slot& slot : slots_) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
@@ -92,7 +98,7 @@ private:
                     continue;
                 }
             }
-            std::optional<Reading> reading = read_(slot.file);
+            std::optional<Reading> reading = readOrNothing(slot.file);
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 if (reading && !slot.unwanted) {
@@ -105,6 +111,16 @@ private:
         }
     }
 
+    // A reading that failed is no reading: the taker reads the file itself and meets the failure
+    // there, in its own step.
+    std::optional<Reading> readOrNothing(const std::filesystem::path& file) {
+        try {
+            return read_(file);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
     Read read_;
     const std::size_t keepAtMost_;
     std::vector<Slot> slots_;
@@ -113,7 +129,8 @@ private:
     std::condition_variable room_;
     std::size_t kept_ = 0;
     bool stop_ = false;
-    std::thread thread_;
+    // Last, so that it is destroyed first: its thread is joined before the slots go.
+    Executor executor_;
 };
 
-}  // namespace riapri::stock
+}  // namespace riapri
