@@ -20,7 +20,7 @@ public:
     RunContext(Operator& window, const Clock& runClock, FiscalYears runYears);
     // A context for part of `run`'s work done on another thread: the same clock, years, options
     // and places, `elsewhere` as its operator, and no log of its own (what the work tells reaches
-    // the run's log through the run's thread: kept_operator.h).
+    // the run's log through the run's thread: deferred_operator.h).
     RunContext(const RunContext& run, Operator& elsewhere);
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;

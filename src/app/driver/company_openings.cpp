@@ -1,7 +1,8 @@
 #include "app/driver/company_openings.h"
 
+#include <algorithm>
+#include <exception>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "app/driver/company_work.h"
@@ -20,15 +21,11 @@ constexpr std::size_t Threads = 2;
 
 CompanyOpenings::CompanyOpenings(RunContext& run, const std::vector<archive::Company>& candidates,
                                  stock::TotalsAhead& ahead)
-    : run_(run), ahead_(ahead) {
+    : run_(run), ahead_(ahead), companyThreads_("company", std::min(Threads, candidates.size())) {
     for (const archive::Company& company : candidates) openings_.push_back(std::make_unique<Opening>(run, company));
-    for (std::size_t i = 0; i < Threads && i < openings_.size(); ++i) {
-        try {
-            threads_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: fewer companies side by side, or each at its turn (next).
-            break;
-        }
+    // Without a thread each company is worked on by the run's thread, at its turn (next).
+    for (std::size_t i = 0; i < companyThreads_.threadCount(); ++i) {
+        workers_.push_back(companyThreads_.submit([this] { work(); }));
     }
 }
 
@@ -40,25 +37,26 @@ void CompanyOpenings::withdraw() {
         withdrawn_ = true;
     }
     changed_.notify_all();
-    for (std::thread& thread : threads_) {
-        if (thread.joinable()) thread.join();
+    for (std::future<void>& worker : workers_) {
+        if (worker.valid()) worker.wait();
     }
 }
 
-void CompanyOpenings::settle(const archive::Company& company) {
+void CompanyOpenings::decide(const archive::Company& company) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         for (const std::unique_ptr<Opening>& opening : openings_) {
-            if (opening->company.number != company.number || opening->fate != Fate::Unsettled) continue;
+            if (opening->company.number != company.number || opening->decision != Decision::Pending) continue;
             opening->company = company;
-            opening->fate = company.state == archive::CompanyState::ToOpen ? Fate::Opens : Fate::DropsOut;
+            opening->decision = company.state == archive::CompanyState::ToOpen ? Decision::Open : Decision::Skip;
         }
     }
     changed_.notify_all();
 }
 
-void CompanyOpenings::skipDropped(std::size_t& index) const {
-    while (index < openings_.size() && openings_[index]->fate == Fate::DropsOut) ++index;
+std::size_t CompanyOpenings::notSkipped(std::size_t index) const {
+    while (index < openings_.size() && openings_[index]->decision == Decision::Skip) ++index;
+    return index;
 }
 
 report::CompanyOutcome CompanyOpenings::next() {
@@ -66,35 +64,44 @@ report::CompanyOutcome CompanyOpenings::next() {
     std::size_t index = 0;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        skipDropped(turns_);
-        index = turns_;
+        index = notSkipped(turns_);
         opening = openings_.at(index).get();
-        if (opening->fate != Fate::Opens) throw std::logic_error("a company's turn came before its archive was made");
-        ++turns_;
+        if (opening->decision != Decision::Open) {
+            throw std::logic_error("a company's turn came before its archive was made");
+        }
+        turns_ = index + 1;
     }
     changed_.notify_all();
-    // Without a thread of its own the company is worked on here, and told once it is over.
-    if (threads_.empty()) open(index, takenAhead(ahead_, opening->company));
-    opening->told.passOn(run_);
+    if (workers_.empty()) open(index, takenAhead(ahead_, opening->company));
+    // Returns once the work closed its operator: its outcome and failure are written by then.
+    opening->deferred.passOn(run_);
     if (opening->escaped) std::rethrow_exception(opening->escaped);
     return *opening->outcome;
 }
 
-// A thread's work: the next opening once its archive is made, as long as it is at most one
-// ahead of the last turn given (two before the first).
+// A company thread's work: the next opening once its archive is made, as long as it is at most
+// one ahead of the last turn given (two before the first).
 void CompanyOpenings::work() {
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] {
-            skipDropped(started_);
-            return withdrawn_ || started_ >= openings_.size() ||
-                   (openings_[started_]->fate == Fate::Opens && started_ <= turns_ + 1);
+            const std::size_t index = notSkipped(started_);
+            return withdrawn_ || index >= openings_.size() ||
+                   (openings_[index]->decision == Decision::Open && index <= turns_ + 1);
         });
+        started_ = notSkipped(started_);
         if (withdrawn_ || started_ >= openings_.size()) return;
         const std::size_t index = started_++;
+        // Hand-off: takingAhead_ is taken before mutex_ is let go, so that the other thread, which
+        // may claim the next opening as soon as mutex_ is free, takes its totals after this one.
         std::unique_lock<std::mutex> taking(takingAhead_);
         lock.unlock();
-        std::optional<stock::MovementTotals::Ahead> madeAhead = takenAhead(ahead_, openings_[index]->company);
+        std::optional<stock::MovementTotals::Ahead> madeAhead;
+        try {
+            madeAhead = takenAhead(ahead_, openings_[index]->company);
+        } catch (const std::exception&) {
+            // No totals made ahead: the recomputation sums them itself.
+        }
         taking.unlock();
         open(index, std::move(madeAhead));
     }
@@ -102,14 +109,14 @@ void CompanyOpenings::work() {
 
 void CompanyOpenings::open(std::size_t index, std::optional<stock::MovementTotals::Ahead> madeAhead) {
     Opening& opening = *openings_[index];
-    // Called at the company's turn, when every candidate is settled.
+    // Called at the company's turn, when every candidate is decided.
     const auto over = [&] {
         int treated = 0;
         int toTreat = 0;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             for (std::size_t i = 0; i < openings_.size(); ++i) {
-                if (openings_[i]->fate != Fate::Opens) continue;
+                if (openings_[i]->decision != Decision::Open) continue;
                 ++toTreat;
                 if (i <= index) ++treated;
             }
@@ -120,11 +127,11 @@ void CompanyOpenings::open(std::size_t index, std::optional<stock::MovementTotal
         opening.outcome =
             openCompany(opening.ctx, opening.company, over, std::move(madeAhead), [&] { awaitTurn(index); });
     } catch (const TurnWithdrawn&) {
-        opening.told.discard();
+        opening.deferred.discard();
     } catch (...) {
         opening.escaped = std::current_exception();
     }
-    opening.told.close();
+    opening.deferred.close();
 }
 
 void CompanyOpenings::awaitTurn(std::size_t index) {

@@ -68,9 +68,9 @@ public:
         }
         openings_.emplace(ctx, candidates, *ahead_);
         const archive::Companies copied = createOpeningYearArchives(
-            ctx, planned, [this](const archive::Company& company) { openings_->settle(company); },
+            ctx, planned, [this](const archive::Company& company) { openings_->decide(company); },
             purge::MovementTables);
-        for (const archive::Company& company : copied.list) openings_->settle(company);
+        for (const archive::Company& company : copied.list) openings_->decide(company);
         append(record.otherErrors, copied.failures);
         ctx.ui.showCompanies(0, static_cast<int>(copied.count(CompanyState::ToOpen)));
         return copied.list;

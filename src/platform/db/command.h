@@ -9,6 +9,7 @@ class Connection;
 
 // A statement bound to an open connection: its SQL text (Jet dialect, one statement) is set and
 // executed; the count of affected rows is not used.
+// Thread rule: a Command belongs to its connection's thread.
 class Command {
 public:
     void setActiveConnection(Connection& connection) { connection_ = &connection; }

@@ -18,11 +18,15 @@ class Recordset;
 // For a process that must change nothing (the preview): from now on every database is opened
 // read-only, its journal mode left as it is; a file whose journal is hot or that is in
 // write-ahead-log mode is read from a private recovered copy (sqlite::Database::Mode::ReadOnly).
+// Called before the first connection is opened; the flag itself may be read by any thread.
 void openEveryDatabaseReadOnly();
 
 // A connection to one database file, in the manner of an ADO connection over the Jet provider.
 // The connection string, the checks made by Open, the sharing of one file by several connections
 // and their transactions are in docs/database-layer.md ("Connections", "Transactions").
+// Thread rule: a Connection, its recordsets and its commands belong to the thread that opened it,
+// and all connections to one file (which share one engine) are used by one thread at a time
+// (docs/database-layer.md, "Threads").
 class Connection {
 public:
     Connection();

@@ -22,6 +22,8 @@ public:
 EngineClock& engineClock();
 
 // Puts a clock in the layer's use for the life of this object, then the previous one again.
+// Thread rule: made and destroyed while no other thread uses the layer (the clock in use is a
+// plain pointer, read by every engine's waits).
 class UseEngineClock {
 public:
     explicit UseEngineClock(EngineClock& clock);

@@ -11,6 +11,7 @@ namespace riapri::db {
 // "Transactions"). It counts as a writer, so its release without a commit rolls back whatever
 // the others committed meanwhile. Work done ahead of its turn uses one, so that nothing of it
 // lasts unless its turn comes.
+// Thread rule: it belongs to the thread that uses the file's other connections, as they do.
 class HeldTransaction {
 public:
     HeldTransaction() = default;

@@ -22,6 +22,7 @@ struct FileReading {
 // so that a thread of its own may read ahead while the program works on other files. Nothing when
 // the file cannot be read so now (a journal or log beside it: a change under way; a query the
 // engine refuses; any failure): the caller then reads through its connection as usual.
+// Thread rule: any thread may call it; it reaches no engine of the registry.
 std::optional<FileReading> readAhead(const std::filesystem::path& file, const std::vector<std::string>& queries);
 
 }  // namespace riapri::db

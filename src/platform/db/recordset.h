@@ -15,6 +15,7 @@ class Cursor;
 
 // A recordset in the manner of ADO: a current row over the rows of a table or of a query. Its
 // three kinds, field names and values and edits are in docs/database-layer.md ("Recordsets").
+// Thread rule: a Recordset belongs to its connection's thread.
 class Recordset {
 public:
     Recordset();

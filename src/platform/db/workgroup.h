@@ -14,7 +14,8 @@ void createWorkgroupFile(const std::filesystem::path& file, const std::string& u
 // Raises -2147217843 when the workgroup file does not accept the account; a missing file or one
 // that is not a workgroup file raises -2147467259. The password check is slow by design, so an
 // account once accepted is remembered for the life of the process (as a keyed digest, never the
-// password itself) until the workgroup file changes.
+// password itself) until the workgroup file changes. Any thread may call it: the accounts
+// remembered are guarded by a mutex.
 void verifyAccount(const std::filesystem::path& file, const std::string& user, const std::string& password);
 
 }  // namespace riapri::db

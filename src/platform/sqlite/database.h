@@ -12,6 +12,9 @@ struct sqlite3;
 namespace riapri::sqlite {
 
 // One open SQLite database file; closed when the object goes away.
+// Thread rule: a Database may be used by one thread at a time (its handle has no mutex of its
+// own); it may move to another thread only through a hand-off that orders the two (a future, a
+// mutex). Its statements and transactions belong to its thread (docs/database-layer.md, "Threads").
 class Database {
 public:
     // ReadOnly never changes a byte of the file, its journal or its folder: a database whose

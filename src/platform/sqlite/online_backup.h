@@ -12,7 +12,7 @@ namespace riapri::sqlite {
 // it, its log or its folder changes (the log's files must then exist). Waits up to `wait` for
 // other users' locks, then raises 3218 naming the file; any other failure raises the engine's
 // Exception. `direct` lets the copy be written directly (fs::streamContents); returns the bytes
-// written so.
+// written so. Any thread may call it: it opens handles of its own.
 std::uint64_t backupInto(const std::filesystem::path& file, int to, std::chrono::milliseconds wait, bool readOnly,
                          bool direct);
 

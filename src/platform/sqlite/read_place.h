@@ -14,7 +14,8 @@ bool writeAheadLogMode(const std::filesystem::path& file);
 // A private copy of the file and of the journal and log beside it, in a temporary folder of the
 // program ($TMPDIR, else /tmp) removed when it ends. Opened read-write, SQLite recovers the copy
 // as it would recover the file, so it reads what a writer would read after the recovery. Raises
-// Exception when the copy cannot be made.
+// Exception when the copy cannot be made. Any thread may call it: the temporary folder is made
+// once, under a mutex.
 std::filesystem::path privateCopy(const std::filesystem::path& file);
 
 }  // namespace riapri::sqlite

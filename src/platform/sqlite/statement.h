@@ -12,6 +12,7 @@ namespace riapri::sqlite {
 class Database;
 
 // A prepared statement; finalized when the object goes away.
+// Thread rule: a Statement belongs to its Database's thread.
 class Statement {
 public:
     // Prepares the first statement of `sql`; the unused rest is available from tail().

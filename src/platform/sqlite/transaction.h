@@ -5,6 +5,7 @@ namespace riapri::sqlite {
 class Database;
 
 // BEGIN on construction; rolled back when destroyed unless commit() was called.
+// Thread rule: a Transaction belongs to its Database's thread.
 class Transaction {
 public:
     explicit Transaction(Database& db, bool immediate = false);

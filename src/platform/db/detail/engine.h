@@ -28,6 +28,9 @@ enum class Patience { Usual, Long };
 // registry, engine_registry.h). It holds the handle and its prepared statements, is the one
 // place where the engine's failures become the layer's errors, and carries the file's explicit
 // transactions (transactions.h). The rules are in docs/database-layer.md.
+// Thread rule: an Engine is not synchronised: the connections sharing it are used by one thread at
+// a time, and no thread that reads beside the run reaches it (it opens a sqlite::Database of its
+// own instead).
 class Engine {
 public:
     // How long an ordinary call waits while another user holds the file.

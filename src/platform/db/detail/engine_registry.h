@@ -10,6 +10,8 @@ class Engine;
 
 // The engines of the open database files, by canonical host path, so that every connection to
 // one file (whatever the spelling) shares one engine while any connection holds it.
+// Thread rule: open() may be called from any thread (the map is guarded by a mutex of its own, held
+// only while the engine is found or made); the engine it returns is not synchronised (engine.h).
 namespace registry {
 
 // The engine of an existing file, opened or found open; `displayPath` names it in errors. Raises

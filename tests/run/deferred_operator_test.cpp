@@ -1,4 +1,4 @@
-#include "run/kept_operator.h"
+#include "run/deferred_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void tellAsAStepWould(RunContext& ctx) {
     ctx.ui.requestClose();
 }
 
-class KeptTelling : public testing::Test {
+class DeferredOperatorTest : public testing::Test {
 protected:
     // A run's context with its log open in `folder` of the drive.
     std::unique_ptr<RunContext> runContext(test::ScriptedOperator& ui, const std::string& folder) {
@@ -59,23 +59,23 @@ protected:
     test::FixedClock clock;
 };
 
-// Work on another thread told through a kept operator reaches the run's operator and log exactly as
+// Work on another thread told through a deferred operator reaches the run's operator and log exactly as
 // if the run's own thread had told it: the same calls in the same order, the same figures and
 // events, the same log bytes.
-TEST_F(KeptTelling, WorkPassedOnTellsAsIfToldOnTheRunsThread) {
+TEST_F(DeferredOperatorTest, WorkPassedOnTellsAsIfToldOnTheRunsThread) {
     test::ScriptedOperator toldHere;
     const auto here = runContext(toldHere, "here");
     tellAsAStepWould(*here);
 
     test::ScriptedOperator passedOn;
     const auto run = runContext(passedOn, "passed");
-    KeptOperator kept;
-    RunContext work(*run, kept);
+    DeferredOperator deferred;
+    RunContext work(*run, deferred);
     std::thread worker([&] {
         tellAsAStepWould(work);
-        kept.close();
+        deferred.close();
     });
-    kept.passOn(*run);
+    deferred.passOn(*run);
     worker.join();
 
     EXPECT_EQ(withoutYields(passedOn.calls), withoutYields(toldHere.calls));
@@ -95,17 +95,17 @@ TEST_F(KeptTelling, WorkPassedOnTellsAsIfToldOnTheRunsThread) {
 
 // The work asks nothing: a box is answered at once (a question No), and what is told after the
 // telling was discarded never reaches the run.
-TEST_F(KeptTelling, BoxesAreAnsweredAtOnceAndADiscardedTellingIsNotPassedOn) {
+TEST_F(DeferredOperatorTest, BoxesAreAnsweredAtOnceAndADiscardedTellingIsNotPassedOn) {
     test::ScriptedOperator ui;
     const auto run = runContext(ui, "run");
-    KeptOperator kept;
-    RunContext work(*run, kept);
+    DeferredOperator deferred;
+    RunContext work(*run, deferred);
     EXPECT_EQ(work.ui.messageBox("Continuare?", MsgStyle::YesNoExclamation, ""), MsgAnswer::No);
     EXPECT_EQ(work.ui.messageBox("Fatto", MsgStyle::OkExclamation, ""), MsgAnswer::Ok);
-    kept.discard();
+    deferred.discard();
     work.setProgressText("MAI VISTO");
-    kept.close();
-    kept.passOn(*run);
+    deferred.close();
+    deferred.passOn(*run);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.progressTexts.empty());
 }
