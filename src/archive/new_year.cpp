@@ -99,7 +99,7 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
             try {
                 const std::string subject = "company " + std::to_string(n) + ": copy of folder " + source + " into " +
                                             fs::resolve(destination).value_or(destination).string();
-                concerning(subject, [&] {
+                withSubject(subject, [&] {
                     fso.CopyFolder(
                         source, destination, {},
                         archiveWithTablesEmptied(layout::companyArchivePath(ctx.rootPath, n, closing), leftEmpty),
@@ -119,7 +119,7 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
                 const std::string aside =
                     made ? archive::setFailedOpeningAside(ctx.rootPath, n, opening, ctx.clock.now()) : std::string();
                 copied.failures.push_back(
-                    reportError(ctx, Procedure, aside.empty() ? failure : concerning(failure, aside)));
+                    reportError(ctx, Procedure, aside.empty() ? failure : addSubject(failure, aside)));
                 continue;
             }
             company->state = CompanyState::ToOpen;

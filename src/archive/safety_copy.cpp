@@ -59,8 +59,8 @@ std::optional<std::string> makeSafetyCopy(RunContext& ctx, const std::string& fo
             ctx.ui.yield();
         };
         // A folder named as a safety copy is always a whole one: the only kind a restore offers.
-        concerning("copy of folder " + folderToCopy + " into " + destination,
-                   [&] { fs::copyFolderWhole(folderToCopy, destination, progress, copyRules()); });
+        withSubject("copy of folder " + folderToCopy + " into " + destination,
+                    [&] { fs::copyFolderWhole(folderToCopy, destination, progress, copyRules()); });
         testStopPoint("safety-copy-made");
         ctx.setProgressText("");
         ctx.ui.setPointer(Pointer::Default);

@@ -22,7 +22,7 @@ void add(std::string& description, std::string_view more) {
 
 }  // namespace
 
-Error concerning(const std::exception& failure, std::string_view subject) {
+Error addSubject(const std::exception& failure, std::string_view subject) {
     long number = errc::EngineFailure;
     std::string description = failure.what();
     if (const auto* error = dynamic_cast<const Error*>(&failure)) {
@@ -93,7 +93,7 @@ std::string noClosingArchive(std::string_view rootPath, int closingYear) {
 }
 
 std::string reportError(RunContext& ctx, std::string_view procedure, const std::exception& failure) {
-    const Error error = concerning(failure, {});
+    const Error error = addSubject(failure, {});
     std::string description = explainedDescription(error);
     if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
     const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +

@@ -21,15 +21,15 @@ std::string reportError(RunContext& ctx, std::string_view procedure, const std::
 // The failure as a riapri::Error whose description also says what it concerns ("... - folder
 // X"), so the operator knows which file or folder to look at. Never given a connection string:
 // the subject is built from paths alone, so no password can reach the text.
-Error concerning(const std::exception& failure, std::string_view subject);
+Error addSubject(const std::exception& failure, std::string_view subject);
 
 // Runs `work`; a failure it raises leaves with `subject` added to its description.
 template <class Work>
-decltype(auto) concerning(std::string_view subject, Work&& work) {
+decltype(auto) withSubject(std::string_view subject, Work&& work) {
     try {
         return work();
     } catch (const std::exception& failure) {
-        throw concerning(failure, subject);
+        throw addSubject(failure, subject);
     }
 }
 

@@ -52,23 +52,23 @@ void requireDataFolder(const InstallationPlace& place) {
 InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderMayBeMissing) {
     // The run opens the system database whatever the source: it must be there and accept us.
     // Its failures name the same files, host paths and settings as a run's.
-    const db::Value percorso = concerning(systemDatabaseSubject(), [] { return serverRoot(); });
+    const db::Value percorso = withSubject(systemDatabaseSubject(), [] { return serverRoot(); });
     const std::string programs = programFilesFolder(windowsVersionName());
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
 
     InstallationPlace place;
-    place.root = concerning("column Percorso of table system", [&] {
+    place.root = withSubject("column Percorso of table system", [&] {
         return layout::installationRoot(options, programFilesX86, programs, [&percorso] { return percorso; });
     });
     place.workgroup = layout::workgroupFile(programFilesX86, programs);
     const std::string data = place.root + std::string(layout::DataFolder);
     const bool onDriveC = data.size() >= 2 && (data[0] == 'C' || data[0] == 'c') && data[1] == ':';
-    concerning(lookedFor("data folder", data) + " in the installation folder " + place.root +
-                   (onDriveC ? driveCSetting() : std::string()),
-               [&] {
-                   place.dataFolder = hostPath(data);
-                   if (!dataFolderMayBeMissing) requireDataFolder(place);
-               });
+    withSubject(lookedFor("data folder", data) + " in the installation folder " + place.root +
+                    (onDriveC ? driveCSetting() : std::string()),
+                [&] {
+                    place.dataFolder = hostPath(data);
+                    if (!dataFolderMayBeMissing) requireDataFolder(place);
+                });
     place.besideData = place.dataFolder.parent_path();
     const std::string copies = place.root + "Copia_dati_";
     place.copyPrefix = copies.substr(copies.find_last_of('\\') + 1);

@@ -54,11 +54,11 @@ void foresee(CompanyRecarryPreview& company, const InstallationPlace& place, con
                                         layout::companyArchivePath(place.root, company.number, years.closing);
         const std::string openingYear = "esercizio " + std::to_string(years.opening()) + ", archivio " +
                                         layout::companyArchivePath(place.root, company.number, years.opening());
-        const std::vector<stock::CarriedQuantity> closingCarried = concerning(closingYear, [&] {
+        const std::vector<stock::CarriedQuantity> closingCarried = withSubject(closingYear, [&] {
             db::Connection closing = openArchive(place, company.number, years.closing);
             return stock::carriedByRecomputedStock(closing);
         });
-        company.plan = concerning(openingYear, [&] {
+        company.plan = withSubject(openingYear, [&] {
             db::Connection opening = openArchive(place, company.number, years.opening());
             RecarryPlan plan = foreseeRecarry(opening, years.opening(), closingCarried);
             // The opening year is recomputed only when something is carried anew.

@@ -62,10 +62,10 @@ std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive:
                                                  std::optional<stock::MovementTotals::Ahead> madeAhead,
                                                  db::HeldTransaction* held) {
     try {
-        concerning(lookedFor("closing-year archive", company.closingArchive) + ", " +
-                       lookedFor("workgroup file", ctx.workgroupPath) +
-                       driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
-                   [&] { recomputeClosingYear(ctx, company, name, madeAhead, held); });
+        withSubject(lookedFor("closing-year archive", company.closingArchive) + ", " +
+                        lookedFor("workgroup file", ctx.workgroupPath) +
+                        driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
+                    [&] { recomputeClosingYear(ctx, company, name, madeAhead, held); });
         testStopPoint("closing-recomputed", company.number);
         return std::nullopt;
     } catch (const std::exception& failure) {

@@ -171,9 +171,9 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
         try {
             // What fails here lies in the opening year: the error says so.
             const RecarryResult result =
-                concerning("esercizio " + std::to_string(ctx.years.opening()) + ", archivio " +
-                               layout::companyArchivePath(ctx.rootPath, n, ctx.years.opening()),
-                           [&] { return recarryOpeningYear(ctx, n, openingYears.take(openingArchiveFile(ctx, n))); });
+                withSubject("esercizio " + std::to_string(ctx.years.opening()) + ", archivio " +
+                                layout::companyArchivePath(ctx.rootPath, n, ctx.years.opening()),
+                            [&] { return recarryOpeningYear(ctx, n, openingYears.take(openingArchiveFile(ctx, n))); });
             outcome.kind = result.written ? Kind::Recarried : Kind::Unchanged;
             outcome.changes = result.comparison.changes;
             outcome.before = result.comparison.before;

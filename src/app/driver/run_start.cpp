@@ -25,7 +25,7 @@ namespace {
 void findInstallation(RunContext& ctx) {
     db::Connection system;
     db::Recordset row;
-    concerning(systemDatabaseSubject(), [&] {
+    withSubject(systemDatabaseSubject(), [&] {
         system.Open(layout::systemConnectionString());
         row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         row.MoveFirst();
@@ -33,7 +33,7 @@ void findInstallation(RunContext& ctx) {
     ctx.ui.notify({RunEvent::Kind::RunStarted});
 
     const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-    ctx.rootPath = concerning("column Percorso of table system", [&] {
+    ctx.rootPath = withSubject("column Percorso of table system", [&] {
         return layout::installationRoot(ctx.options, programFilesX86, ctx.programFilesName,
                                         [&row] { return row.Field("Percorso"); });
     });
@@ -48,7 +48,7 @@ std::string tempFolderSubject(const RunContext& ctx) {
 // Before the lock, which lies beside it: the data folder must be there (76 otherwise), told as the
 // temporary folder it should hold.
 void checkDataFolder(const RunContext& ctx) {
-    concerning(tempFolderSubject(ctx), [&] {
+    withSubject(tempFolderSubject(ctx), [&] {
         if (!fs::FileSystemObject().FolderExists(ctx.rootPath + std::string(layout::DataFolder))) {
             fs::raisePathNotFound();
         }
@@ -65,7 +65,7 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
         // (the temporary folder and its log line included).
         checkDataFolder(ctx);
         const std::string lockPath = layout::lockFilePath(ctx.rootPath);
-        InstallationLock lock = concerning("lock file " + lockPath, [&] { return InstallationLock(lockPath); });
+        InstallationLock lock = withSubject("lock file " + lockPath, [&] { return InstallationLock(lockPath); });
         if (!lock.held()) {
             ctx.ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
             return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
 bool openRunLog(RunContext& ctx) {
     const std::string tempFolder = ctx.rootPath + std::string(layout::TempFolder);
     try {
-        concerning(tempFolderSubject(ctx), [&] {
+        withSubject(tempFolderSubject(ctx), [&] {
             // The log and the report are written there: never through a link planted in its place.
             const auto host = fs::resolve(tempFolder);
             if (host && std::filesystem::is_symlink(*host)) fs::raiseInTheWay(*host, "is a symbolic link");
@@ -94,7 +94,7 @@ bool openRunLog(RunContext& ctx) {
         });
         if (ctx.options.log) {
             const std::string logPath = layout::logFilePath(ctx.rootPath, ctx.years.opening());
-            concerning("log file " + logPath, [&] { ctx.openLog(logPath); });
+            withSubject("log file " + logPath, [&] { ctx.openLog(logPath); });
         }
         return true;
     } catch (const std::exception& failure) {

@@ -52,7 +52,7 @@ std::optional<report::OpeningYearWork> tellYearWork(RunContext& ctx, int n) {
     const std::string opening = std::to_string(ctx.years.opening());
     const std::string company = std::to_string(n);
     try {
-        const report::OpeningYearWork work = concerning("archives of company " + company, [&] {
+        const report::OpeningYearWork work = withSubject("archives of company " + company, [&] {
             return report::openingYearWork(hostArchive(ctx, n, ctx.years.opening()),
                                            hostArchive(ctx, n, ctx.years.closing), ctx.years.opening());
         });
