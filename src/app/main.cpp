@@ -124,9 +124,9 @@ int main(int argc, char* argv[]) {
                                              std::cerr);
     }
     if (commandLine.mode == riapri::CommandLine::Mode::Restore) {
-        const riapri::RestoreRequest request{commandLine.copy, commandLine.yes, commandLine.options(), years,
+        const riapri::RestoreCommand command{commandLine.copy, commandLine.yes, commandLine.options(), years,
                                              commandLine.companies.empty() ? 0 : commandLine.companies.front()};
-        return riapri::runRestore(request, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
+        return riapri::runRestore(command, clock, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);

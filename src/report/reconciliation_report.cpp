@@ -7,6 +7,7 @@
 #include "report/company_section.h"
 #include "report/html_text.h"
 #include "report/report_file.h"
+#include "report/report_name.h"
 
 namespace riapri::report {
 
@@ -41,26 +42,6 @@ std::string stoppedRow(const RunRecord& record) {
         }
     }
     return row + "</td></tr>\n";
-}
-
-// The operation as the file name and the title say it.
-struct OperationWords {
-    const char* fileWord;
-    const char* title;
-};
-
-OperationWords wordsOf(Operation operation) {
-    switch (operation) {
-        case Operation::Recarry:
-            return {"Riporto", "Riepilogo del nuovo riporto delle giacenze nell'esercizio "};
-        case Operation::UndoOpening:
-            return {"Annullamento", "Riepilogo dell'annullamento dell'apertura dell'esercizio "};
-        case Operation::CompanyRestore:
-            return {"Ripristino", "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio "};
-        case Operation::Opening:
-            break;
-    }
-    return {"Riapertura", "Riepilogo della riapertura dell'esercizio "};
 }
 
 // The companies line of the summary table: only the outcomes the operation can have.
@@ -124,20 +105,15 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
         body << section.html;
     }
 
-    const std::string stamp = twoDigits(record.end.day) + twoDigits(record.end.month) +
-                              std::to_string(record.end.year) + "_" + twoDigits(record.end.hour) +
-                              twoDigits(record.end.minute) + twoDigits(record.end.second);
-    const OperationWords words = wordsOf(record.operation);
     const std::string folder = record.root + "dati\\tmp";
-    const std::string base =
-        std::string("riepilogo_") + words.fileWord + "_" + std::to_string(record.years.opening()) + "_" + stamp;
+    const std::string base = reportBaseName(record.operation, record.years.opening(), record.end);
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
          << record.years.opening() << "</title><style>" << Style << "</style></head><body>\n"
-         << "<h1>" << words.title << record.years.opening() << "</h1>\n"
+         << "<h1>" << wordsOf(record.operation).title << record.years.opening() << "</h1>\n"
          << "<table><tr><th>Installazione</th><td>" << html(record.root) << "</td></tr>\n"
-         << "<tr><th>Copia di sicurezza</th><td>" << html(record.safetyCopy) << "</td></tr>\n"
+         << SafetyCopyRow << html(record.safetyCopy) << "</td></tr>\n"
          << "<tr><th>Inizio</th><td>" << when(record.start) << "</td></tr>\n"
          << "<tr><th>Fine</th><td>" << when(record.end) << "</td></tr>\n"
          << "<tr><th>Aziende</th><td>" << companiesLine(record, summary) << "</td></tr>\n"

@@ -85,7 +85,13 @@ std::string lockFilePath(std::string_view rootPath) {
     return data.substr(0, data.find_last_of('\\') + 1) + "riapri.lock";
 }
 
-std::string safetyCopyFolderName(const DateTime& today) { return "Copia_dati_" + today.ddmmyyyy(); }
+std::string safetyCopyFolderName(const DateTime& today) { return std::string(SafetyCopyPrefix) + today.ddmmyyyy(); }
+
+std::string tempFolderIn(std::string_view dataFolder) {
+    return std::string(dataFolder) + "\\" + std::string(TempFolder.substr(DataFolder.size() + 1));
+}
+
+std::string suiteDataFolder() { return std::string(SuiteRoot) + "Dati"; }
 
 std::string setAsideYearName(std::string_view word, int year, const DateTime& when) {
     char time[16];

@@ -15,6 +15,11 @@ inline constexpr std::string_view SystemDatabase = "C:\\Program Files (x86)\\Ter
 inline constexpr std::string_view SystemWorkgroup =
     "C:\\Program Files (x86)\\Terval\\Struvia\\dati\\system\\system.mdw";
 inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
+// The folder the suite itself is installed in, and its data folder, which holds the system
+// database whatever source a run reads the companies from.
+inline constexpr std::string_view SuiteRoot = "C:\\Program Files (x86)\\Terval\\Struvia\\";
+static_assert(SystemDatabase.starts_with(SuiteRoot) && SystemWorkgroup.starts_with(SuiteRoot));
+std::string suiteDataFolder();  // SuiteRoot + "Dati"
 // Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (run/settings.h); a
 // password or path the connection-string rules cannot carry raises InvalidArgument.
 std::string systemConnectionString();
@@ -48,9 +53,15 @@ std::string workgroupFile(bool programFilesX86Exists, std::string_view programFi
 // Paths after rootPath, spelled as the run spells them.
 inline constexpr std::string_view DataFolder = "dati";
 inline constexpr std::string_view TempFolder = "dati\\Tmp\\";
+static_assert(TempFolder.starts_with(DataFolder) && TempFolder[DataFolder.size()] == '\\');
+// The temporary folder of a data folder or of one of its safety copies, final backslash included.
+std::string tempFolderIn(std::string_view dataFolder);
 std::string logFilePath(std::string_view rootPath, int openingYear);  // dati\tmp\log_Riapertura_<opening>.txt
 std::string lockFilePath(std::string_view rootPath);                  // riapri.lock beside the data folder
-std::string safetyCopyFolderName(const DateTime& today);              // Copia_dati_ddmmyyyy
+// A safety copy's folder: the prefix, the day as ddmmyyyy, and "_2", "_3"... for the day's later
+// copies (archive/safety_copy.h).
+inline constexpr std::string_view SafetyCopyPrefix = "Copia_dati_";
+std::string safetyCopyFolderName(const DateTime& today);  // SafetyCopyPrefix + ddmmyyyy
 
 // A year folder set aside inside its company's folder, never deleted: the opening year of an undone
 // opening ("Annullata"), or the closing year replaced by a safety copy's ("Sostituita"). The

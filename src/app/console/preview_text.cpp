@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string_view>
 
+#include "app/driver/preview_frame.h"
 #include "report/archive_figures.h"
 
 namespace riapri {
@@ -61,6 +63,16 @@ std::string jsonText(const std::string& text) {
         at += length;
     }
     return result + "\"";
+}
+
+int printPreview(const PreviewFrame& preview, const std::function<void(std::ostream&)>& print, std::ostream& out,
+                 std::ostream& err) {
+    if (preview.place) {
+        print(out);
+    } else {
+        err << "riapri: " << preview.notFound << "\n";
+    }
+    return preview.status;
 }
 
 std::string jsonNumber(double value) { return std::isfinite(value) ? previewNumber(value) : "null"; }

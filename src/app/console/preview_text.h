@@ -1,8 +1,17 @@
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace riapri {
+
+struct PreviewFrame;
+
+// A preview printed on `out` by `print` (as text or as JSON) or, when the installation was not
+// found, why on `err`; returns the preview's exit status.
+int printPreview(const PreviewFrame& preview, const std::function<void(std::ostream&)>& print, std::ostream& out,
+                 std::ostream& err);
 
 // A quantity as the previews print it: a point for decimals, up to six of them.
 std::string previewNumber(double value);

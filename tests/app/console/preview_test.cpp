@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
-#include "app/console/installation_place.h"
-#include "app/console/preview.h"
 #include "app/console/unattended.h"
+#include "app/driver/installation_place.h"
+#include "app/driver/preview_opening.h"
 #include "support/process_run.h"
 #include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"

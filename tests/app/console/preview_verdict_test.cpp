@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console/installation_place.h"
-#include "app/console/preview.h"
+#include "app/driver/installation_place.h"
+#include "app/driver/preview_opening.h"
 #include "app/driver/run_driver.h"
 #include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/console/installation_place.h"
-#include "app/console/preview.h"
 #include "app/console/unattended.h"
+#include "app/driver/installation_place.h"
+#include "app/driver/preview_opening.h"
 #include "app/driver/run_driver.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_decisions.h"

@@ -1,4 +1,4 @@
-#include "app/console/installation_place.h"
+#include "app/driver/installation_place.h"
 
 #include "platform/db/value.h"
 #include "platform/db/workgroup.h"
@@ -70,14 +70,14 @@ InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderM
                     if (!dataFolderMayBeMissing) requireDataFolder(place);
                 });
     place.besideData = place.dataFolder.parent_path();
-    const std::string copies = place.root + "Copia_dati_";
+    const std::string copies = place.root + std::string(layout::SafetyCopyPrefix);
     place.copyPrefix = copies.substr(copies.find_last_of('\\') + 1);
     return place;
 }
 
-std::string cannotFindInstallation(const Error& failure) {
+std::string installationNotFound(const Error& failure) {
     // The error itself is written as the suite writes its errors, in every language.
-    return translated("riapri: cannot find the installation: {1}",
+    return translated("cannot find the installation: {1}",
                       {"Error " + std::to_string(failure.number()) + " (" + explainedDescription(failure) + ")"});
 }
 

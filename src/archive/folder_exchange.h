@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace riapri {
+namespace riapri::archive {
 
 // Puts a fully built folder in the place of another in one step, so that whoever looks at the
 // place, even after the process was killed at any moment, finds either the old folder or the new
@@ -45,4 +45,4 @@ private:
     std::filesystem::path place_;
 };
 
-}  // namespace riapri
+}  // namespace riapri::archive

@@ -1,4 +1,4 @@
-#include "app/console/copy_check.h"
+#include "app/driver/copy_check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

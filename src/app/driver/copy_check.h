@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/console/installation_place.h"
+#include "app/driver/installation_place.h"
 
 // What a folder named as a safety copy must be before a restore takes it.
 namespace riapri {

@@ -29,8 +29,8 @@ InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderM
 // Raises riapri::Error when the place's data folder is not a folder.
 void requireDataFolder(const InstallationPlace& place);
 
-// What a console mode prints when locateInstallation fails: the error's number and the same
+// What the operator is told when locateInstallation fails: the error's number and the same
 // description a run gives for it (the files and host paths looked at, the settings to change).
-std::string cannotFindInstallation(const Error& failure);
+std::string installationNotFound(const Error& failure);
 
 }  // namespace riapri

@@ -1,4 +1,4 @@
-#include "app/console/folder_exchange.h"
+#include "archive/folder_exchange.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -17,7 +17,7 @@
 #include "platform/fs/unique_fd.h"
 #include "platform/test_stop.h"
 
-namespace riapri {
+namespace riapri::archive {
 
 namespace {
 
@@ -183,4 +183,4 @@ void FolderExchange::commit(const std::function<void()>& exchanged) const {
     ::fsync(parent.get());
 }
 
-}  // namespace riapri
+}  // namespace riapri::archive

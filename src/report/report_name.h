@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/date_time.h"
+#include "report/run_record.h"
+
+// How a reconciliation report is named and how it names the safety copy of its run: spelled here
+// once, for the report that writes them and for what reads them back (which operation made a
+// copy).
+namespace riapri::report {
+
+// The operation as the report's file name and its title say it.
+struct OperationWords {
+    const char* fileWord;  // Riapertura, Riporto, Annullamento, Ripristino
+    const char* title;     // followed by the opening year
+};
+OperationWords wordsOf(Operation operation);
+
+// "riepilogo_" + the operation's word (Riapertura, Riporto, Annullamento, Ripristino) + "_" +
+// the opening year + "_" + `end` as ddmmyyyy_hhmmss; the file adds ".html", or "_2.html",
+// "_3.html"... when a report of the same second holds the name.
+std::string reportBaseName(Operation operation, int openingYear, const DateTime& end);
+
+// A report file's name read back: the operation it tells, and its time as yyyymmddhhmmss followed
+// by the number of the name ("_2" as 2, none as 1), so that later reports sort after earlier ones.
+struct ReportName {
+    Operation operation = Operation::Opening;
+    std::string order;
+};
+std::optional<ReportName> readReportName(std::string_view fileName);
+
+// The heading row that names the run's safety copy; the copy's Windows path follows, escaped as
+// HTML text, up to "</td>".
+inline constexpr std::string_view SafetyCopyRow = "<tr><th>Copia di sicurezza</th><td>";
+
+}  // namespace riapri::report
