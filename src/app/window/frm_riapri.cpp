@@ -1,16 +1,20 @@
 #include "app/window/frm_riapri.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/driver/installation_place.h"
 #include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
 #include "app/driver/undo_opening.h"
@@ -49,7 +53,13 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     connect(&operator_, &window::WindowOperator::operationFinished, this, &FrmRiapri::operationEnded,
             Qt::QueuedConnection);
     connect(&operator_, &window::WindowOperator::eventHappened, this, &FrmRiapri::eventSeen, Qt::QueuedConnection);
+    qRegisterMetaType<std::vector<CompanyOverview>>();
+    connect(this, &FrmRiapri::companiesRead, this, &FrmRiapri::showCompanies, Qt::QueuedConnection);
     load();
+    // Another source or layout may be another installation.
+    connect(&child<QComboBox>(*this, "cmbSorgente"), &QComboBox::currentIndexChanged, this, &FrmRiapri::readCompanies);
+    connect(&child<QCheckBox>(*this, "chkZeta"), &QCheckBox::toggled, this, &FrmRiapri::readCompanies);
+    readCompanies();
 }
 
 FrmRiapri::~FrmRiapri() {
@@ -72,8 +82,10 @@ void FrmRiapri::load() {
     auto& cmdRiporta = child<QPushButton>(*this, "cmdRiporta");
     auto& cmdAnnulla = child<QPushButton>(*this, "cmdAnnullaApertura");
     cmd.setEnabled(withinOpeningYear(ctx_.clock.now(), years));
-    cmdRiporta.setEnabled(cmd.isEnabled());
-    cmdAnnulla.setEnabled(cmd.isEnabled());
+    // Off until the companies are read: only a company the program opened has something to carry
+    // again or to undo.
+    cmdRiporta.setEnabled(false);
+    cmdAnnulla.setEnabled(false);
     if (!cmd.isEnabled()) {
         // The two settings that decide it, so that an administrator knows what to change.
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
@@ -87,31 +99,77 @@ void FrmRiapri::load() {
         cmdAnnulla.setToolTip(QStringLiteral("L'apertura di un'azienda si annulla solo durante l'esercizio %1, dal "
                                              "01/01/%1 al 31/12/%1.")
                                   .arg(years.opening()));
-    } else {
-        cmdRiporta.setToolTip(QStringLiteral("Riporta di nuovo nel %1 le giacenze di chiusura %2 delle aziende già "
-                                             "aperte, dopo registrazioni tardive nel %2.")
-                                  .arg(years.opening())
-                                  .arg(years.closing));
-        cmdAnnulla.setToolTip(QStringLiteral("Annulla l'apertura %1 di una sola azienda: il suo archivio %1 viene "
-                                             "messo da parte e la prossima riapertura la riapre dal %2.")
-                                  .arg(years.opening())
-                                  .arg(years.closing));
     }
     child<QComboBox>(*this, "cmbSorgente").setCurrentIndex(0);
     ctx_.programFilesName = programFilesFolder(windowsVersionName());
 }
 
-void FrmRiapri::setOperationButtons(bool enabled) {
-    const bool possible = enabled && withinOpeningYear(ctx_.clock.now(), ctx_.years);
-    child<QPushButton>(*this, "cmdRiporta").setEnabled(possible);
-    child<QPushButton>(*this, "cmdAnnullaApertura").setEnabled(possible);
+void FrmRiapri::setOperationButtons() {
+    auto& cmdRiporta = child<QPushButton>(*this, "cmdRiporta");
+    auto& cmdAnnulla = child<QPushButton>(*this, "cmdAnnullaApertura");
+    // Outside the opening year the buttons keep what load() said of the dates.
+    if (!withinOpeningYear(ctx_.clock.now(), ctx_.years)) return;
+    const FiscalYears& years = ctx_.years;
+    const bool opened = someOpenedByTheProgram(companies_);
+    cmdRiporta.setEnabled(opened && !running_);
+    cmdAnnulla.setEnabled(opened && !running_);
+    if (!opened) {
+        const QString none = QStringLiteral(
+                                 "Nessuna azienda risulta aperta dal programma nell'esercizio %1: eseguire "
+                                 "prima la riapertura archivi.")
+                                 .arg(years.opening());
+        cmdRiporta.setToolTip(none);
+        cmdAnnulla.setToolTip(none);
+        return;
+    }
+    cmdRiporta.setToolTip(QStringLiteral("Riporta di nuovo nel %1 le giacenze di chiusura %2 delle aziende già "
+                                         "aperte, dopo registrazioni tardive nel %2.")
+                              .arg(years.opening())
+                              .arg(years.closing));
+    cmdAnnulla.setToolTip(QStringLiteral("Annulla l'apertura %1 di una sola azienda: il suo archivio %1 viene "
+                                         "messo da parte e la prossima riapertura la riapre dal %2.")
+                              .arg(years.opening())
+                              .arg(years.closing));
+}
+
+namespace {
+
+// The companies of the installation the options lead to; none when it cannot be found (the
+// operations say why when they are started).
+std::vector<CompanyOverview> readOverview(const RunOptions& options, const FiscalYears& years) {
+    try {
+        const InstallationPlace place = locateInstallation(options);
+        return companyOverview(place.root, place.workgroup, years);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void FrmRiapri::readCompanies() {
+    operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {
+        emit companiesRead(readOverview(options, years));
+    });
+}
+
+void FrmRiapri::showCompanies(const std::vector<CompanyOverview>& companies) {
+    companies_ = companies;
+    setOperationButtons();
+    emit companiesShown();
 }
 
 void FrmRiapri::undoClicked() {
     if (running_) return;
     const std::string opening = std::to_string(ctx_.years.opening());
-    const std::optional<std::string> typed = operator_.askText(
-        "Numero dell'azienda (da 1 a 10) di cui annullare l'apertura " + opening + ":", "Annulla apertura " + opening);
+    std::string opened;
+    for (const CompanyOverview& company : companies_) {
+        if (company.opening == archive::OpeningState::Opened) opened += "\n" + company.shown();
+    }
+    const std::optional<std::string> typed =
+        operator_.askText("Aziende aperte dal programma nel " + opening + ":" + opened +
+                              "\n\nNumero dell'azienda (da 1 a 10) di cui annullare l'apertura " + opening + ":",
+                          "Annulla apertura " + opening);
     if (!typed) return;
     bool number = false;
     const int company = QString::fromStdString(*typed).trimmed().toInt(&number);
@@ -120,6 +178,12 @@ void FrmRiapri::undoClicked() {
                              MsgStyle::OkExclamation, "Terval");
         return;
     }
+    // The header names the company being undone, not the one the last operation worked on.
+    const auto known = std::find_if(companies_.begin(), companies_.end(),
+                                    [company](const CompanyOverview& each) { return each.number == company; });
+    child<QLabel>(*this, "lblAziendaLavorata").setText(QString::number(company));
+    child<QLabel>(*this, "lblAzienda")
+        .setText(known == companies_.end() ? QString() : QString::fromStdString(known->name));
     operate(Operation::UndoOpening,
             [this, company, options = operator_.chosenOptions()] { runUndoOpening(ctx_, options, company); });
 }
@@ -132,8 +196,8 @@ void FrmRiapri::operate(Operation which, std::function<void()> work) {
     stockRecomputed_ = false;
     // Off for the whole operation, whichever it is: a click on them could only be dropped.
     child<QPushButton>(*this, "cmd").setEnabled(false);
-    setOperationButtons(false);
-    operation_ = operationThread_.submit([this, work = std::move(work)] {
+    setOperationButtons();
+    operation_ = operationThread_.submit([this, work = std::move(work), options = operator_.chosenOptions()] {
         window::OperationEnd end = window::OperationEnd::Returned;
         try {
             work();
@@ -144,6 +208,8 @@ void FrmRiapri::operate(Operation which, std::function<void()> work) {
             reportError(ctx_, "cmd_Click", failure);
             end = window::OperationEnd::Failed;
         }
+        // What the operation changed decides the buttons the window gives back.
+        if (end != window::OperationEnd::ApplicationEnded) emit companiesRead(readOverview(options, ctx_.years));
         operator_.finish(end);
     });
 }
@@ -169,7 +235,7 @@ void FrmRiapri::operationEnded(window::OperationEnd end) {
     // to be run again.
     const bool runAgain = current_ == Operation::Run ? !runStarted_ || stockRecomputed_ : withinYear;
     child<QPushButton>(*this, "cmd").setEnabled(runAgain);
-    setOperationButtons(true);
+    setOperationButtons();
     child<QPushButton>(*this, "cmdChiudi").setEnabled(true);
     emit operationOver();
     if (closeHeld_) {

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <future>
+#include <vector>
 
 #include <QWidget>
 
+#include "app/driver/company_overview.h"
 #include "app/window/message_box.h"
 #include "app/window/window_operator.h"
 #include "platform/executor.h"
@@ -41,6 +43,11 @@ public:
 signals:
     // The operation the window started is over, and the window shows how it ended.
     void operationOver();
+    // The window has read again which companies the installation holds and which of them the
+    // program opened, and set the re-carry and undo buttons by it.
+    void companiesShown();
+    // From the operation's thread to the window's: the companies read.
+    void companiesRead(const std::vector<riapri::CompanyOverview>& companies);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,7 +61,12 @@ private:
     void operate(Operation which, std::function<void()> work);
     void operationEnded(window::OperationEnd end);
     void eventSeen(const RunEvent& event);
-    void setOperationButtons(bool enabled);
+    // The re-carry and undo buttons: on only within the opening year, with no operation at work,
+    // when some company's opening-year archive holds the program's opening.
+    void setOperationButtons();
+    // Reads the companies again on the operation's thread, after whatever is at work there.
+    void readCompanies();
+    void showCompanies(const std::vector<CompanyOverview>& companies);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();
 
@@ -67,6 +79,8 @@ private:
     // recomputed some company's stock, or when it never started.
     bool runStarted_ = false;
     bool stockRecomputed_ = false;
+    // The installation's companies as last read; empty until read, or when it cannot be found.
+    std::vector<CompanyOverview> companies_;
     // The thread of the window's operations, and the one at work; last, so that it is waited for
     // before anything it uses goes.
     Executor operationThread_{"riapri-operate"};
@@ -74,3 +88,5 @@ private:
 };
 
 }  // namespace riapri
+
+Q_DECLARE_METATYPE(std::vector<riapri::CompanyOverview>)

@@ -18,7 +18,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
         case MsgStyle::YesNoExclamation:
             box->setIcon(QMessageBox::Warning);
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box->setDefaultButton(QMessageBox::Yes);
+            // Every question of the program asks leave to change the archives: Enter, pressed out
+            // of habit, must not give it.
+            box->setDefaultButton(QMessageBox::No);
             box->setEscapeButton(QMessageBox::No);
             break;
         case MsgStyle::OkInformation:

@@ -14,7 +14,7 @@ namespace riapri::window {
 // returns the button pressed. The window calls it in place of showing the box.
 using MessageAnswerer = std::function<MsgAnswer(const std::string& text, MsgStyle style, const std::string& title)>;
 
-// The modal box of a style: its buttons (the first one the default), its icon and its title; an
+// The modal box of a style: its buttons (a Yes/No box defaults to No, the others to OK), its icon and its title; an
 // empty title gives a box without a title of its own. Texts are UTF-8, shown as plain text.
 std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle style, const std::string& title,
                                             QWidget* parent);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "app/window/event_list.h"
+#include "app/window/fitted_text.h"
 #include "app/window/typed_answer_dialog.h"
 #include "app/window/window_controls.h"
 #include "platform/error.h"
@@ -40,7 +41,10 @@ Widget& OperationView::control(Control which) const {
 }
 
 void OperationView::show(const ProgressBatch& batch) {
-    if (batch.progressText) control<QLabel>(Control::lblArt).setText(QString::fromStdString(*batch.progressText));
+    if (batch.progressText) {
+        auto& label = control<QLabel>(Control::lblArt);
+        setFittedText(label, QString::fromStdString(*batch.progressText), window_.font());
+    }
     auto& list = control<EventList>(Control::lstEventi);
     for (const std::string& entry : batch.entries) list.append(entry);
     if (batch.figures) {

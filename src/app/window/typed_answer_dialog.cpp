@@ -35,6 +35,8 @@ std::unique_ptr<QDialog> makeTypedAnswerDialog(const std::string& question, cons
     auto* buttons = new QDialogButtonBox(dialog.get());
     QPushButton* accept = buttons->addButton(QString::fromUtf8(AcceptCaption), QDialogButtonBox::AcceptRole);
     accept->setObjectName(QStringLiteral("cmdConferma"));
+    // Enter confirms only what was typed: an empty or wrong line confirms nothing.
+    accept->setDefault(true);
     QPushButton* reject = buttons->addButton(QString::fromUtf8(RejectCaption), QDialogButtonBox::RejectRole);
     reject->setObjectName(QStringLiteral("cmdNonProcedere"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,11 @@ TEST_F(WindowControls, TheWindowCarriesAnIconAndTheLogo) {
 }
 
 TEST_F(WindowControls, TabWalksTheFocusOrderFromTheClosingYearBox) {
+    // As they are once some company is opened: a disabled button takes no focus.
+    QSignalSpy read(&window, &FrmRiapri::companiesShown);
+    ASSERT_TRUE(read.wait(60000));
+    control<QPushButton>(window, "cmdRiporta").setEnabled(true);
+    control<QPushButton>(window, "cmdAnnullaApertura").setEnabled(true);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -23,7 +23,7 @@ TEST_F(MessageBoxes, EachStyleHasItsButtonsIconAndDefault) {
         QMessageBox::Icon icon;
         QMessageBox::StandardButton defaultButton;
     } cases[] = {
-        {MsgStyle::YesNoExclamation, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::Yes},
+        {MsgStyle::YesNoExclamation, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No},
         {MsgStyle::OkInformation, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok},
         {MsgStyle::OkExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok},
         {MsgStyle::Ok, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},

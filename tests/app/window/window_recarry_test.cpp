@@ -59,9 +59,11 @@ protected:
 
 TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
     auto& recarry = control<QPushButton>(window, "cmdRiporta");
-    ASSERT_TRUE(recarry.isEnabled());
+    // Nothing opened yet: nothing to carry again.
+    ASSERT_FALSE(recarry.isEnabled());
     test::clickAndWait(window, "cmd");
     ASSERT_EQ(shown.back(), "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
+    ASSERT_TRUE(recarry.isEnabled());
 
     const int closing = test::TestYears.closing;
     const int opening = test::TestYears.opening();
@@ -139,7 +141,8 @@ TEST_F(WindowRecarry, TheUndoButtonSetsTheYearAsideOnlyWhenTheNumberIsTyped) {
     }
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(test::dumpDatabase(setAside.front() / "dati.mdb"), before);
-    EXPECT_TRUE(undo.isEnabled());
+    // The one company opened was undone: nothing is left to undo.
+    EXPECT_FALSE(undo.isEnabled());
     // The company is there to be opened again, from the same window.
     auto& run = control<QPushButton>(window, "cmd");
     ASSERT_TRUE(run.isEnabled());

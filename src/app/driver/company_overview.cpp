@@ -1,0 +1,61 @@
+#include "app/driver/company_overview.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/fs/file_system.h"
+#include "platform/fs/windows_path.h"
+#include "platform/sqlite/statement.h"
+#include "report/archive_reader.h"
+#include "run/layout.h"
+
+namespace riapri {
+
+namespace {
+
+// The name the run would show for the company, or nothing where it cannot be read.
+std::string companyName(std::string_view rootPath, int n, int year) {
+    try {
+        const auto host = fs::resolve(layout::companyArchivePath(rootPath, n, year));
+        if (!host) return {};
+        report::ArchiveReader archive(*host);
+        if (!archive.hasTable("AZIENDE")) return {};
+        sqlite::Statement name(archive.database(),
+                               "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
+        name.bind(1, layout::companyFolderName(n));
+        if (!name.step() || name.isNull(0)) return {};
+        return name.getText(0);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::string CompanyOverview::shown() const {
+    const std::string label = "N. " + std::to_string(number);
+    return name.empty() ? label : label + " - " + name;
+}
+
+std::vector<CompanyOverview> companyOverview(std::string_view rootPath, std::string_view workgroupPath,
+                                             const FiscalYears& years) {
+    std::vector<CompanyOverview> companies;
+    for (int n = 1; n <= 10; ++n) {
+        const bool closing = fs::fileExists(layout::companyArchivePath(rootPath, n, years.closing));
+        const bool opening = fs::fileExists(layout::companyArchivePath(rootPath, n, years.opening()));
+        if (!closing && !opening) continue;
+        CompanyOverview company;
+        company.number = n;
+        company.name = companyName(rootPath, n, closing ? years.closing : years.opening());
+        company.opening = archive::openingState(rootPath, workgroupPath, n, years).state;
+        companies.push_back(std::move(company));
+    }
+    return companies;
+}
+
+bool someOpenedByTheProgram(const std::vector<CompanyOverview>& companies) {
+    return std::any_of(companies.begin(), companies.end(),
+                       [](const CompanyOverview& company) { return company.opening == archive::OpeningState::Opened; });
+}
+
+}  // namespace riapri
