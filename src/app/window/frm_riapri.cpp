@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/driver/data_restore.h"
 #include "app/driver/installation_place.h"
 #include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
@@ -48,6 +49,7 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
         operate(Operation::Recarry, [this, options = operator_.chosenOptions()] { runRecarry(ctx_, options, {}); });
     });
     connect(&child<QPushButton>(*this, "cmdAnnullaApertura"), &QPushButton::clicked, this, &FrmRiapri::undoClicked);
+    connect(&child<QPushButton>(*this, "cmdRipristina"), &QPushButton::clicked, this, &FrmRiapri::restoreClicked);
     // The close button ends the program at once, without the closing steps.
     connect(&child<QPushButton>(*this, "cmdChiudi"), &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
     connect(&operator_, &window::WindowOperator::operationFinished, this, &FrmRiapri::operationEnded,
@@ -188,6 +190,25 @@ void FrmRiapri::undoClicked() {
             [this, company, options = operator_.chosenOptions()] { runUndoOpening(ctx_, options, company); });
 }
 
+void FrmRiapri::restoreClicked() {
+    operate(Operation::Restore, [this, options = operator_.chosenOptions(), companies = companies_] {
+        const RestoreSources sources = listRestoreSources(options, ctx_.years, operator_);
+        if (sources.result != RestoreResult::Done) return;
+        const std::optional<window::RestoreChoice> choice = operator_.chooseRestore(sources, companies);
+        if (!choice) return;
+        RestoreRequest request;
+        request.options = options;
+        request.years = ctx_.years;
+        request.copy = choice->copy;
+        request.confirmation = Confirmation::Ask;
+        if (choice->company == 0) {
+            restoreDataFolder(request, operator_, ctx_.clock);
+        } else {
+            restoreOneCompany(request, choice->company, operator_, ctx_.clock);
+        }
+    });
+}
+
 void FrmRiapri::operate(Operation which, std::function<void()> work) {
     if (running_) return;
     running_ = true;
@@ -196,6 +217,7 @@ void FrmRiapri::operate(Operation which, std::function<void()> work) {
     stockRecomputed_ = false;
     // Off for the whole operation, whichever it is: a click on them could only be dropped.
     child<QPushButton>(*this, "cmd").setEnabled(false);
+    child<QPushButton>(*this, "cmdRipristina").setEnabled(false);
     setOperationButtons();
     operation_ = operationThread_.submit([this, work = std::move(work), options = operator_.chosenOptions()] {
         window::OperationEnd end = window::OperationEnd::Returned;
@@ -235,6 +257,7 @@ void FrmRiapri::operationEnded(window::OperationEnd end) {
     // to be run again.
     const bool runAgain = current_ == Operation::Run ? !runStarted_ || stockRecomputed_ : withinYear;
     child<QPushButton>(*this, "cmd").setEnabled(runAgain);
+    child<QPushButton>(*this, "cmdRipristina").setEnabled(true);
     setOperationButtons();
     child<QPushButton>(*this, "cmdChiudi").setEnabled(true);
     emit operationOver();

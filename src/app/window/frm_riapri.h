@@ -16,9 +16,9 @@ namespace riapri {
 
 class Clock;
 
-// The main window: the year boxes, the source choice, the run button, the re-carry button and the
-// button that undoes one company's opening, the progress marks and the event list. It owns the run context for its
-// whole life.
+// The main window: the year boxes, the source choice, the run button, the re-carry button, the
+// button that undoes one company's opening and the one that restores from a safety copy, the
+// progress marks and the event list. It owns the run context for its whole life.
 //
 // Each operation (a run, a re-carry, an undo) works on a thread of its own and tells the window
 // through its operator (window/window_operator.h); the window's thread stays free to paint and to
@@ -53,7 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Operation { Run, Recarry, UndoOpening };
+    enum class Operation { Run, Recarry, UndoOpening, Restore };
 
     void load();
     // Starts `work`, one of the window's operations, on its own thread, with the operation buttons
@@ -69,6 +69,9 @@ private:
     void showCompanies(const std::vector<CompanyOverview>& companies);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();
+    // Lists what can be restored, asks what to restore, then restores it, with the restore's own
+    // confirmation.
+    void restoreClicked();
 
     window::WindowOperator operator_;
     RunContext ctx_;

@@ -90,6 +90,13 @@ std::optional<std::string> OperationView::askText(const std::string& prompt, con
     return askInDialog(prompt, title, &window_);
 }
 
+std::optional<RestoreChoice> OperationView::chooseRestore(const RestoreSources& sources,
+                                                          const std::vector<CompanyOverview>& companies) {
+    control<EventList>(Control::lstEventi).showAppended();
+    const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
+    return askRestore(sources, companies, &window_);
+}
+
 bool OperationView::confirmTyped(const std::string& text, const std::string& expected) {
     // The text itself says what to type: the dialog adds no words of its own.
     const std::optional<std::string> typed = askText(text, "Terval");

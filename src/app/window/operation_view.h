@@ -14,6 +14,7 @@
 #include "app/window/application_pointer.h"
 #include "app/window/control.h"
 #include "app/window/message_box.h"
+#include "app/window/restore_dialog.h"
 #include "run/operator.h"
 
 class QWidget;
@@ -69,6 +70,9 @@ public:
     // spaces aside, is `expected`.
     bool confirmTyped(const std::string& text, const std::string& expected);
     void setTextAnswerer(TextAnswerer answerer) { textAnswerer_ = std::move(answerer); }
+    // What to restore, chosen by the operator in the restore dialog, or nothing.
+    std::optional<RestoreChoice> chooseRestore(const RestoreSources& sources,
+                                               const std::vector<CompanyOverview>& companies);
 
     // The operation is over: the bar and the company count go, and the event list shows its
     // newest entry, the outcome; the hourglass a failed step left goes too.

@@ -147,14 +147,17 @@ void buildControls(QWidget& window) {
     image1->setPixmap(logo(image1->size()));
     image1->setAlignment(Qt::AlignCenter);
 
-    auto* cmdAnnullaApertura = place.add<QPushButton>("cmdAnnullaApertura", {10800, 9480, 1575, 495});
+    // The undo and the restore, one above the other left of the close button.
+    auto* cmdAnnullaApertura = place.add<QPushButton>("cmdAnnullaApertura", {10760, 9240, 1680, 390});
     cmdAnnullaApertura->setText(text("A&nnulla apertura..."));
+    auto* cmdRipristina = place.add<QPushButton>("cmdRipristina", {10760, 9660, 1680, 390});
+    cmdRipristina->setText(text("Ri&pristina da copia..."));
 
     auto* cmdChiudi = place.add<QPushButton>("cmdChiudi", {12480, 9480, 1695, 495});
     cmdChiudi->setText(text("&Chiudi"));
 
-    QWidget* const focusOrder[] = {txtDbOld,           txtDbNew,  cmd,         cmdRiporta, lstEventi,
-                                   cmdAnnullaApertura, cmdChiudi, cmbSorgente, chkZeta};
+    QWidget* const focusOrder[] = {txtDbOld,           txtDbNew,      cmd,       cmdRiporta,  lstEventi,
+                                   cmdAnnullaApertura, cmdRipristina, cmdChiudi, cmbSorgente, chkZeta};
     for (std::size_t i = 1; i < std::size(focusOrder); ++i) QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
     txtDbOld->setFocus(Qt::OtherFocusReason);
 }

@@ -52,6 +52,11 @@ std::optional<std::string> WindowOperator::askText(const std::string& prompt, co
     return askOnWindowThread([&] { return view_.askText(prompt, title); }, std::optional<std::string>());
 }
 
+std::optional<RestoreChoice> WindowOperator::chooseRestore(const RestoreSources& sources,
+                                                           const std::vector<CompanyOverview>& companies) {
+    return askOnWindowThread([&] { return view_.chooseRestore(sources, companies); }, std::optional<RestoreChoice>());
+}
+
 void WindowOperator::sendBatch() {
     lastBatch_ = std::chrono::steady_clock::now();
     if (batch_.empty()) return;

@@ -50,6 +50,9 @@ public:
     MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
     bool confirmTyped(const std::string& text, const std::string& expected) override;
     std::optional<std::string> askText(const std::string& prompt, const std::string& title);
+    // The restore dialog, put to the operator on the window's thread: what to restore, or nothing.
+    std::optional<RestoreChoice> chooseRestore(const RestoreSources& sources,
+                                               const std::vector<CompanyOverview>& companies);
     // Answers askText and confirmTyped in place of the operator (the tests' scripted operator).
     void setTextAnswerer(TextAnswerer answerer) { view_.setTextAnswerer(std::move(answerer)); }
 

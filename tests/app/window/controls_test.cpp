@@ -161,13 +161,13 @@ TEST_F(WindowControls, TabWalksTheFocusOrderFromTheClosingYearBox) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
     EXPECT_EQ(visited,
               (std::vector<std::string>{"txtDbOld", "txtDbNew", "cmd", "cmdRiporta", "lstEventi", "cmdAnnullaApertura",
-                                        "cmdChiudi", "cmbSorgente", "chkZeta", "txtDbOld"}));
+                                        "cmdRipristina", "cmdChiudi", "cmbSorgente", "chkZeta", "txtDbOld"}));
 }
 
 TEST_F(WindowControls, TheOlderLayoutOptionAnswersAClickAnywhereOnItsCaption) {
@@ -184,11 +184,8 @@ TEST_F(WindowControls, AmpersandCaptionsGiveAcceleratorKeys) {
     const struct {
         const char* name;
         const char* keys;
-    } cases[] = {{"cmd", "Alt+E"},
-                 {"cmdRiporta", "Alt+R"},
-                 {"cmdAnnullaApertura", "Alt+N"},
-                 {"cmdChiudi", "Alt+C"},
-                 {"chkInizializzazione", "Alt+I"}};
+    } cases[] = {{"cmd", "Alt+E"},           {"cmdRiporta", "Alt+R"}, {"cmdAnnullaApertura", "Alt+N"},
+                 {"cmdRipristina", "Alt+P"}, {"cmdChiudi", "Alt+C"},  {"chkInizializzazione", "Alt+I"}};
     for (const auto& c : cases) {
         EXPECT_EQ(control<QAbstractButton>(window, c.name).shortcut(), QKeySequence(QString::fromLatin1(c.keys)))
             << c.name;
