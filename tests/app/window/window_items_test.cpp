@@ -47,14 +47,7 @@ struct Asked {
 // answers come from `typed`, in order, and are recorded with what was on the window meanwhile.
 class WindowItems : public test::WithApplication {
 public:
-    WindowItems() {
-        installation::Options options;
-        options.driveC = drive.root();
-        options.companies = {1, 3};
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        made = installation::makeInstallation(options);
-    }
+    WindowItems() { made = test::smallestInstallation(drive, {1, 3}); }
 
     // The window, shown once the companies are read.
     FrmRiapri& open() {

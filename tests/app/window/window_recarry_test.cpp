@@ -27,12 +27,7 @@ using Rows = std::vector<std::vector<std::string>>;
 class WindowRecarry : public test::WithApplication {
 protected:
     WindowRecarry() {
-        installation::Options options;
-        options.driveC = drive.root();
-        options.companies = {1};
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        made = installation::makeInstallation(options);
+        made = test::smallestInstallation(drive, {1});
         window.show();
     }
 

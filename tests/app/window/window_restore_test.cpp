@@ -52,12 +52,7 @@ std::vector<std::vector<QString>> rowsOf(const QTreeWidget& list) {
 class WindowRestore : public test::WithApplication {
 protected:
     WindowRestore() {
-        installation::Options options;
-        options.driveC = drive.root();
-        options.companies = {1, 3};
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        made = installation::makeInstallation(options);
+        made = test::smallestInstallation(drive, {1, 3});
         QSignalSpy read(&window, &FrmRiapri::companiesShown);
         window.show();
         EXPECT_TRUE(read.wait(60000));

@@ -52,12 +52,7 @@ constexpr const char* ArticlePrefix = "ripristino in corso articolo: ";
 class WindowRun : public test::WithApplication {
 protected:
     WindowRun() {
-        installation::Options options;
-        options.driveC = drive.root();
-        options.companies = {1, 3};
-        options.articles = installation::MinimumArticles;
-        options.movements = installation::MinimumMovements;
-        made = installation::makeInstallation(options);
+        made = test::smallestInstallation(drive, {1, 3});
         window.show();
     }
 

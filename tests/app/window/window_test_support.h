@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QPushButton>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "app/window/frm_riapri.h"
+#include "installation/installation.h"
 #include "support/runtime_folder.h"
+#include "support/temp_drive.h"
 
 namespace riapri::test {
 
@@ -42,6 +45,17 @@ Widget& control(QWidget& window, const char* name) {
     auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
     if (!widget) throw std::runtime_error(std::string("the window has no control ") + name + " of the kind wanted");
     return *widget;
+}
+
+// A generated installation of `companies` on `drive`, with the fewest articles and movements
+// that still hold every special case of the sample data.
+inline installation::Installation smallestInstallation(const TempDrive& drive, std::vector<int> companies) {
+    installation::Options options;
+    options.driveC = drive.root();
+    options.companies = std::move(companies);
+    options.articles = installation::MinimumArticles;
+    options.movements = installation::MinimumMovements;
+    return installation::makeInstallation(options);
 }
 
 // Clicks the window's button and, when the click started an operation, waits on the event loop
