@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEventLoop>
 #include <QListView>
 #include <QPushButton>
 
@@ -103,7 +104,11 @@ Measure windowRun(const std::filesystem::path& driveC, const Clock& clock, long&
             return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
         });
         frm.show();
+        // The run works on its own thread: the window's loop turns until the window says it is over.
+        QEventLoop over;
+        QObject::connect(&frm, &FrmRiapri::operationOver, &over, &QEventLoop::quit);
         frm.findChild<QPushButton*>("cmd")->click();
+        over.exec();
         const long rows = frm.findChild<QListView*>("lstEventi")->model()->rowCount();
         if (write(pipeEnds[1], &rows, sizeof rows) != sizeof rows) return 1;
         return 0;
