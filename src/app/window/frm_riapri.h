@@ -86,7 +86,7 @@ private:
     std::vector<CompanyOverview> companies_;
     // The thread of the window's operations, and the one at work; last, so that it is waited for
     // before anything it uses goes.
-    Executor operationThread_{"riapri-operate"};
+    Executor operationThread_{"operation"};
     std::future<void> operation_;
 };
 
