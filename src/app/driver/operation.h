@@ -33,6 +33,9 @@ struct Prepared {
 // in the same words: the operator's confirmation, the installation held and the log opened, a
 // stop asked by a signal honoured between the steps, a safety copy before the first change, the
 // companies treated one by one, the reconciliation report once the copy is made, and the ending.
+// The restores (data_restore.h) are not of this kind: the restore of the data folder replaces the
+// folder that holds the log and the reports, and the restore of one company shares its start, so
+// both start, confirm and end in a frame of their own (restore_steps.h).
 class OperationSteps {
 public:
     // `heading` begins the operation's part of the event list and the log.
