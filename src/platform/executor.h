@@ -31,7 +31,8 @@ public:
     // submission.
     explicit Executor(std::string name, std::size_t threads = 1);
     // Drops the work not yet begun (discardQueued) and waits for the work under way: whoever needs
-    // that to end sooner tells it so first.
+    // that to end sooner tells it so first. Never destroyed on a thread that work under way waits
+    // for (the window's, while the operation waits for an answer): the two would wait for ever.
     ~Executor();
     Executor(const Executor&) = delete;
     Executor& operator=(const Executor&) = delete;
