@@ -108,7 +108,7 @@ void FolderExchange::makeStaging() const {
     fs::makeOwnFolder(parent.get(), place_.parent_path(), staging().filename().string(), S_IRWXU);
 }
 
-FolderExchange::Settled FolderExchange::settle() const {
+FolderExchange::Recovery FolderExchange::recover() const {
     const fs::UniqueFd parent = openParent(place_);
     Identity staged;
     bool journalled = false;
@@ -119,7 +119,7 @@ FolderExchange::Settled FolderExchange::settle() const {
     const bool asideLeft = present(setAside());
     if (!journalled && !leftover && !asideLeft) {
         removeEntry(parent.get(), journal());
-        return Settled::Nothing;
+        return Recovery::Nothing;
     }
     Identity current;
     const bool swapped = journalled && identify(place_, current) && current == staged;
@@ -132,7 +132,7 @@ FolderExchange::Settled FolderExchange::settle() const {
     if (swapped && asideLeft) removeEntry(parent.get(), setAside());
     removeEntry(parent.get(), journal());
     ::fsync(parent.get());
-    return swapped ? Settled::Finished : Settled::Undone;
+    return swapped ? Recovery::Finished : Recovery::Undone;
 }
 
 void FolderExchange::commit(const std::function<void()>& exchanged) const {
@@ -152,7 +152,7 @@ void FolderExchange::commit(const std::function<void()>& exchanged) const {
                     RENAME_EXCHANGE) != 0) {
         const int error = errno;
         if (!exchangeRefused(error)) {
-            settle();
+            recover();
             fail("cannot put " + staging().string() + " in the place of " + place_.string(), error);
         }
         // Shares and FUSE file systems refuse the exchange: two plain renames, the journal telling
@@ -164,7 +164,7 @@ void FolderExchange::commit(const std::function<void()>& exchanged) const {
             testStopPoint("set-aside");
             renameIn(parent.get(), staging(), place_);
         } catch (...) {
-            settle();
+            recover();
             throw;
         }
         old = setAside();
@@ -172,7 +172,7 @@ void FolderExchange::commit(const std::function<void()>& exchanged) const {
     ::fsync(parent.get());
     testStopPoint("exchanged");
     if (exchanged) exchanged();
-    // The place holds the new folder now: a failure to clear the old one is mended by settle().
+    // The place holds the new folder now: a failure to clear the old one is mended by recover().
     try {
         removeEntry(parent.get(), old);
     } catch (const Error&) {

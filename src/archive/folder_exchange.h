@@ -14,7 +14,7 @@ namespace riapri::archive {
 // journal naming it, swaps the two folders in a single rename (the kernel's exchange of two
 // names), then removes the old content, left at the staging name, and the journal. Where the file
 // system refuses the exchange (CIFS, NFS, most FUSE file systems) two plain renames stand in for
-// it: the place to setAside(), then the staging folder to the place. settle(), called at the next
+// it: the place to setAside(), then the staging folder to the place. recover(), called at the next
 // start, finishes what a killed commit left: with the journal present and the new folder in place
 // it removes the old content; otherwise it puts a set-aside folder back in the place and removes
 // the staging folder, so the place stays as it was. Every name is handled without following links.
@@ -33,8 +33,10 @@ public:
     // Makes the empty staging folder; whatever is at its name raises riapri::Error naming it.
     void makeStaging() const;
 
-    enum class Settled { Nothing, Undone, Finished };
-    Settled settle() const;
+    // What recover() found: nothing left, an exchange undone (the old folder back in the place),
+    // or one finished (the new folder kept, the old content removed).
+    enum class Recovery { Nothing, Undone, Finished };
+    Recovery recover() const;
 
     // Raises riapri::Error when the swap cannot be made; the place is then unchanged.
     // `exchanged`, when given, is called once the new folder is in place, before the old one is

@@ -157,7 +157,7 @@ std::vector<std::string> swapYearFolders(std::string_view rootPath, int n, const
 
 namespace {
 
-bool settle(const CompanyFolder& company, int n) {
+bool recover(const CompanyFolder& company, int n) {
     fs::removeOwnEntry(company.fd(), JournalBeingWritten);
     const std::optional<Renames> renames = readJournal(company);
     if (renames) {
@@ -172,10 +172,10 @@ bool settle(const CompanyFolder& company, int n) {
 
 }  // namespace
 
-bool settleYearFolderSwap(std::string_view rootPath, int n) { return settle(CompanyFolder(rootPath, n), n); }
+bool recoverYearFolderSwap(std::string_view rootPath, int n) { return recover(CompanyFolder(rootPath, n), n); }
 
-std::vector<int> settleYearFolderSwaps(std::string_view rootPath) {
-    std::vector<int> settled;
+std::vector<int> recoverYearFolderSwaps(std::string_view rootPath) {
+    std::vector<int> recovered;
     for (int n = 1; n <= 10; ++n) {
         std::optional<CompanyFolder> company;
         try {
@@ -185,9 +185,9 @@ std::vector<int> settleYearFolderSwaps(std::string_view rootPath) {
             // there, and the run reports such a folder when it comes to it.
             continue;
         }
-        if (settle(*company, n)) settled.push_back(n);
+        if (recover(*company, n)) recovered.push_back(n);
     }
-    return settled;
+    return recovered;
 }
 
 }  // namespace riapri::archive

@@ -35,7 +35,7 @@ std::string stagedYearName(int year);
 void stageYearFolder(std::string_view rootPath, int n, int year, std::string_view source);
 
 // Writes the journal and makes the renames. Returns the set-aside folders as Windows paths.
-// Raises riapri::Error when a rename fails: the journal stays, and settleYearFolderSwap finishes
+// Raises riapri::Error when a rename fails: the journal stays, and recoverYearFolderSwap finishes
 // the renames at the next start.
 std::vector<std::string> swapYearFolders(std::string_view rootPath, int n, const std::vector<YearReplacement>& years,
                                          const DateTime& when);
@@ -43,10 +43,10 @@ std::vector<std::string> swapYearFolders(std::string_view rootPath, int n, const
 // Finishes what an interrupted swap of company n left: with a journal, the renames still to
 // make; without one, staged folders that never came into use are removed. True when a journal was
 // found and its renames completed.
-bool settleYearFolderSwap(std::string_view rootPath, int n);
+bool recoverYearFolderSwap(std::string_view rootPath, int n);
 
 // The same for every company folder of the installation that exists; the companies whose swap it
 // completed.
-std::vector<int> settleYearFolderSwaps(std::string_view rootPath);
+std::vector<int> recoverYearFolderSwaps(std::string_view rootPath);
 
 }  // namespace riapri::archive

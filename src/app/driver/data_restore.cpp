@@ -42,7 +42,7 @@ RestoreOutcome replaceDataFolder(const InstallationPlace& place, const RestoreRe
     } catch (const std::exception& failure) {
         tellFailure(ui, translated("the restore failed ({1}); the data folder is unchanged", {failureText(failure)}));
         try {
-            exchange.settle();
+            exchange.recover();
         } catch (const std::exception&) {
             // What is left beside the data folder is cleared at the next start.
         }

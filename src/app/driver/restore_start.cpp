@@ -19,17 +19,17 @@ namespace {
 
 void fail(Operator& ui, const std::string& text) { ui.messageBox(text, MsgStyle::OkExclamation, RestoreTitle); }
 
-void tellSettled(archive::FolderExchange::Settled settled, Operator& ui) {
-    switch (settled) {
-        case archive::FolderExchange::Settled::Finished:
+void tellRecovery(archive::FolderExchange::Recovery recovery, Operator& ui) {
+    switch (recovery) {
+        case archive::FolderExchange::Recovery::Finished:
             ui.appendEvent(
                 translated("An interrupted restore had already replaced the data folder; its leftovers were removed."));
             break;
-        case archive::FolderExchange::Settled::Undone:
+        case archive::FolderExchange::Recovery::Undone:
             ui.appendEvent(
                 translated("An interrupted restore had not replaced the data folder; its leftovers were removed."));
             break;
-        case archive::FolderExchange::Settled::Nothing:
+        case archive::FolderExchange::Recovery::Nothing:
             break;
     }
 }
@@ -48,7 +48,7 @@ void putBackSetAsideDataFolder(Operator& ui) {
             asideName.substr(0, asideName.size() - std::strlen(archive::FolderExchange::SetAsideSuffix));
         if (std::filesystem::exists(std::filesystem::symlink_status(place))) return;
         const InstallationLock lock(layout::lockFilePath(layout::SuiteRoot));
-        if (lock.held()) tellSettled(archive::FolderExchange(place).settle(), ui);
+        if (lock.held()) tellRecovery(archive::FolderExchange(place).recover(), ui);
     } catch (const std::exception&) {
         // The installation is then not found, and the operator is told so.
     }
@@ -82,9 +82,9 @@ RestoreStart startRestore(const RunOptions& options, bool toReplace, Operator& u
     }
     if (start.alone()) {
         try {
-            tellSettled(archive::FolderExchange(place.dataFolder).settle(), ui);
+            tellRecovery(archive::FolderExchange(place.dataFolder).recover(), ui);
             // A restore of one company stopped among its renames: finished as its journal says.
-            for (const int n : archive::settleYearFolderSwaps(place.root)) {
+            for (const int n : archive::recoverYearFolderSwaps(place.root)) {
                 ui.appendEvent(translated("An interrupted restore of company {1} was completed.", {std::to_string(n)}));
             }
             // Safety copies that a killed restore or run never finished.

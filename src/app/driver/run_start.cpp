@@ -73,7 +73,7 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
         testStopPoint("run-locked");
         // A restore of one company stopped among its renames is finished before anything reads
         // that company's years: its journal says which renames are still to make.
-        for (const int n : archive::settleYearFolderSwaps(ctx.rootPath)) {
+        for (const int n : archive::recoverYearFolderSwaps(ctx.rootPath)) {
             ctx.addEvent("ripristino dell'azienda n. " + std::to_string(n) + " interrotto: completato");
         }
         return lock;

@@ -152,7 +152,7 @@ TEST_P(KilledCompanyRestore, EndsAsAnUninterruptedOne) {
         ASSERT_FALSE(entriesStarting(".riapri-copy-").empty()) << "killed before the staging";
     }
 
-    // Any start of a restore settles what was left, listing included.
+    // Any start of a restore recovers what was left, listing included.
     const Finished listing = command("--restore");
     ASSERT_EQ(listing.status, 0) << listing.out;
     if (c.journalled) {

@@ -160,7 +160,7 @@ TEST_F(ShareMount, UndoesAndRestoresOneCompany) {
     EXPECT_EQ(folderTree(companyFolder(3)), company3);
 }
 
-TEST_F(ShareMount, ARestoreKilledBetweenItsRenamesIsSettledByTheNextStart) {
+TEST_F(ShareMount, ARestoreKilledBetweenItsRenamesIsRecoveredByTheNextStart) {
     install({1});
     ASSERT_EQ(riapri("--unattended").status, 0);
     const auto copy = folderTree(safetyCopy());
