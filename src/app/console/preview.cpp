@@ -5,6 +5,7 @@
 #include "app/console/host_path.h"
 #include "app/console/preview_text.h"
 #include "app/driver/preview_opening.h"
+#include "app/driver/preview_recarry.h"
 
 namespace riapri {
 
@@ -39,6 +40,12 @@ void printText(const OpeningPreview& preview, std::ostream& out) {
                 break;
             case CompanyPreview::Action::PassOver:
                 out << "  esito: passata oltre (" << c.why << ")\n";
+                if (c.toCarryAgain.value_or(0) > 0) {
+                    const std::string changed = closingYearChangedText(years, *c.toCarryAgain);
+                    out << "  da riportare di nuovo: " << changed << " (riapri --recarry)\n";
+                    warnings.push_back("Azienda " + std::to_string(c.number) + ": " + changed +
+                                       ": eseguire il nuovo riporto delle giacenze");
+                }
                 break;
             case CompanyPreview::Action::Fail:
                 out << "  esito: NON riuscirebbe (" << c.why << ")\n";
@@ -89,7 +96,8 @@ void printJson(const OpeningPreview& preview, std::ostream& out) {
             out << (t ? ", " : "") << "{\"kind\": \"" << c.warnings[t].kind << "\", \"count\": " << c.warnings[t].count
                 << ", \"text\": " << jsonText(c.warnings[t].text) << "}";
         }
-        out << "]}";
+        out << "],\n     \"quantities_to_carry_again\": "
+            << (c.toCarryAgain ? std::to_string(*c.toCarryAgain) : std::string("null")) << "}";
     }
     out << "\n  ]\n}\n";
 }

@@ -1,5 +1,6 @@
 #include "app/driver/preview_opening.h"
 
+#include "app/driver/preview_recarry.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/clock.h"
@@ -106,6 +107,8 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
             if (decision.state == archive::OpeningState::Opened) {
                 company.action = CompanyPreview::Action::PassOver;
                 company.why = "l'archivio " + std::to_string(years.opening()) + " è già aperto";
+                // The closing year lives on after the opening: late postings call for a re-carry.
+                company.toCarryAgain = quantitiesToCarryAgain(place, years, n);
             } else if (decision.state == archive::OpeningState::OpenedByHand) {
                 company.action = CompanyPreview::Action::PassOver;
                 company.why = "l'archivio " + std::to_string(years.opening()) + " è già aperto a mano";

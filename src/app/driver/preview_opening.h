@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct CompanyPreview {
     std::vector<report::TableRows> purged;
     std::vector<report::Counter> countersReset;  // those not already 0
     std::vector<report::Warning> warnings;
+    // Opened by the program: how many carried quantities the closing year no longer matches, so
+    // that the operator knows a re-carry is due (nothing when it cannot be told).
+    std::optional<std::size_t> toCarryAgain;
 };
 
 // Every company a run would find, in ascending number, for an installation already located.

@@ -90,6 +90,28 @@ std::vector<CompanyRecarryPreview> previewRecarryCompanies(const InstallationPla
     return previews;
 }
 
+std::optional<std::size_t> quantitiesToCarryAgain(const InstallationPlace& place, const FiscalYears& years,
+                                                  int company) {
+    const std::vector<CompanyRecarryPreview> foreseen = previewRecarryCompanies(place, years, {company});
+    if (foreseen.size() != 1) return std::nullopt;
+    switch (foreseen.front().action) {
+        case Action::Recarry:
+        case Action::Unchanged:
+            return foreseen.front().comparison.changes.size();
+        case Action::NotOpened:
+        case Action::Fail:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string closingYearChangedText(const FiscalYears& years, std::size_t quantities) {
+    return "l'esercizio " + std::to_string(years.closing) +
+           " è cambiato dopo l'ultimo riporto delle giacenze: " + std::to_string(quantities) +
+           (quantities == 1 ? " quantità riportata nel " : " quantità riportate nel ") +
+           std::to_string(years.opening()) + " non corrisponde" + (quantities == 1 ? "" : "no") + " più alla chiusura";
+}
+
 RecarryPreview previewRecarry(const RunOptions& options, const std::vector<int>& companies, const FiscalYears& years,
                               const Clock& clock) {
     RecarryPreview preview{previewFrame(options, years), {}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ std::vector<CompanyRecarryPreview> previewRecarryCompanies(const InstallationPla
 struct RecarryPreview : PreviewFrame {
     std::vector<CompanyRecarryPreview> companies;
 };
+// How many quantities carried into the opening year of an opened company the closing year no
+// longer matches, because it changed after the opening or the last re-carry: what a re-carry would
+// change. Nothing when that cannot be told (the re-carry's preview says why).
+std::optional<std::size_t> quantitiesToCarryAgain(const InstallationPlace& place, const FiscalYears& years,
+                                                  int company);
+
+// The words for a closing year that changed since its stock was carried, the same in every face.
+std::string closingYearChangedText(const FiscalYears& years, std::size_t quantities);
+
 RecarryPreview previewRecarry(const RunOptions& options, const std::vector<int>& companies, const FiscalYears& years,
                               const Clock& clock);
 

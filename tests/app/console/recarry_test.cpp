@@ -258,6 +258,32 @@ TEST_F(Recarry, ThePreviewShowsTheChangesAndTouchesNothing) {
     EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
 }
 
+// After the opening the closing year lives on: the run's preview says which opened company's
+// closing year changed since its stock was carried, until a re-carry carries it again.
+TEST_F(Recarry, TheRunsPreviewTellsWhichClosingYearChangedSinceTheCarry) {
+    const std::string due = "l'esercizio " + Closing + " è cambiato dopo l'ultimo riporto delle giacenze";
+    const auto untouched = program({"--preview"});
+    EXPECT_EQ(untouched->output().find(due), std::string::npos) << untouched->output();
+
+    postLate();
+    const auto text = program({"--preview"});
+    const std::string& out = text->output();
+    const std::size_t second = out.find("\nAzienda 2");
+    ASSERT_NE(second, std::string::npos) << out;
+    const std::size_t told = out.find("  da riportare di nuovo: " + due + ": 4 quantità riportate nel " + Opening);
+    EXPECT_LT(told, second) << out;
+    EXPECT_EQ(out.find("da riportare di nuovo", second), std::string::npos) << out;
+    EXPECT_NE(out.find("  - Azienda 1: " + due), std::string::npos) << out;
+    const auto json = program({"--preview", "--format", "json"});
+    EXPECT_NE(json->output().find("\"quantities_to_carry_again\": 4}"), std::string::npos) << json->output();
+    EXPECT_NE(json->output().find("\"quantities_to_carry_again\": 0}"), std::string::npos) << json->output();
+
+    ASSERT_EQ(program({"--recarry", "--yes"})->exitStatus(), 0);
+    const auto after = program({"--preview"});
+    EXPECT_EQ(after->output().find(due), std::string::npos) << after->output();
+    EXPECT_NE(after->output().find("passata oltre"), std::string::npos) << after->output();
+}
+
 TEST_F(Recarry, ACompanyNotOpenedIsReportedAndLeftAlone) {
     stdfs::remove_all(companyFolder(2) / Opening);
     // Told plainly, and no error: there is nothing to carry again.
