@@ -16,6 +16,7 @@
 
 #include "app/driver/data_restore.h"
 #include "app/driver/installation_place.h"
+#include "app/driver/preview_recarry.h"
 #include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
 #include "app/driver/undo_opening.h"
@@ -62,6 +63,7 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     connect(&child<QComboBox>(*this, "cmbSorgente"), &QComboBox::currentIndexChanged, this, &FrmRiapri::readCompanies);
     connect(&child<QCheckBox>(*this, "chkZeta"), &QCheckBox::toggled, this, &FrmRiapri::readCompanies);
     readCompanies();
+    tellClosingYearsChanged();
 }
 
 FrmRiapri::~FrmRiapri() {
@@ -147,7 +149,35 @@ std::vector<CompanyOverview> readOverview(const RunOptions& options, const Fisca
     }
 }
 
+// For each company the program opened whose closing year changed after its stock was carried
+// (late postings), the entry that tells the operator a re-carry is due.
+std::vector<std::string> closingYearsChanged(const RunOptions& options, const FiscalYears& years) {
+    std::vector<std::string> entries;
+    try {
+        const InstallationPlace place = locateInstallation(options);
+        for (const CompanyOverview& company : companyOverview(place.root, place.workgroup, years)) {
+            if (company.opening != archive::OpeningState::Opened) continue;
+            const std::optional<std::size_t> quantities = quantitiesToCarryAgain(place, years, company.number);
+            if (quantities.value_or(0) == 0) continue;
+            entries.push_back("Azienda " + company.shown() + ": " + closingYearChangedText(years, *quantities) +
+                              ": premere RIPORTA DI NUOVO LE GIACENZE");
+        }
+    } catch (const std::exception&) {
+        // No installation: the operations say why when they are started.
+    }
+    return entries;
+}
+
 }  // namespace
+
+void FrmRiapri::tellClosingYearsChanged() {
+    operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {
+        for (const std::string& entry : closingYearsChanged(options, years)) operator_.appendEvent(entry);
+        // Queued after the entries, so that whoever waits for it finds them on the window.
+        QMetaObject::invokeMethod(
+            this, [this] { emit closingYearsTold(); }, Qt::QueuedConnection);
+    });
+}
 
 void FrmRiapri::readCompanies() {
     operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {

@@ -46,6 +46,9 @@ signals:
     // The window has read again which companies the installation holds and which of them the
     // program opened, and set the re-carry and undo buttons by it.
     void companiesShown();
+    // At start, the window has told in its event list which companies the program opened have a
+    // closing year that changed since their stock was carried (none may have).
+    void closingYearsTold();
     // From the operation's thread to the window's: the companies read.
     void companiesRead(const std::vector<riapri::CompanyOverview>& companies);
 
@@ -66,6 +69,10 @@ private:
     void setOperationButtons();
     // Reads the companies again on the operation's thread, after whatever is at work there.
     void readCompanies();
+    // On the operation's thread, after the companies: the opened companies whose closing year
+    // changed since the carry, each told in the event list, so that the operator knows a re-carry
+    // is due before pressing anything.
+    void tellClosingYearsChanged();
     void showCompanies(const std::vector<CompanyOverview>& companies);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();

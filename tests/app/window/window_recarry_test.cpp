@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,9 +37,10 @@ protected:
         return made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(year) / "dati.mdb";
     }
 
-    std::vector<std::string> events() {
+    std::vector<std::string> events() { return eventsOf(window); }
+    static std::vector<std::string> eventsOf(FrmRiapri& shown) {
         std::vector<std::string> entries;
-        const QAbstractItemModel& list = *control<QListView>(window, "lstEventi").model();
+        const QAbstractItemModel& list = *control<QListView>(shown, "lstEventi").model();
         for (int i = 0; i < list.rowCount(); ++i) entries.push_back(list.index(i, 0).data().toString().toStdString());
         return entries;
     }
@@ -84,6 +87,47 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
                                   code + "'"),
               test::queryRows(archive(closing), "SELECT Giacenza1 FROM ANAG_ART WHERE CodArt = '" + code + "'"));
     EXPECT_TRUE(recarry.isEnabled());
+}
+
+// At start the window says which company the program opened has a closing year that changed
+// since its stock was carried, so that the operator knows a re-carry is due.
+TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
+    test::clickAndWait(window, "cmd");
+    const std::string closing = std::to_string(test::TestYears.closing);
+    const std::string due = "Azienda N. 1 - " +
+                            test::queryText(archive(test::TestYears.closing), "SELECT Ragione_Sociale1 FROM AZIENDE") +
+                            ": l'esercizio " + closing + " è cambiato dopo l'ultimo riporto delle giacenze: ";
+    const auto toldAtStart = [this](std::vector<std::string>& entries) {
+        FrmRiapri started{clock, test::TestYears};
+        QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
+        ASSERT_TRUE(told.wait(300000));
+        entries = eventsOf(started);
+    };
+    const auto saysDue = [&due](const std::vector<std::string>& entries) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&due](const std::string& entry) { return entry.starts_with(due); });
+    };
+    std::vector<std::string> entries;
+    toldAtStart(entries);
+    EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
+
+    const std::string code = test::queryText(archive(test::TestYears.closing),
+                                             "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 <> 0 AND "
+                                             "instr(CodArt, '''') = 0 ORDER BY CodArt LIMIT 1");
+    test::execute(archive(test::TestYears.closing),
+                  "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES (99001, '" + closing +
+                      "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
+    toldAtStart(entries);
+    EXPECT_NE(std::find(entries.begin(), entries.end(),
+                        due + "1 quantità riportata nel " + std::to_string(test::TestYears.opening()) +
+                            " non corrisponde più alla chiusura: premere RIPORTA DI NUOVO LE GIACENZE"),
+              entries.end())
+        << testing::PrintToString(entries);
+
+    // Once carried again, nothing is due.
+    test::clickAndWait(window, "cmdRiporta");
+    toldAtStart(entries);
+    EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
 }
 
 TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonsAreOffAndSayWhy) {
