@@ -172,6 +172,13 @@ bool recover(const CompanyFolder& company, int n) {
 
 }  // namespace
 
+bool yearFolderSwapInterrupted(std::string_view rootPath, int n) {
+    const std::optional<std::filesystem::path> folder = fs::resolve(layout::companyFolder(rootPath, n));
+    if (!folder) return false;
+    std::error_code unreadable;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(*folder / Journal, unreadable));
+}
+
 bool recoverYearFolderSwap(std::string_view rootPath, int n) { return recover(CompanyFolder(rootPath, n), n); }
 
 std::vector<int> recoverYearFolderSwaps(std::string_view rootPath) {

@@ -45,6 +45,11 @@ std::vector<std::string> swapYearFolders(std::string_view rootPath, int n, const
 // found and its renames completed.
 bool recoverYearFolderSwap(std::string_view rootPath, int n);
 
+// Whether a swap of company n's years was interrupted and awaits its completion (its journal is
+// there), read without changing anything: until the next run or restore completes it, the
+// company's years may stand under their temporary names.
+bool yearFolderSwapInterrupted(std::string_view rootPath, int n);
+
 // The same for every company folder of the installation that exists; the companies whose swap it
 // completed.
 std::vector<int> recoverYearFolderSwaps(std::string_view rootPath);

@@ -1,5 +1,6 @@
 #include "app/driver/preview_frame.h"
 
+#include "archive/year_folder_swap.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/error.h"
@@ -19,6 +20,15 @@ PreviewFrame previewFrame(const RunOptions& options, const FiscalYears& years) {
         frame.status = PreviewCannotStart;
     }
     return frame;
+}
+
+std::optional<std::string> interruptedRestore(const InstallationPlace& place, int company, std::string_view operation) {
+    if (!archive::yearFolderSwapInterrupted(place.root, company)) return std::nullopt;
+    return "un ripristino dell'azienda si è interrotto a metà e la prossima operazione lo completerà prima di "
+           "leggerla: l'esito " +
+           std::string(operation) +
+           " non si può prevedere; eseguire riapri --restore (che completa il ripristino e non cambia altro), "
+           "poi ripetere l'anteprima";
 }
 
 void noteOutsideOpeningYear(const Clock& clock, std::string_view operation, PreviewFrame& frame) {

@@ -34,6 +34,11 @@ struct PreviewFrame {
 // the installation may change, not even a journal rolled back or a log mode switched.
 PreviewFrame previewFrame(const RunOptions& options, const FiscalYears& years);
 
+// Why a preview cannot foresee a company whose restore was interrupted among its renames (its
+// years may stand under temporary names until the next operation completes it), or nothing when
+// none was: `operation` names what cannot be foreseen ("della riapertura").
+std::optional<std::string> interruptedRestore(const InstallationPlace& place, int company, std::string_view operation);
+
 // Outside the opening year the operation cannot be run today: says so in the note ("Oggi
 // <operation> non si può eseguire...") and makes the verdict PreviewCannotStart.
 void noteOutsideOpeningYear(const Clock& clock, std::string_view operation, PreviewFrame& frame);

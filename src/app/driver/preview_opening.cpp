@@ -82,6 +82,12 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
         CompanyPreview company;
         company.number = n;
         company.archive = archive;
+        if (const auto interrupted = interruptedRestore(place, n, "della riapertura")) {
+            company.action = CompanyPreview::Action::Fail;
+            company.why = *interrupted;
+            companies.push_back(std::move(company));
+            continue;
+        }
         if (!fs::fileExists(archive)) {
             // A company folder that may not be read is reported by the run, and left alone.
             const std::string unreadable = unreadableCompanyFolder(place.root, n, years.closing);

@@ -79,7 +79,9 @@ std::vector<CompanyRecarryPreview> previewRecarryCompanies(const InstallationPla
         CompanyRecarryPreview company;
         company.number = n;
         const std::string closing = layout::companyArchivePath(place.root, n, years.closing);
-        if (!fs::fileExists(closing)) {
+        if (const auto interrupted = interruptedRestore(place, n, "del riporto")) {
+            company.why = *interrupted;
+        } else if (!fs::fileExists(closing)) {
             if (!named) continue;
             company.why = "archivio " + std::to_string(years.closing) + " non trovato (" + closing + ")";
         } else {

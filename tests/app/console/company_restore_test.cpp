@@ -152,6 +152,19 @@ TEST_P(KilledCompanyRestore, EndsAsAnUninterruptedOne) {
         ASSERT_FALSE(entriesStarting(".riapri-copy-").empty()) << "killed before the staging";
     }
 
+    // Both previews change nothing, and say which company's restore awaits its completion.
+    const Tree left = folderTree(companyFolder(1));
+    for (const char* preview : {"--preview", "--preview --recarry"}) {
+        const Finished foreseen = command(preview);
+        const bool told = foreseen.out.find("Azienda 1") != std::string::npos &&
+                          foreseen.out.find("un ripristino dell'azienda si è interrotto a metà") != std::string::npos;
+        EXPECT_EQ(told, c.journalled) << preview << "\n" << foreseen.out;
+        if (c.journalled) {
+            EXPECT_EQ(foreseen.status, 1) << preview << "\n" << foreseen.out;
+        }
+    }
+    EXPECT_EQ(folderTree(companyFolder(1)), left);
+
     // Any start of a restore recovers what was left, listing included.
     const Finished listing = command("--restore");
     ASSERT_EQ(listing.status, 0) << listing.out;
