@@ -173,9 +173,15 @@ std::vector<std::string> closingYearsChanged(const RunOptions& options, const Fi
 void FrmRiapri::tellClosingYearsChanged() {
     operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {
         for (const std::string& entry : closingYearsChanged(options, years)) operator_.appendEvent(entry);
-        // Queued after the entries, so that whoever waits for it finds them on the window.
+        // Queued after the entries, which the list shows before the signal goes, so that whoever
+        // waits for it finds them on the window.
         QMetaObject::invokeMethod(
-            this, [this] { emit closingYearsTold(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                operator_.view().showAppended();
+                emit closingYearsTold();
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -67,6 +67,8 @@ void OperationView::show(const ProgressBatch& batch) {
     }
 }
 
+void OperationView::showAppended() { control<EventList>(Control::lstEventi).showAppended(); }
+
 void OperationView::endProgress() {
     named<QProgressBar>(ProgressBarName).setVisible(false);
     named<QLabel>(CompanyCountName).setVisible(false);
@@ -77,7 +79,7 @@ void OperationView::endProgress() {
 
 MsgAnswer OperationView::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
     // What the operation reported up to the box is in view while it waits.
-    control<EventList>(Control::lstEventi).showAppended();
+    showAppended();
     const ApplicationPointer::ArrowWhileAsking arrow(pointer_);
     if (answerer_) return answerer_(text, style, title);
     return showMessageBox(text, style, title, &window_);

@@ -74,6 +74,9 @@ public:
     std::optional<RestoreChoice> chooseRestore(const RestoreSources& sources,
                                                const std::vector<CompanyOverview>& companies);
 
+    // Shows the entries the event list was given so far, as the list would at its next turn.
+    void showAppended();
+
     // The operation is over: the bar and the company count go, and the event list shows its
     // newest entry, the outcome; the hourglass a failed step left goes too.
     void endProgress();
