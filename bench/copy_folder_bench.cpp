@@ -1,5 +1,5 @@
-// Times FileSystemObject::CopyFolder against `cp -r` on a data folder made for the purpose: a few
-// big files and many small ones. CopyFolder flushes the copy to disk before returning, so it is
+// Times fs::copyFolder against `cp -r` on a data folder made for the purpose: a few
+// big files and many small ones. copyFolder flushes the copy to disk before returning, so it is
 // also compared with `cp -r` followed by `sync`.
 //
 //   copy_folder_bench [megabytes]     (or RIAPRI_BENCH_COPY_MB; default 1024)
@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
             ::sync();
         });
         removeCopy(cpTarget);
-        const double thisCopyFolder =
-            secondsOf([] { riapri::fs::FileSystemObject().CopyFolder("C:\\dati", "C:\\Copia_dati_05032024"); });
+        const double thisCopyFolder = secondsOf([] { riapri::fs::copyFolder("C:\\dati", "C:\\Copia_dati_05032024"); });
         removeCopy(fsoTarget);
         std::printf("round %d: cp -r %.3f s, cp -r + sync %.3f s, CopyFolder %.3f s\n", round, thisCp, thisCpSync,
                     thisCopyFolder);

@@ -33,7 +33,9 @@ const std::string Root = "C:\\Program Files (x86)\\Terval\\Struvia\\";
 // The operator of a pass nobody watches: every message box answered OK.
 class QuietOperator : public Operator {
 public:
-    MsgAnswer messageBox(const std::string&, MsgStyle, const std::string&) override { return MsgAnswer::Ok; }
+    MessageAnswer messageBox(const std::string&, MessageStyle, const std::string&) override {
+        return MessageAnswer::Ok;
+    }
     void showProgressText(const std::string&) override {}
     void appendEvent(const std::string&) override {}
     void setPointer(Pointer) override {}

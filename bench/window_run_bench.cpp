@@ -100,8 +100,8 @@ Measure windowRun(const std::filesystem::path& driveC, const Clock& clock, long&
         char name[] = "window_run_bench";
         char* qtArgv[] = {name, nullptr};
         QApplication application(qtArgc, qtArgv);
-        FrmRiapri frm(clock, test::TestYears, [](const std::string&, MsgStyle style, const std::string&) {
-            return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+        FrmRiapri frm(clock, test::TestYears, [](const std::string&, MessageStyle style, const std::string&) {
+            return style == MessageStyle::YesNoExclamation ? MessageAnswer::Yes : MessageAnswer::Ok;
         });
         frm.show();
         // The run works on its own thread: the window's loop turns until the window says it is over.

@@ -70,7 +70,6 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
     const int closing = ctx.years.closing;
     const int opening = ctx.years.opening();
     try {
-        const fs::FileSystemObject fso;
         ctx.setProgressText("CREAZIONE NUOVI ARCHIVI IN CORSO...");
         ctx.ui.setPointer(Pointer::Busy);
 
@@ -95,12 +94,12 @@ archive::Companies createOpeningYearArchives(RunContext& ctx, std::vector<archiv
             const std::string source = layout::companyYearFolder(ctx.rootPath, n, closing);
             const std::string destination = layout::companyYearFolder(ctx.rootPath, n, opening);
             // Only a folder this copy made, or filled whole, is the run's to set aside on a failure.
-            bool made = !fso.FolderExists(destination);
+            bool made = !fs::folderExists(destination);
             try {
                 const std::string subject = "company " + std::to_string(n) + ": copy of folder " + source + " into " +
                                             fs::resolve(destination).value_or(destination).string();
                 withSubject(subject, [&] {
-                    fso.CopyFolder(
+                    fs::copyFolder(
                         source, destination, {},
                         archiveWithTablesEmptied(layout::companyArchivePath(ctx.rootPath, n, closing), leftEmpty),
                         copyRules());

@@ -29,10 +29,9 @@ void checkRoomFor(const std::string& source, const std::string& destination) {
 // A folder (or a link) of the name is an earlier copy, kept as it is; a plain file of that name
 // is in the way, and the copy fails on it.
 std::string freeSafetyCopyName(std::string_view rootPath, const DateTime& today) {
-    const fs::FileSystemObject fso;
     const std::string base = layout::safetyCopyFolderName(today);
     std::string name = base;
-    for (int number = 2; fso.FolderExists(std::string(rootPath) + name); ++number) {
+    for (int number = 2; fs::folderExists(std::string(rootPath) + name); ++number) {
         name = base + "_" + std::to_string(number);
     }
     return name;

@@ -126,7 +126,7 @@ void stageYearFolder(std::string_view rootPath, int n, int year, std::string_vie
     const std::string staged = stagedYearName(year);
     fs::removeOwnEntry(company.fd(), staged);
     fs::makeOwnFolder(company.fd(), company.host(), staged, S_IRWXU);
-    fs::FileSystemObject().CopyFolder(source, company.windowsPath() + "\\" + staged, {}, {}, copyRules());
+    fs::copyFolder(source, company.windowsPath() + "\\" + staged, {}, {}, copyRules());
     const auto host = fs::resolve(source);
     if (!host) fs::raisePathNotFound();
     takePermissionsOf(*host, company.fd(), staged);

@@ -35,9 +35,9 @@ void DeferredOperator::defer(DeferredCall call, std::string_view text, std::stri
     arrived_.notify_one();
 }
 
-MsgAnswer DeferredOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
+MessageAnswer DeferredOperator::messageBox(const std::string& text, MessageStyle style, const std::string& title) {
     defer({.kind = Kind::MessageBox, .number = static_cast<int>(style)}, text, title);
-    return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+    return style == MessageStyle::YesNoExclamation ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
 void DeferredOperator::showProgressText(const std::string& text) { defer({.kind = Kind::ProgressText}, text); }
@@ -111,7 +111,7 @@ void DeferredOperator::tell(RunContext& run, const Deferred& deferred, const Def
     const std::string text = deferred.texts.substr(call.textStart, call.textSize);
     switch (call.kind) {
         case Kind::MessageBox:
-            run.ui.messageBox(text, static_cast<MsgStyle>(call.number),
+            run.ui.messageBox(text, static_cast<MessageStyle>(call.number),
                               deferred.texts.substr(call.textStart + call.textSize, call.done));
             break;
         case Kind::ProgressText:

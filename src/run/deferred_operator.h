@@ -25,7 +25,7 @@ class RunContext;
 // thread once passOn() returns.
 class DeferredOperator final : public Operator {
 public:
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string& entry) override;
     void holdProgress(bool held) override;

@@ -98,7 +98,7 @@ std::string reportError(RunContext& ctx, std::string_view procedure, const std::
     if (ctx.companyAtWork > 0) add(description, "company " + std::to_string(ctx.companyAtWork));
     const std::string text = "Error " + std::to_string(error.number()) + " (" + description + ") in procedure " +
                              std::string(procedure) + " of Form frmRiapri";
-    ctx.ui.messageBox(text, MsgStyle::Ok, "");
+    ctx.ui.messageBox(text, MessageStyle::Ok, "");
     return text;
 }
 

@@ -15,7 +15,7 @@ public:
     LoggedOperator(Operator& inner, std::function<void(const std::string&)> logMessage)
         : inner_(inner), logMessage_(std::move(logMessage)) {}
 
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override {
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) override {
         logMessage_(text);
         return inner_.messageBox(text, style, title);
     }

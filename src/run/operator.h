@@ -9,15 +9,15 @@
 namespace riapri {
 
 // Message box styles: buttons and icon.
-enum class MsgStyle : int {
-    Ok = 0,                 // OK, no icon
-    OkExclamation = 48,     // OK, exclamation icon
-    YesNoExclamation = 52,  // Yes and No, exclamation icon
-    OkInformation = 64,     // OK, information icon
+enum class MessageStyle : int {
+    Ok,                // OK, no icon
+    OkExclamation,     // OK, exclamation icon
+    YesNoExclamation,  // Yes and No, exclamation icon
+    OkInformation,     // OK, information icon
 };
 
 // The button the operator pressed.
-enum class MsgAnswer : int { Ok = 1, Yes = 6, No = 7 };
+enum class MessageAnswer : int { Ok, Yes, No };
 
 enum class Pointer : int { Default = 0, Busy = 11 };
 
@@ -39,7 +39,7 @@ public:
     virtual ~Operator() = default;
 
     // A modal message box; an empty title means the box has no title of its own.
-    virtual MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) = 0;
+    virtual MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) = 0;
 
     // A confirmation the operator must give by typing `expected` (a company's number, say), for a
     // step that takes work out of the live archives. True only when they typed it; an operator

@@ -37,7 +37,8 @@ void guardAgainstRepeat(RunContext& ctx, db::Connection& openingArchive) {
     openingMovementProbe.Open("select TOP 1 TipoMov from MOV_MAG where TipoMov='RIAPERTURA'", openingArchive,
                               db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
     if (openingMovementProbe.RecordCount() != 1) return;
-    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MsgStyle::OkExclamation, "Terval");
+    ctx.ui.messageBox("Ripertura Magazzino Già esistente, impossibile continuare!", MessageStyle::OkExclamation,
+                      "Terval");
     ctx.ui.setPointer(Pointer::Default);
     ctx.ui.endApplication();
     throw ApplicationEnded{};
@@ -132,7 +133,7 @@ std::optional<std::string> createOpeningMovements(RunContext& ctx, int company,
         const std::vector<stock::ClosingArticle> closingStock = stock::closingArticles(closingArchive);
         if (closingStock.empty()) {
             closingArchive.RollbackTrans();
-            ctx.ui.messageBox("Nessun Articolo trovato", MsgStyle::OkExclamation, "Terval");
+            ctx.ui.messageBox("Nessun Articolo trovato", MessageStyle::OkExclamation, "Terval");
             // Nothing to carry, but the opening is complete all the same: without its mark the
             // next run would overwrite the year's work.
             openingArchive.BeginTrans();

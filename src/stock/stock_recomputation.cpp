@@ -30,7 +30,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
 
     if (!(articles.RecordCount() > 0)) {
-        ctx.ui.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, "");
+        ctx.ui.messageBox("Nessun Movimento trovato!", MessageStyle::OkExclamation, "");
         // The window closes once the run has returned: the run still needs it.
         ctx.ui.requestClose();
         ctx.ui.setPointer(Pointer::Default);

@@ -91,7 +91,7 @@ protected:
         ASSERT_EQ(ui.messages.size(), 1U);
         EXPECT_THAT(ui.messages[0].text, testing::StartsWith("Error "));
         EXPECT_THAT(ui.messages[0].text, testing::EndsWith(" in procedure CREO_NUOVO_ANNO of Form frmRiapri"));
-        EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
+        EXPECT_EQ(ui.messages[0].style, MessageStyle::Ok);
         EXPECT_EQ(ui.messages[0].title, "");
         EXPECT_EQ(ui.progressTexts.back(), Creating);
         EXPECT_EQ(ui.pointer, Pointer::Busy);

@@ -181,7 +181,7 @@ TEST_F(SafetyCopy, AMissingDataFolderIsReportedAndLeavesTheStepShowing) {
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Error 76 (Path not found) in procedure COPIO_CARTELLA of Form frmRiapri");
-    EXPECT_EQ(ui.messages[0].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::Ok);
     EXPECT_EQ(ui.messages[0].title, "");
     EXPECT_EQ(ui.progressTexts.back(), "BACKUP DI SICUREZZA DEGLI ARCHIVI IN CORSO...");
     EXPECT_EQ(ui.pointer, Pointer::Busy);

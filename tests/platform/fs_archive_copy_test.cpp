@@ -60,7 +60,6 @@ protected:
     stdfs::path makeArchive(const std::string& relative) const { return makeArchiveAt(host(relative)); }
 
     test::TempDrive drive;
-    FileSystemObject fso;
 };
 
 // Closing a descriptor of a file drops the process's engine locks on it; a kept one waits for
@@ -90,7 +89,7 @@ TEST_F(ArchiveCopy, AKeptDescriptorNeverDropsTheEnginesLock) {
 TEST_F(ArchiveCopy, ArchivesAreKnownByTheirHeaderNotTheirName) {
     makeArchive("src/anagrafe.dat");
     test::writeHostFile(host("src/dati.mdb"), "not an archive at all");
-    fso.CopyFolder("C:\\src", "C:\\dst");
+    fs::copyFolder("C:\\src", "C:\\dst");
     EXPECT_EQ(test::queryText(host("dst/anagrafe.dat"), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(test::fileBytes(host("dst/dati.mdb")), "not an archive at all");
 }
@@ -102,7 +101,7 @@ TEST_F(ArchiveCopy, AnArchiveLockedPastTheWaitIsNeverCopied) {
     sqlite::Database writer(file, sqlite::Database::Mode::ReadWrite);
     writer.exec("BEGIN EXCLUSIVE; INSERT INTO T(v) VALUES ('pending')");
     try {
-        fso.CopyFolder("C:\\src", "C:\\dst", {}, {}, CopyRules{std::chrono::milliseconds(100), false});
+        fs::copyFolder("C:\\src", "C:\\dst", {}, {}, CopyRules{std::chrono::milliseconds(100), false});
         FAIL() << "copied an archive in use";
     } catch (const Error& failure) {
         EXPECT_EQ(failure.number(), errc::Locked);
@@ -131,7 +130,7 @@ TEST_F(ArchiveCopy, AHotJournalGoesWithItsArchive) {
     stdfs::copy_file(host("torn.mdb"), file, stdfs::copy_options::overwrite_existing);
     stdfs::copy_file(host("hot-journal"), file.string() + "-journal");
 
-    fso.CopyFolder("C:\\src", "C:\\dst");
+    fs::copyFolder("C:\\src", "C:\\dst");
     EXPECT_TRUE(stdfs::exists(host("dst/dati.mdb-journal")));
     EXPECT_EQ(test::queryText(host("dst/dati.mdb"), "SELECT count(*) FROM T"), before);
     EXPECT_EQ(test::queryText(host("dst/dati.mdb"), "PRAGMA integrity_check"), "ok");
@@ -183,7 +182,7 @@ TEST_P(CopyWaysOnExt4, TakesTheWaysItIsAllowed) {
         streamContents(from, to, {}, false);
         return true;
     };
-    const CopyWays ways = FileSystemObject().CopyFolder("C:\\src", "C:\\dst", {}, copier, rules);
+    const CopyWays ways = fs::copyFolder("C:\\src", "C:\\dst", {}, copier, rules);
 
     EXPECT_EQ(ways.byCopier + ways.direct + ways.throughKernel, total);
     if (GetParam().plain == Plainness::None) {

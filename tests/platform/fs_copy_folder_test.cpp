@@ -28,7 +28,7 @@ protected:
         test::writeHostFile(host(relative), content);
     }
     std::string read(const std::string& relative) const { return test::fileBytes(host(relative)); }
-    void copy(const char* source, const char* destination) const { fso.CopyFolder(source, destination); }
+    void copy(const char* source, const char* destination) const { fs::copyFolder(source, destination); }
 
     // The whole tree under a folder as "relative path=content" lines ('/' for folders, '@' for links).
     std::string tree(const std::string& relative) const {
@@ -50,7 +50,6 @@ protected:
     }
 
     test::TempDrive drive;
-    FileSystemObject fso;
 };
 
 TEST_F(CopyFolder, CreatesTheDestinationAndCopiesEverythingRecursively) {
@@ -80,7 +79,7 @@ TEST_F(CopyFolder, LargeFilesOfEverySizeComeAcrossByteForByte) {
         total += size;
     }
     std::uint64_t told = 0;
-    fso.CopyFolder("C:\\dati", "C:\\Copia", [&](std::uint64_t copied, std::uint64_t) { told = copied; });
+    fs::copyFolder("C:\\dati", "C:\\Copia", [&](std::uint64_t copied, std::uint64_t) { told = copied; });
 
     for (const std::uint64_t size : sizes) {
         const std::string name = "file" + std::to_string(size) + ".mdb";
@@ -160,7 +159,7 @@ TEST_F(CopyFolder, TellsItsProgressAgainstTheSizeMeasuredBefore) {
     EXPECT_EQ(folderCopySize("C:\\src"), 8700U);
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
-    fso.CopyFolder("C:\\src", "C:\\dst",
+    fs::copyFolder("C:\\src", "C:\\dst",
                    [&](std::uint64_t copied, std::uint64_t total) { told.emplace_back(copied, total); });
 
     ASSERT_FALSE(told.empty());
@@ -314,7 +313,7 @@ TEST_P(CopyFolderFailure, RaisesTheRuntimeError) {
     GetParam().arrange(drive);
     long raised = 0;
     try {
-        FileSystemObject().CopyFolder(GetParam().source, GetParam().destination);
+        fs::copyFolder(GetParam().source, GetParam().destination);
     } catch (const Error& error) {
         raised = error.number();
     }

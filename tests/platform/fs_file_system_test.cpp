@@ -43,17 +43,16 @@ TEST_F(Lookups, TellFilesFromFolders) {
         {"C:\\dati\\assente\\log.txt", false, false, false},
         {"\\dati\\tmp\\log.txt", false, false, false},
     };
-    const FileSystemObject fso;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(fileExists(c.path), c.file);
         EXPECT_EQ(directoryLookup(c.path), c.entry);
-        EXPECT_EQ(fso.FolderExists(c.path), c.folder);
+        EXPECT_EQ(fs::folderExists(c.path), c.folder);
     }
     // On a drive that no folder stands for, a lookup cannot answer "no": it raises.
     EXPECT_EQ(errorNumberOf([] { fileExists("D:\\dati\\tmp\\log.txt"); }), errc::PathNotFound);
     EXPECT_EQ(errorNumberOf([] { directoryLookup("D:\\dati"); }), errc::PathNotFound);
-    EXPECT_EQ(errorNumberOf([&] { fso.FolderExists("\\\\server\\share\\dati"); }), errc::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { fs::folderExists("\\\\server\\share\\dati"); }), errc::PathNotFound);
 }
 
 TEST_F(Lookups, MakeDirectoryCreatesOneFolderInsideTheExistingOnes) {

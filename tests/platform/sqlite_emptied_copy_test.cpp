@@ -78,13 +78,13 @@ protected:
     bool copyYear(bool archive = true) const {
         bool offered = false;
         bool emptied = false;
-        fs::FileSystemObject().CopyFolder("C:\\Dati\\2023", "C:\\Dati\\2024", {},
-                                          [&](const std::string& name, const stdfs::path& file, int from, int to) {
-                                              if (name != "dati.mdb") return false;
-                                              offered = true;
-                                              emptied = copyWithTablesEmptied(file, from, to, Emptied);
-                                              return emptied;
-                                          });
+        fs::copyFolder("C:\\Dati\\2023", "C:\\Dati\\2024", {},
+                       [&](const std::string& name, const stdfs::path& file, int from, int to) {
+                           if (name != "dati.mdb") return false;
+                           offered = true;
+                           emptied = copyWithTablesEmptied(file, from, to, Emptied);
+                           return emptied;
+                       });
         EXPECT_EQ(offered, archive);
         return emptied;
     }

@@ -210,7 +210,7 @@ protected:
         const std::string& text = ui.messages.front().text;
         EXPECT_TRUE(text.starts_with("Error " + std::to_string(number) + " (")) << text;
         EXPECT_TRUE(text.ends_with(") in procedure INIZIALIZZAZIONE_FILE of Form frmRiapri")) << text;
-        EXPECT_EQ(ui.messages.front().style, MsgStyle::Ok);
+        EXPECT_EQ(ui.messages.front().style, MessageStyle::Ok);
         EXPECT_EQ(ui.messages.front().title, "");
         EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningArchivePurged));
     }

@@ -32,7 +32,7 @@ void tellAsAStepWould(RunContext& ctx) {
     }
     ctx.addEvent("una voce com'è");
     ctx.ui.showCompanies(1, 2);
-    ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: Società Èrre eseguita", MsgStyle::OkInformation,
+    ctx.ui.messageBox("Riapertura nuovo esercizio per L'azienda: Società Èrre eseguita", MessageStyle::OkInformation,
                       "Terval");
     ctx.ui.setPointer(Pointer::Default);
     ctx.ui.requestClose();
@@ -84,7 +84,7 @@ TEST_F(DeferredOperatorTest, WorkPassedOnTellsAsIfToldOnTheRunsThread) {
     ASSERT_EQ(passedOn.figures.size(), toldHere.figures.size());
     EXPECT_EQ(passedOn.figures.back().done, 3U);
     ASSERT_EQ(passedOn.messages.size(), 1U);
-    EXPECT_EQ(passedOn.messages[0].style, MsgStyle::OkInformation);
+    EXPECT_EQ(passedOn.messages[0].style, MessageStyle::OkInformation);
     EXPECT_EQ(passedOn.messages[0].title, "Terval");
     EXPECT_EQ(passedOn.notified.at(0).text, "Società Èrre");
     EXPECT_TRUE(passedOn.closeRequested);
@@ -100,8 +100,8 @@ TEST_F(DeferredOperatorTest, BoxesAreAnsweredAtOnceAndADiscardedTellingIsNotPass
     const auto run = runContext(ui, "run");
     DeferredOperator deferred;
     RunContext work(*run, deferred);
-    EXPECT_EQ(work.ui.messageBox("Continuare?", MsgStyle::YesNoExclamation, ""), MsgAnswer::No);
-    EXPECT_EQ(work.ui.messageBox("Fatto", MsgStyle::OkExclamation, ""), MsgAnswer::Ok);
+    EXPECT_EQ(work.ui.messageBox("Continuare?", MessageStyle::YesNoExclamation, ""), MessageAnswer::No);
+    EXPECT_EQ(work.ui.messageBox("Fatto", MessageStyle::OkExclamation, ""), MessageAnswer::Ok);
     deferred.discard();
     work.setProgressText("MAI VISTO");
     deferred.close();

@@ -25,7 +25,7 @@ TEST(ErrorReport, NamesNumberDescriptionAndProcedureInAPlainBox) {
     EXPECT_EQ(ui.messages[1].text, "Error -2147217865 (no table) in procedure INIZIALIZZAZIONE_FILE of Form frmRiapri");
     EXPECT_EQ(ui.messages[2].text, "Error -2147467259 (disk exploded) in procedure CREO_NUOVO_ANNO of Form frmRiapri");
     for (const auto& message : ui.messages) {
-        EXPECT_EQ(message.style, MsgStyle::Ok);
+        EXPECT_EQ(message.style, MessageStyle::Ok);
         EXPECT_EQ(message.title, "");
     }
 }

@@ -94,7 +94,7 @@ TEST_F(ProgressDisplay, ABurstKeepsTheOrderOfTextsAndMessages) {
     {
         ProgressBurst burst(ctx);
         ctx.setProgressText("ONE");
-        ctx.ui.messageBox("MESSAGGIO", MsgStyle::OkExclamation, "");
+        ctx.ui.messageBox("MESSAGGIO", MessageStyle::OkExclamation, "");
         EXPECT_EQ(riapri::test::fileBytes(hostLog), start + "\"one\"\r\n\"MESSAGGIO\"\r\n");
         ctx.setProgressText("TWO");
         burst.finish();
@@ -140,20 +140,20 @@ TEST_F(ProgressDisplay, WritingWithoutAnOpenLogFails) {
 TEST_F(ProgressDisplay, ARunsPartOfTheLogBeginsWithItsStartAndHoldsEveryMessage) {
     clock.value = DateTime{2024, 3, 5, 9, 7, 3, false};
     ctx.beginRun(RunOptions{});
-    ui.answers.push_back(MsgAnswer::Yes);
-    ctx.ui.messageBox("Prima\r\nContinuare?", MsgStyle::YesNoExclamation, "Terval");
+    ui.answers.push_back(MessageAnswer::Yes);
+    ctx.ui.messageBox("Prima\r\nContinuare?", MessageStyle::YesNoExclamation, "Terval");
     clock.value = DateTime{2024, 3, 5, 9, 8, 0, false};
     ctx.openLog(logPath);
     ctx.setProgressText("ARTICOLO: A1 - VITE\nLUNGA");
     ctx.ui.messageBox("Error 76 (Path not found - folder C:\\X) in procedure COPIO_CARTELLA of Form frmRiapri",
-                      MsgStyle::Ok, "");
+                      MessageStyle::Ok, "");
     ctx.options.log = false;
-    ctx.ui.messageBox("NOT LOGGED", MsgStyle::Ok, "");
+    ctx.ui.messageBox("NOT LOGGED", MessageStyle::Ok, "");
     ctx.options.log = true;
 
     // A second run in the same window begins its own part.
     ctx.beginRun(RunOptions{});
-    ctx.ui.messageBox("SECONDA", MsgStyle::YesNoExclamation, "Terval");
+    ctx.ui.messageBox("SECONDA", MessageStyle::YesNoExclamation, "Terval");
     ctx.openLog(logPath);
 
     EXPECT_EQ(riapri::test::fileBytes(hostLog),

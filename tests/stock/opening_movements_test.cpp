@@ -86,7 +86,7 @@ protected:
         EXPECT_TRUE(message.text.starts_with("Error ")) << message.text;
         EXPECT_TRUE(message.text.ends_with(") in procedure CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri"))
             << message.text;
-        EXPECT_EQ(message.style, MsgStyle::Ok);
+        EXPECT_EQ(message.style, MessageStyle::Ok);
         EXPECT_EQ(message.title, "");
         EXPECT_FALSE(ui.notifiedOf(RunEvent::Kind::OpeningMovementsWritten));
     }
@@ -177,7 +177,7 @@ TEST_F(OpeningMovements, AnOpeningMovementAlreadyThereEndsTheApplicationWithNoth
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Ripertura Magazzino Già esistente, impossibile continuare!");
-    EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "Terval");
     ASSERT_GE(ui.calls.size(), 3U);
     EXPECT_EQ(std::vector<std::string>(ui.calls.end() - 3, ui.calls.end()),
@@ -197,7 +197,7 @@ TEST_F(OpeningMovements, AnEmptyClosingArticleTableWritesNothingAndIsNoFailure) 
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Articolo trovato");
-    EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "Terval");
     // The opening is complete with nothing to carry: its mark is all the archive receives.
     EXPECT_EQ(test::queryRows(openingArchive(), "select Anno, Programma from RIAPRI_APERTURA"),

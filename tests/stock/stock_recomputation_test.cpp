@@ -243,7 +243,7 @@ TEST_F(StockRecomputation, AnEmptyArticleTableWarnsAndAsksTheWindowToClose) {
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, "Nessun Movimento trovato!");
-    EXPECT_EQ(ui.messages[0].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[0].title, "");
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"pointer: 11", "message: Nessun Movimento trovato!", "close", "pointer: 0"}));

@@ -26,16 +26,16 @@ std::string eventName(const RunEvent& event) {
     return "?";
 }
 
-MsgAnswer ScriptedOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
+MessageAnswer ScriptedOperator::messageBox(const std::string& text, MessageStyle style, const std::string& title) {
     calls.push_back("message: " + text);
     messages.push_back({text, style, title});
     if (onMessage) onMessage(text);
     if (!answers.empty()) {
-        const MsgAnswer answer = answers.front();
+        const MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+    return style == MessageStyle::YesNoExclamation ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
 bool ScriptedOperator::confirmTyped(const std::string& text, const std::string&) {

@@ -20,11 +20,11 @@ class ScriptedOperator : public Operator {
 public:
     struct Message {
         std::string text;
-        MsgStyle style;
+        MessageStyle style;
         std::string title;
     };
 
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) override;
     // Recorded as "typed: <text>"; answered from `typedAnswers`, no when it is empty.
     bool confirmTyped(const std::string& text, const std::string& expected) override;
     void showProgressText(const std::string& text) override;
@@ -37,7 +37,7 @@ public:
     void endApplication() override;
 
     // Answers for the next message boxes, in order.
-    std::deque<MsgAnswer> answers;
+    std::deque<MessageAnswer> answers;
     std::deque<bool> typedAnswers;
     // Called at every yield, so a test can act in the middle of a step.
     std::function<void()> onYield;

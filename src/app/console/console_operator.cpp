@@ -7,10 +7,10 @@ namespace riapri {
 ConsoleOperator::ConsoleOperator(std::ostream& out, MonotonicClock now, Answers answers)
     : out_(out), now_(std::move(now)), answers_(std::move(answers)) {}
 
-MsgAnswer ConsoleOperator::messageBox(const std::string& text, MsgStyle style, const std::string&) {
+MessageAnswer ConsoleOperator::messageBox(const std::string& text, MessageStyle style, const std::string&) {
     out_ << "message: " << oneLine(text) << std::endl;
-    if (style != MsgStyle::YesNoExclamation) return MsgAnswer::Ok;
-    return !answers_.yesNo || answers_.yesNo(text) ? MsgAnswer::Yes : MsgAnswer::No;
+    if (style != MessageStyle::YesNoExclamation) return MessageAnswer::Ok;
+    return !answers_.yesNo || answers_.yesNo(text) ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 bool ConsoleOperator::confirmTyped(const std::string& text, const std::string& expected) {

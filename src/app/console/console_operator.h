@@ -31,7 +31,7 @@ public:
     explicit ConsoleOperator(
         std::ostream& out, MonotonicClock now = [] { return std::chrono::steady_clock::now(); }, Answers answers = {});
 
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) override;
     bool confirmTyped(const std::string& text, const std::string& expected) override;
     void showProgressText(const std::string& text) override;
     void appendEvent(const std::string&) override {}

@@ -25,20 +25,20 @@ class RestoreConsole : public Operator {
 public:
     RestoreConsole(std::istream& in, std::ostream& out, std::ostream& err) : in_(in), out_(out), err_(err) {}
 
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string&) override {
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string&) override {
         switch (style) {
-            case MsgStyle::OkExclamation:
+            case MessageStyle::OkExclamation:
                 err_ << "riapri: " << text << "\n";
-                return MsgAnswer::Ok;
-            case MsgStyle::YesNoExclamation:
+                return MessageAnswer::Ok;
+            case MessageStyle::YesNoExclamation:
                 out_ << text << " " << translated("[y/N] ") << std::flush;
-                return answeredYes(in_) ? MsgAnswer::Yes : MsgAnswer::No;
-            case MsgStyle::Ok:
-            case MsgStyle::OkInformation:
+                return answeredYes(in_) ? MessageAnswer::Yes : MessageAnswer::No;
+            case MessageStyle::Ok:
+            case MessageStyle::OkInformation:
                 break;
         }
         out_ << text << "\n";
-        return MsgAnswer::Ok;
+        return MessageAnswer::Ok;
     }
     void showProgressText(const std::string& text) override { out_ << text << "\n"; }
     void appendEvent(const std::string& entry) override { out_ << entry << "\n"; }

@@ -43,15 +43,14 @@ RestoreOutcome replaceCompanyYears(const InstallationPlace& place, const Restore
     const std::string copyData = place.root + request.copy;
     const std::string closingSource = layout::companyYearFolderIn(copyData, n, years.closing);
     const std::string openingSource = layout::companyYearFolderIn(copyData, n, years.opening());
-    const fs::FileSystemObject fso;
-    if (!fso.FolderExists(closingSource)) {
+    if (!fs::folderExists(closingSource)) {
         tellFailure(ui, translated("{1} holds no {2} folder of company {3} ({4}); nothing was restored",
                                    {request.copy, std::to_string(years.closing), company, closingSource}));
         return outcome;
     }
-    const bool openingInCopy = fso.FolderExists(openingSource);
+    const bool openingInCopy = fs::folderExists(openingSource);
     // A company whose folder is gone from the data folder gets it back, with the copy's years.
-    const bool companyMissing = !fso.FolderExists(layout::companyFolder(place.root, n));
+    const bool companyMissing = !fs::folderExists(layout::companyFolder(place.root, n));
 
     const DateTime started = clock.now();
     const std::string safety = freeSafetyCopyName(place.root, started);
@@ -98,7 +97,7 @@ RestoreOutcome replaceCompanyYears(const InstallationPlace& place, const Restore
                                 : translated("Company {1} now holds the {2} folders of {3}; what the data folder "
                                              "held before is in {4}.",
                                              {company, closing, request.copy, safety}),
-                  MsgStyle::OkInformation, RestoreTitle);
+                  MessageStyle::OkInformation, RestoreTitle);
     outcome.report = writeReport(request, place, n, safety, started, clock, setAside);
     outcome.result = RestoreResult::Done;
     return outcome;

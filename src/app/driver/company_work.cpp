@@ -94,9 +94,9 @@ std::string closingRecomputationStep(const FiscalYears& years) {
 void tellCompanyOver(RunContext& ctx, const std::string& operation, const std::string& name, int n, bool done) {
     const std::string shown = name.empty() ? layout::companyFolderName(n) : name;
     if (done) {
-        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " eseguita", MsgStyle::OkInformation, "Terval");
+        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " eseguita", MessageStyle::OkInformation, "Terval");
     } else {
-        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " NON completata", MsgStyle::OkExclamation,
+        ctx.ui.messageBox(operation + " per L'azienda: " + shown + " NON completata", MessageStyle::OkExclamation,
                           "Terval");
     }
 }

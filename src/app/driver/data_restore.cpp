@@ -35,8 +35,8 @@ RestoreOutcome replaceDataFolder(const InstallationPlace& place, const RestoreRe
         archive::HeldArchives held = archive::holdArchivesBelow(place.root + std::string(layout::DataFolder));
         ui.showProgressText(translated("Copying {1} beside the data folder...", {request.copy}));
         exchange.makeStaging();
-        fs::FileSystemObject().CopyFolder(place.root + request.copy,
-                                          place.root + exchange.staging().filename().string(), {}, {}, copyRules());
+        fs::copyFolder(place.root + request.copy, place.root + exchange.staging().filename().string(), {}, {},
+                       copyRules());
         testStopPoint("staged");
         exchange.commit([&held] { held.clear(); });
     } catch (const std::exception& failure) {
@@ -50,7 +50,7 @@ RestoreOutcome replaceDataFolder(const InstallationPlace& place, const RestoreRe
     }
     ui.messageBox(
         translated("The data folder now holds exactly {1}; what it held before is in {2}.", {request.copy, safety}),
-        MsgStyle::OkInformation, RestoreTitle);
+        MessageStyle::OkInformation, RestoreTitle);
     outcome.result = RestoreResult::Done;
     return outcome;
 }

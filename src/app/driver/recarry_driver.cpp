@@ -213,7 +213,7 @@ public:
                                      std::to_string(ctx.years.opening()) +
                                      " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare "
                                      "tutti gli utenti\r\nContinuare?",
-                                 MsgStyle::YesNoExclamation, "Terval") != MsgAnswer::No;
+                                 MessageStyle::YesNoExclamation, "Terval") != MessageAnswer::No;
     }
 
     Prepared prepare(RunContext& ctx, report::RunRecord& record) override {
@@ -275,7 +275,7 @@ private:
         ctx.ui.notify({RunEvent::Kind::RunOver});
         ctx.ui.messageBox("NESSUNA AZIENDA E' ANCORA APERTA NELL'ESERCIZIO " + std::to_string(ctx.years.opening()) +
                               ": ESEGUIRE PRIMA LA RIAPERTURA. NESSUN ARCHIVIO E' STATO MODIFICATO",
-                          MsgStyle::OkInformation, "Terval");
+                          MessageStyle::OkInformation, "Terval");
         return RunOutcome::Completed;
     }
 

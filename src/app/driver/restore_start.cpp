@@ -17,7 +17,7 @@ namespace riapri {
 
 namespace {
 
-void fail(Operator& ui, const std::string& text) { ui.messageBox(text, MsgStyle::OkExclamation, RestoreTitle); }
+void fail(Operator& ui, const std::string& text) { ui.messageBox(text, MessageStyle::OkExclamation, RestoreTitle); }
 
 void tellRecovery(archive::FolderExchange::Recovery recovery, Operator& ui) {
     switch (recovery) {

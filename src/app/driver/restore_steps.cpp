@@ -11,7 +11,9 @@
 
 namespace riapri {
 
-void tellFailure(Operator& ui, const std::string& text) { ui.messageBox(text, MsgStyle::OkExclamation, RestoreTitle); }
+void tellFailure(Operator& ui, const std::string& text) {
+    ui.messageBox(text, MessageStyle::OkExclamation, RestoreTitle);
+}
 
 RestoreStart startRestoreFrom(const RestoreRequest& request, Operator& ui) {
     RestoreStart start = startRestore(request.options, true, ui);
@@ -67,7 +69,7 @@ RestoreOutcome restoreOnceStarted(const RestoreRequest& request, Operator& ui,
 
 bool confirmedRestore(const RestoreRequest& request, const std::string& question, Operator& ui) {
     if (request.confirmation == Confirmation::Given ||
-        ui.messageBox(question, MsgStyle::YesNoExclamation, RestoreTitle) == MsgAnswer::Yes) {
+        ui.messageBox(question, MessageStyle::YesNoExclamation, RestoreTitle) == MessageAnswer::Yes) {
         return true;
     }
     ui.appendEvent(translated("Nothing was restored."));

@@ -40,7 +40,7 @@ public:
 
     bool confirmedFirst(RunContext& ctx) override {
         return ctx.ui.messageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
-                                 MsgStyle::YesNoExclamation, "Terval") != MsgAnswer::No;
+                                 MessageStyle::YesNoExclamation, "Terval") != MessageAnswer::No;
     }
 
     Prepared prepare(RunContext& ctx, report::RunRecord& record) override {

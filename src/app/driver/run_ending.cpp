@@ -41,7 +41,7 @@ RunOutcome endedWithErrors(RunContext& ctx, const EndingTexts& texts, const std:
     ctx.ui.setPointer(Pointer::Default);
     ctx.setProgressText(texts.failedProgress);
     writeReport();
-    ctx.ui.messageBox(texts.failedMessage, MsgStyle::OkExclamation, "Terval 2005");
+    ctx.ui.messageBox(texts.failedMessage, MessageStyle::OkExclamation, "Terval 2005");
     return RunOutcome::CompletedWithErrors;
 }
 
@@ -76,7 +76,7 @@ RunOutcome RunReport::complete(const std::string& message) {
     ctx_.ui.notify({RunEvent::Kind::RunOver});
     ctx_.setProgressText(texts_.succeededProgress);
     write();
-    ctx_.ui.messageBox(message, MsgStyle::OkInformation, "Terval 2005");
+    ctx_.ui.messageBox(message, MessageStyle::OkInformation, "Terval 2005");
     return RunOutcome::Completed;
 }
 

@@ -49,7 +49,7 @@ std::string tempFolderSubject(const RunContext& ctx) {
 // temporary folder it should hold.
 void checkDataFolder(const RunContext& ctx) {
     withSubject(tempFolderSubject(ctx), [&] {
-        if (!fs::FileSystemObject().FolderExists(ctx.rootPath + std::string(layout::DataFolder))) {
+        if (!fs::folderExists(ctx.rootPath + std::string(layout::DataFolder))) {
             fs::raisePathNotFound();
         }
     });
@@ -67,7 +67,7 @@ std::optional<InstallationLock> holdInstallation(RunContext& ctx) {
         const std::string lockPath = layout::lockFilePath(ctx.rootPath);
         InstallationLock lock = withSubject("lock file " + lockPath, [&] { return InstallationLock(lockPath); });
         if (!lock.held()) {
-            ctx.ui.messageBox(std::string(AnotherRunInProgress), MsgStyle::OkExclamation, "Terval");
+            ctx.ui.messageBox(std::string(AnotherRunInProgress), MessageStyle::OkExclamation, "Terval");
             return std::nullopt;
         }
         testStopPoint("run-locked");
@@ -90,7 +90,7 @@ bool openRunLog(RunContext& ctx) {
             // The log and the report are written there: never through a link planted in its place.
             const auto host = fs::resolve(tempFolder);
             if (host && std::filesystem::is_symlink(*host)) fs::raiseInTheWay(*host, "is a symbolic link");
-            if (!fs::FileSystemObject().FolderExists(tempFolder)) fs::makeDirectory(tempFolder);
+            if (!fs::folderExists(tempFolder)) fs::makeDirectory(tempFolder);
         });
         if (ctx.options.log) {
             const std::string logPath = layout::logFilePath(ctx.rootPath, ctx.years.opening());

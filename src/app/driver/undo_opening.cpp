@@ -76,7 +76,7 @@ bool confirmed(RunContext& ctx, int n, const report::OpeningYearWork& work) {
                                  " sarà messo da parte intero nella cartella dell'azienda (Annullata_" + opening +
                                  "_...) e la prossima riapertura aprirà di nuovo l'azienda dall'esercizio " +
                                  std::to_string(ctx.years.closing) + ".";
-    if (ctx.ui.messageBox(question, MsgStyle::YesNoExclamation, "Terval") == MsgAnswer::No) return false;
+    if (ctx.ui.messageBox(question, MessageStyle::YesNoExclamation, "Terval") == MessageAnswer::No) return false;
     if (!work.any()) return true;
     return ctx.ui.confirmTyped("L'esercizio " + opening + " dell'azienda N. " + company + " contiene lavoro proprio (" +
                                    workText(work) +

@@ -213,7 +213,7 @@ void FrmRiapri::undoClicked() {
     const int company = QString::fromStdString(*typed).trimmed().toInt(&number);
     if (!number || company < 1 || company > 10) {
         operator_.messageBox("Numero di azienda non valido: " + *typed + ". Indicare un numero da 1 a 10.",
-                             MsgStyle::OkExclamation, "Terval");
+                             MessageStyle::OkExclamation, "Terval");
         return;
     }
     // The header names the company being undone, not the one the last operation worked on.

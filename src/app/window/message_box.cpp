@@ -6,7 +6,7 @@
 
 namespace riapri::window {
 
-std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle style, const std::string& title,
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MessageStyle style, const std::string& title,
                                             QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QString::fromStdString(title));
@@ -15,7 +15,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
     box->setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box->setWindowModality(Qt::ApplicationModal);
     switch (style) {
-        case MsgStyle::YesNoExclamation:
+        case MessageStyle::YesNoExclamation:
             box->setIcon(QMessageBox::Warning);
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             // Every question of the program asks leave to change the archives: Enter, pressed out
@@ -23,17 +23,17 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
             box->setDefaultButton(QMessageBox::No);
             box->setEscapeButton(QMessageBox::No);
             break;
-        case MsgStyle::OkInformation:
+        case MessageStyle::OkInformation:
             box->setIcon(QMessageBox::Information);
             box->setStandardButtons(QMessageBox::Ok);
             box->setDefaultButton(QMessageBox::Ok);
             break;
-        case MsgStyle::OkExclamation:
+        case MessageStyle::OkExclamation:
             box->setIcon(QMessageBox::Warning);
             box->setStandardButtons(QMessageBox::Ok);
             box->setDefaultButton(QMessageBox::Ok);
             break;
-        case MsgStyle::Ok:
+        case MessageStyle::Ok:
             box->setIcon(QMessageBox::NoIcon);
             box->setStandardButtons(QMessageBox::Ok);
             box->setDefaultButton(QMessageBox::Ok);
@@ -48,12 +48,13 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, MsgStyle st
     return box;
 }
 
-MsgAnswer answerOf(QMessageBox::StandardButton pressed, MsgStyle style) {
-    if (style == MsgStyle::YesNoExclamation) return pressed == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
-    return MsgAnswer::Ok;
+MessageAnswer answerOf(QMessageBox::StandardButton pressed, MessageStyle style) {
+    if (style == MessageStyle::YesNoExclamation)
+        return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    return MessageAnswer::Ok;
 }
 
-MsgAnswer showMessageBox(const std::string& text, MsgStyle style, const std::string& title, QWidget* parent) {
+MessageAnswer showMessageBox(const std::string& text, MessageStyle style, const std::string& title, QWidget* parent) {
     const auto box = makeMessageBox(text, style, title, parent);
     return answerOf(static_cast<QMessageBox::StandardButton>(box->exec()), style);
 }

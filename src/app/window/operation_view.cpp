@@ -77,7 +77,7 @@ void OperationView::endProgress() {
     pointer_.set(Pointer::Default);
 }
 
-MsgAnswer OperationView::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
+MessageAnswer OperationView::messageBox(const std::string& text, MessageStyle style, const std::string& title) {
     // What the operation reported up to the box is in view while it waits.
     showAppended();
     const ApplicationPointer::ArrowWhileAsking arrow(pointer_);

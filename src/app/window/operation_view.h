@@ -63,7 +63,7 @@ public:
 
     // Message boxes go to the answerer when one is given, else to a modal box over the window;
     // while one waits for its answer the pointer is the ordinary arrow.
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title);
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title);
     // A line the operator types in a small dialog over the window, or nothing when cancelled.
     std::optional<std::string> askText(const std::string& prompt, const std::string& title);
     // The confirmation the operator gives by typing `expected`: true only when what was typed,

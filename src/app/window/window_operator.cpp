@@ -39,8 +39,8 @@ Answer WindowOperator::askOnWindowThread(Ask ask, Answer unanswered) {
     return answer;
 }
 
-MsgAnswer WindowOperator::messageBox(const std::string& text, MsgStyle style, const std::string& title) {
-    const MsgAnswer dismissed = style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+MessageAnswer WindowOperator::messageBox(const std::string& text, MessageStyle style, const std::string& title) {
+    const MessageAnswer dismissed = style == MessageStyle::YesNoExclamation ? MessageAnswer::No : MessageAnswer::Ok;
     return askOnWindowThread([&] { return view_.messageBox(text, style, title); }, dismissed);
 }
 

@@ -47,7 +47,7 @@ class WindowOperator final : public QObject, public Operator {
 public:
     WindowOperator(QWidget& window, MessageAnswerer answerer);
 
-    MsgAnswer messageBox(const std::string& text, MsgStyle style, const std::string& title) override;
+    MessageAnswer messageBox(const std::string& text, MessageStyle style, const std::string& title) override;
     bool confirmTyped(const std::string& text, const std::string& expected) override;
     std::optional<std::string> askText(const std::string& prompt, const std::string& title);
     // The restore dialog, put to the operator on the window's thread: what to restore, or nothing.

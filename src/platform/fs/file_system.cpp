@@ -48,7 +48,7 @@ std::uint64_t availableBytes(std::string_view windowsPath) {
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-bool FileSystemObject::FolderExists(std::string_view windowsPath) const {
+bool folderExists(std::string_view windowsPath) {
     const auto info = lookUp(windowsPath);
     return info && S_ISDIR(info->st_mode);
 }

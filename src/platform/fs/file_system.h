@@ -63,7 +63,7 @@ struct CopyWays {
     }
 };
 
-// The bytes of the regular files a copy of the folder holds, links followed as CopyFolder
+// The bytes of the regular files a copy of the folder holds, links followed as copyFolder
 // follows them. A missing folder raises 76.
 std::uint64_t folderCopySize(std::string_view windowsFolder);
 
@@ -83,7 +83,7 @@ int removeUnfinishedCopies(const std::filesystem::path& hostFolder);
 // folder itself. False when it could not be done (errno tells why).
 bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
 
-// Copies the folder `source` into the new folder `destination` (see FileSystemObject::CopyFolder)
+// Copies the folder `source` into the new folder `destination` (see copyFolder)
 // so that a folder of that name is always a whole copy: the copy is made in a folder it creates
 // itself under a temporary name beside it (".riapri-copy-" + its name), flushed to disk, and only
 // then renamed, never over an entry of that name (58 for a folder, 75 for an entry of another
@@ -95,33 +95,30 @@ bool syncFolder(const std::filesystem::path& hostFolder) noexcept;
 CopyWays copyFolderWhole(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
                          const CopyRules& rules = {});
 
-// The folder services of the scripting runtime's file-system object.
-class FileSystemObject {
-public:
-    bool FolderExists(std::string_view windowsPath) const;
+// True when a folder exists at the path (a link to one counts).
+bool folderExists(std::string_view windowsPath);
 
-    // Copies the folder `source` to `destination`, recursively. The destination is created when
-    // missing; when it exists the source is merged into it: files of the same name (matched
-    // without regard to case) are overwritten, files only in the destination stay. A missing
-    // source raises 76. Files are streamed by the kernel, never held in memory; a file is
-    // replaced only once its new content is complete, so a failure never leaves a half-written
-    // file in place of a whole one. A symbolic link is copied as what it leads to: a file's
-    // content, a folder's tree (a link back into a folder being copied, which would loop, and a
-    // link that leads nowhere are passed over). No write goes through a link of the destination:
-    // a link where a file or a folder goes is replaced by the file or the folder. A
-    // destination file whose owner has no write permission (the read-only attribute) is not
-    // overwritten (70). An entry of the wrong kind in the destination (a folder where a file
-    // goes, or the reverse) raises 75. Files keep their permission bits and modification time,
-    // and so do the folders the copy creates. Pipes, sockets and devices are not copied; a
-    // destination inside the source is not copied into itself, and a folder copied onto itself
-    // raises 70. What was copied before a failure stays. Everything copied is flushed to disk
-    // (the destination's whole filesystem, once) before the call returns.
-    // `progress`, when given, is told the bytes copied after each file and every few megabytes.
-    // `copier`, when given, is offered each archive directly inside the source folder first,
-    // under its lock. Archives are copied by `rules` (CopyRules above). Returns which way the
-    // bytes went.
-    CopyWays CopyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
-                        const FileCopier& copier = {}, const CopyRules& rules = {}) const;
-};
+// Copies the folder `source` to `destination`, recursively. The destination is created when
+// missing; when it exists the source is merged into it: files of the same name (matched
+// without regard to case) are overwritten, files only in the destination stay. A missing
+// source raises 76. Files are streamed by the kernel, never held in memory; a file is
+// replaced only once its new content is complete, so a failure never leaves a half-written
+// file in place of a whole one. A symbolic link is copied as what it leads to: a file's
+// content, a folder's tree (a link back into a folder being copied, which would loop, and a
+// link that leads nowhere are passed over). No write goes through a link of the destination:
+// a link where a file or a folder goes is replaced by the file or the folder. A
+// destination file whose owner has no write permission (the read-only attribute) is not
+// overwritten (70). An entry of the wrong kind in the destination (a folder where a file
+// goes, or the reverse) raises 75. Files keep their permission bits and modification time,
+// and so do the folders the copy creates. Pipes, sockets and devices are not copied; a
+// destination inside the source is not copied into itself, and a folder copied onto itself
+// raises 70. What was copied before a failure stays. Everything copied is flushed to disk
+// (the destination's whole filesystem, once) before the call returns.
+// `progress`, when given, is told the bytes copied after each file and every few megabytes.
+// `copier`, when given, is offered each archive directly inside the source folder first,
+// under its lock. Archives are copied by `rules` (CopyRules above). Returns which way the
+// bytes went.
+CopyWays copyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress = {},
+                    const FileCopier& copier = {}, const CopyRules& rules = {});
 
 }  // namespace riapri::fs

@@ -116,7 +116,7 @@ struct SizeCount {
     void file(int, const std::string&, const struct stat& info) { bytes += static_cast<std::uint64_t>(info.st_size); }
 };
 
-// One CopyFolder call: merges a source tree into a destination tree, folder by folder. The
+// One copyFolder call: merges a source tree into a destination tree, folder by folder. The
 // destination's folders are opened without following links, so nothing is written through one.
 class FolderMerge {
 public:
@@ -297,9 +297,8 @@ std::uint64_t folderCopySize(std::string_view windowsFolder) {
     return count.bytes;
 }
 
-CopyWays FileSystemObject::CopyFolder(std::string_view source, std::string_view destination,
-                                      const CopyProgress& progress, const FileCopier& copier,
-                                      const CopyRules& rules) const {
+CopyWays copyFolder(std::string_view source, std::string_view destination, const CopyProgress& progress,
+                    const FileCopier& copier, const CopyRules& rules) {
     const UniqueFd sourceFd = openSourceFolder(source);
     const auto destinationPath = resolve(destination);
     if (!destinationPath) raisePathNotFound();

@@ -61,7 +61,7 @@ CopyWays copyFolderWhole(std::string_view source, std::string_view destination, 
     if (!parentFd) raiseErrno(errno);
     removeUnfinished(parentFd.get());
     const std::string name = host->filename().string();
-    // As CopyFolder: an entry of the wrong kind where the folder goes is an access error.
+    // As copyFolder: an entry of the wrong kind where the folder goes is an access error.
     struct stat existing;
     if (::fstatat(parentFd.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(existing.st_mode)) throw Error(errc::FileAlreadyExists, "File already exists");
@@ -76,8 +76,7 @@ CopyWays copyFolderWhole(std::string_view source, std::string_view destination, 
     CopyWays ways;
     try {
         const std::size_t nameStart = destination.find_last_of('\\') + 1;
-        ways = FileSystemObject().CopyFolder(source, std::string(destination.substr(0, nameStart)) + temporary,
-                                             progress, {}, rules);
+        ways = fs::copyFolder(source, std::string(destination.substr(0, nameStart)) + temporary, progress, {}, rules);
         // Only a complete copy, already on disk, takes the name; never in place of another entry.
         renameToFreeName(parentFd.get(), temporary, name);
     } catch (...) {

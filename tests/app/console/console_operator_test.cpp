@@ -77,7 +77,7 @@ TEST(ConsoleOperator, HeldProgressIsFlushedInBatchesAndAllOfItOnRelease) {
     show("A3");
     EXPECT_EQ(lines(buffer.flushed), expected);
     show("A4");
-    console.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, "");
+    console.messageBox("Nessun Movimento trovato!", MessageStyle::OkExclamation, "");
     expected.push_back("message: Nessun Movimento trovato!");
     EXPECT_EQ(lines(buffer.flushed), expected) << "a message box is never held";
     show("A5");
@@ -91,7 +91,7 @@ TEST(ConsoleOperator, EveryTextIsOneLine) {
     std::ostringstream out;
     ConsoleOperator console(out);
     console.showProgressText("Ripristino in corso articolo: A1 - VITE\r\nDA 8\nMM\rLUNGA");
-    console.messageBox("Riapertura nuovo esercizio per L'azienda: Rossi\nS.r.l. eseguita", MsgStyle::OkInformation,
+    console.messageBox("Riapertura nuovo esercizio per L'azienda: Rossi\nS.r.l. eseguita", MessageStyle::OkInformation,
                        "Terval");
     EXPECT_EQ(lines(out.str()), (std::vector<std::string>{
                                     "progress: Ripristino in corso articolo: A1 - VITE DA 8 MM LUNGA",

@@ -49,7 +49,7 @@ protected:
     RestoreRequest request(const std::string& copy, Confirmation confirmation = Confirmation::Ask) const {
         return {chosen, test::TestYears, copy, confirmation};
     }
-    std::vector<std::string> boxes(MsgStyle style) const {
+    std::vector<std::string> boxes(MessageStyle style) const {
         std::vector<std::string> texts;
         for (const auto& message : ui.messages) {
             if (message.style == style) texts.push_back(message.text);
@@ -127,7 +127,7 @@ TEST_F(RestoreThroughTheOperator, ListsEachCopyWithTheOperationThatMadeIt) {
     EXPECT_TRUE(sources.copies[0].openedCompanies.empty());
     EXPECT_EQ(sources.copies[1].openedCompanies, (std::vector<int>{1, 3}));
     EXPECT_TRUE(sources.setAside.empty());
-    EXPECT_TRUE(boxes(MsgStyle::OkExclamation).empty());
+    EXPECT_TRUE(boxes(MessageStyle::OkExclamation).empty());
 }
 
 // A report a user left in the temporary folder under a report's name that is a FIFO, or a report
@@ -148,17 +148,17 @@ TEST_F(RestoreThroughTheOperator, BringsTheDataFolderBackOnlyOnceConfirmed) {
     const auto before = folderTree(made.dataFolder);
     ASSERT_NE(copy, before);
 
-    ui.answers = {MsgAnswer::No};
+    ui.answers = {MessageAnswer::No};
     EXPECT_EQ(restoreDataFolder(request(copyName()), ui, clock).result, RestoreResult::Failed);
     EXPECT_EQ(folderTree(made.dataFolder), before);
     EXPECT_FALSE(stdfs::exists(made.root / copyName(2)));
-    ASSERT_EQ(boxes(MsgStyle::YesNoExclamation),
+    ASSERT_EQ(boxes(MessageStyle::YesNoExclamation),
               (std::vector<std::string>{"The data folder will be replaced by the safety copy " + copyName() +
                                         "; its present content is saved first in " + copyName(2) + ". Restore?"}));
     EXPECT_EQ(ui.events, (std::vector<std::string>{"Nothing was restored."}));
 
     forget();
-    ui.answers = {MsgAnswer::Yes};
+    ui.answers = {MessageAnswer::Yes};
     const RestoreOutcome restored = restoreDataFolder(request(copyName()), ui, clock);
     EXPECT_EQ(restored.result, RestoreResult::Done);
     EXPECT_EQ(folderTree(made.dataFolder), copy);
@@ -170,7 +170,7 @@ TEST_F(RestoreThroughTheOperator, BringsTheDataFolderBackOnlyOnceConfirmed) {
                           "SELECT COUNT(*) FROM MOV_MAG"));
     EXPECT_EQ(ui.progressTexts, (std::vector<std::string>{"Saving the data folder in " + copyName(2) + "...",
                                                           "Copying " + copyName() + " beside the data folder..."}));
-    EXPECT_EQ(boxes(MsgStyle::OkInformation),
+    EXPECT_EQ(boxes(MessageStyle::OkInformation),
               (std::vector<std::string>{"The data folder now holds exactly " + copyName() +
                                         "; what it held before is in " + copyName(2) + "."}));
 }
@@ -183,7 +183,7 @@ TEST_F(RestoreThroughTheOperator, BringsOneCompanyBackAndReportsIt) {
 
     const RestoreOutcome restored = restoreOneCompany(request(copyName()), 1, ui, clock);
     ASSERT_EQ(restored.result, RestoreResult::Done);
-    EXPECT_EQ(boxes(MsgStyle::YesNoExclamation).size(), 1u);
+    EXPECT_EQ(boxes(MessageStyle::YesNoExclamation).size(), 1u);
     EXPECT_EQ(lateSales(closingArchive(1)), 0);
     EXPECT_EQ(folderTree(closingArchive(1).parent_path()),
               folderTree(made.root / copyName() / "esercizi" / "Azienda_1" / Closing));
@@ -231,10 +231,10 @@ TEST_P(RestoreRefusals, ChangeNothing) {
         const RestoreOutcome outcome =
             company == 0 ? restoreDataFolder(asked, ui, clock) : restoreOneCompany(asked, company, ui, clock);
         EXPECT_EQ(outcome.result, refusal.result);
-        const auto failures = boxes(MsgStyle::OkExclamation);
+        const auto failures = boxes(MessageStyle::OkExclamation);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures[0].find(refusal.says), std::string::npos) << failures[0];
-        EXPECT_TRUE(boxes(MsgStyle::YesNoExclamation).empty());
+        EXPECT_TRUE(boxes(MessageStyle::YesNoExclamation).empty());
         EXPECT_EQ(folderTree(drive.root()), before);
     }
 }

@@ -146,13 +146,13 @@ class RunDriver : public RunFixture {};
 TEST_F(RunDriver, NoAtTheConfirmationChangesNothing) {
     install({1, 3});
     const auto before = folderTree(drive.root());
-    ui.answers = {MsgAnswer::No};
+    ui.answers = {MessageAnswer::No};
 
     EXPECT_EQ(runReopening(ctx, chosen), RunOutcome::Declined);
 
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_EQ(ui.messages[0].text, Confirmation);
-    EXPECT_EQ(ui.messages[0].style, MsgStyle::YesNoExclamation);
+    EXPECT_EQ(ui.messages[0].style, MessageStyle::YesNoExclamation);
     EXPECT_EQ(ui.messages[0].title, "Terval");
     EXPECT_EQ(ui.calls.size(), 1U);
     EXPECT_EQ(folderTree(drive.root()), before);
@@ -169,9 +169,9 @@ TEST_F(RunDriver, CompleteRunOverCompaniesTwoAndSeven) {
                   Confirmation, "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita",
                   "Riapertura nuovo esercizio per L'azienda: L'Officina di Bruno S.r.l. eseguita",
                   "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE"}));
-    EXPECT_EQ(ui.messages[1].style, MsgStyle::OkInformation);
+    EXPECT_EQ(ui.messages[1].style, MessageStyle::OkInformation);
     EXPECT_EQ(ui.messages[1].title, "Terval");
-    EXPECT_EQ(ui.messages[3].style, MsgStyle::OkInformation);
+    EXPECT_EQ(ui.messages[3].style, MessageStyle::OkInformation);
     EXPECT_EQ(ui.messages[3].title, "Terval 2005");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!");
 
@@ -502,11 +502,11 @@ TEST_F(RunDriver, FailedInitialisationWritesNoOpeningMovements) {
     ASSERT_EQ(texts.size(), 5U);
     EXPECT_NE(texts[1].find("in procedure INIZIALIZZAZIONE_FILE of Form frmRiapri"), std::string::npos);
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. NON completata");
-    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[2].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[2].title, "Terval");
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
-    EXPECT_EQ(ui.messages[4].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[4].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[4].title, "Terval 2005");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
 
@@ -549,7 +549,7 @@ TEST_F(RunDriver, FailedOpeningMovementsMarkTheCompanyNotCompleted) {
     EXPECT_TRUE(texts[1].ends_with(") in procedure CREAZIONE_MOVIMENTI_MAGAZZINO of Form frmRiapri")) << texts[1];
     EXPECT_NE(texts[1].find(" - company 1) in procedure"), std::string::npos) << texts[1];
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. NON completata");
-    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[2].style, MessageStyle::OkExclamation);
     EXPECT_EQ(ui.messages[2].title, "Terval");
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
@@ -630,11 +630,11 @@ TEST_P(FailedCompanyStep, IsReportedRolledBackAndTheLoopGoesOn) {
         << texts[1];
     // The archive is there: the setting of drive C: is no help.
     EXPECT_EQ(texts[1].find("RIAPRI_DRIVE_C"), std::string::npos) << texts[1];
-    EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[1].style, MessageStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
     // Company 1 ends as every failed company does, named by its folder when its name is unknown.
     EXPECT_EQ(texts[2], "Riapertura nuovo esercizio per L'azienda: " + name1 + " NON completata");
-    EXPECT_EQ(ui.messages[2].style, MsgStyle::OkExclamation);
+    EXPECT_EQ(ui.messages[2].style, MessageStyle::OkExclamation);
     EXPECT_EQ(texts[3], "Riapertura nuovo esercizio per L'azienda: Società Ùnica Forniture S.r.l. eseguita");
     EXPECT_EQ(texts[4], "APERTURA NUOVO ESERCIZIO NON COMPLETATA: VERIFICARE GLI ERRORI SEGNALATI");
     EXPECT_EQ(ui.progressTexts.back(), "RIAPERTURA ARCHIVI CONCLUSA CON ERRORI!");
@@ -773,7 +773,7 @@ TEST_P(EarlyStop, IsReportedAndNothingFollows) {
     for (const char* password : {InstalledPassword, "kR482930tQ"}) {
         EXPECT_EQ(ui.messages[1].text.find(password), std::string::npos) << ui.messages[1].text;
     }
-    EXPECT_EQ(ui.messages[1].style, MsgStyle::Ok);
+    EXPECT_EQ(ui.messages[1].style, MessageStyle::Ok);
     EXPECT_EQ(ui.messages[1].title, "");
     EXPECT_EQ(ui.notified.back().kind, RunEvent::Kind::RunOver);
     // The buttons are disabled only once the system database has been read.

@@ -48,7 +48,7 @@ TEST_F(UndoThroughTheOperator, AYearWithoutWorkOfItsOwnAsksOnlyYesOrNo) {
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_TRUE(ui.messages.front().text.starts_with("Annullare l'apertura " + Opening + " dell'azienda N. 1?"))
         << ui.messages.front().text;
-    EXPECT_EQ(ui.messages.front().style, MsgStyle::YesNoExclamation);
+    EXPECT_EQ(ui.messages.front().style, MessageStyle::YesNoExclamation);
     EXPECT_EQ(folderTree(setAside(1)), year);
     EXPECT_FALSE(stdfs::exists(openingArchive(1)));
     EXPECT_TRUE(stdfs::exists(openingArchive(3)));
@@ -80,7 +80,7 @@ TEST_F(UndoThroughTheOperator, WorkOfTheYearWantsTheCompanysNumberTyped) {
 // No to the Yes/No box: nothing is asked further and nothing changes, not even a safety copy.
 TEST_F(UndoThroughTheOperator, NoChangesNothing) {
     const auto companies = folderTree(made.dataFolder / "esercizi");
-    ui.answers = {MsgAnswer::No};
+    ui.answers = {MessageAnswer::No};
     EXPECT_EQ(runUndoOpening(ctx, chosen, 1), RunOutcome::Declined);
     EXPECT_EQ(folderTree(made.dataFolder / "esercizi"), companies);
     EXPECT_FALSE(stdfs::exists(made.root / ("Copia_dati_0503" + Opening + "_2")));

@@ -34,10 +34,10 @@ protected:
     test::FixedClock clock;
     int confirmations = 0;
     std::function<void()> duringConfirmation;
-    FrmRiapri window{clock, test::TestYears, [this](const std::string&, MsgStyle style, const std::string&) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string&, MessageStyle style, const std::string&) {
                          ++confirmations;
                          if (duringConfirmation) duringConfirmation();
-                         return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+                         return style == MessageStyle::YesNoExclamation ? MessageAnswer::No : MessageAnswer::Ok;
                      }};
 };
 

@@ -18,15 +18,15 @@ class MessageBoxes : public test::WithApplication {};
 
 TEST_F(MessageBoxes, EachStyleHasItsButtonsIconAndDefault) {
     const struct {
-        MsgStyle style;
+        MessageStyle style;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon;
         QMessageBox::StandardButton defaultButton;
     } cases[] = {
-        {MsgStyle::YesNoExclamation, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No},
-        {MsgStyle::OkInformation, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok},
-        {MsgStyle::OkExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok},
-        {MsgStyle::Ok, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+        {MessageStyle::YesNoExclamation, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No},
+        {MessageStyle::OkInformation, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok},
+        {MessageStyle::OkExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok},
+        {MessageStyle::Ok, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
@@ -43,13 +43,13 @@ TEST_F(MessageBoxes, ButtonsSpeakItalianWhateverTheDesktopsLanguage) {
     const QLocale desktop = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const struct {
-        MsgStyle style;
+        MessageStyle style;
         QStringList captions;
     } cases[] = {
-        {MsgStyle::YesNoExclamation, {QString::fromUtf8("Sì"), QStringLiteral("No")}},
-        {MsgStyle::OkInformation, {QStringLiteral("OK")}},
-        {MsgStyle::OkExclamation, {QStringLiteral("OK")}},
-        {MsgStyle::Ok, {QStringLiteral("OK")}},
+        {MessageStyle::YesNoExclamation, {QString::fromUtf8("Sì"), QStringLiteral("No")}},
+        {MessageStyle::OkInformation, {QStringLiteral("OK")}},
+        {MessageStyle::OkExclamation, {QStringLiteral("OK")}},
+        {MessageStyle::Ok, {QStringLiteral("OK")}},
     };
     for (const auto& c : cases) {
         const auto box = makeMessageBox("testo", c.style, "Terval", nullptr);
@@ -66,33 +66,33 @@ TEST_F(MessageBoxes, ButtonsSpeakItalianWhateverTheDesktopsLanguage) {
 TEST_F(MessageBoxes, TextAndTitleAreShownAsGiven) {
     const auto withTitle =
         makeMessageBox("Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
-                       MsgStyle::YesNoExclamation, "Terval", nullptr);
+                       MessageStyle::YesNoExclamation, "Terval", nullptr);
     EXPECT_EQ(withTitle->text(),
               QString::fromUtf8("Prima di continuare è preferibile scollegare tutti gli utenti\nContinuare?"));
     EXPECT_EQ(withTitle->windowTitle(), QStringLiteral("Terval"));
     EXPECT_EQ(withTitle->textFormat(), Qt::PlainText);
 
     const auto untitled =
-        makeMessageBox("Error 76 (Path not found) in procedure X of Form frmRiapri", MsgStyle::Ok, "", nullptr);
+        makeMessageBox("Error 76 (Path not found) in procedure X of Form frmRiapri", MessageStyle::Ok, "", nullptr);
     EXPECT_TRUE(untitled->windowTitle().isEmpty());
     // A text that looks like markup is still plain text.
-    const auto markup = makeMessageBox("<b>AZIENDA</b>", MsgStyle::OkInformation, "Terval", nullptr);
+    const auto markup = makeMessageBox("<b>AZIENDA</b>", MessageStyle::OkInformation, "Terval", nullptr);
     EXPECT_EQ(markup->textFormat(), Qt::PlainText);
 }
 
 TEST_F(MessageBoxes, TheButtonPressedBecomesTheAnswer) {
     const struct {
-        MsgStyle style;
+        MessageStyle style;
         QMessageBox::StandardButton pressed;
-        MsgAnswer answer;
+        MessageAnswer answer;
     } cases[] = {
-        {MsgStyle::YesNoExclamation, QMessageBox::Yes, MsgAnswer::Yes},
-        {MsgStyle::YesNoExclamation, QMessageBox::No, MsgAnswer::No},
+        {MessageStyle::YesNoExclamation, QMessageBox::Yes, MessageAnswer::Yes},
+        {MessageStyle::YesNoExclamation, QMessageBox::No, MessageAnswer::No},
         // Escape or the close box on a Yes/No box confirms nothing.
-        {MsgStyle::YesNoExclamation, QMessageBox::NoButton, MsgAnswer::No},
-        {MsgStyle::OkInformation, QMessageBox::Ok, MsgAnswer::Ok},
-        {MsgStyle::OkExclamation, QMessageBox::Ok, MsgAnswer::Ok},
-        {MsgStyle::Ok, QMessageBox::Ok, MsgAnswer::Ok},
+        {MessageStyle::YesNoExclamation, QMessageBox::NoButton, MessageAnswer::No},
+        {MessageStyle::OkInformation, QMessageBox::Ok, MessageAnswer::Ok},
+        {MessageStyle::OkExclamation, QMessageBox::Ok, MessageAnswer::Ok},
+        {MessageStyle::Ok, QMessageBox::Ok, MessageAnswer::Ok},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(answerOf(c.pressed, c.style), c.answer) << static_cast<int>(c.style) << " " << c.pressed;
@@ -100,13 +100,13 @@ TEST_F(MessageBoxes, TheButtonPressedBecomesTheAnswer) {
 }
 
 TEST_F(MessageBoxes, EscapeOnTheConfirmationMeansNo) {
-    const auto box = makeMessageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval", nullptr);
+    const auto box = makeMessageBox("Continuare?", MessageStyle::YesNoExclamation, "Terval", nullptr);
     ASSERT_NE(box->escapeButton(), nullptr);
     EXPECT_EQ(box->standardButton(box->escapeButton()), QMessageBox::No);
 }
 
 // The real modal box, answered by pressing one of its buttons once it is up.
-MsgAnswer pressWhenShown(MsgStyle style, QMessageBox::StandardButton button) {
+MessageAnswer pressWhenShown(MessageStyle style, QMessageBox::StandardButton button) {
     QTimer::singleShot(0, [button] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box) {
@@ -119,9 +119,9 @@ MsgAnswer pressWhenShown(MsgStyle style, QMessageBox::StandardButton button) {
 }
 
 TEST_F(MessageBoxes, TheShownBoxReturnsTheButtonPressed) {
-    EXPECT_EQ(pressWhenShown(MsgStyle::YesNoExclamation, QMessageBox::Yes), MsgAnswer::Yes);
-    EXPECT_EQ(pressWhenShown(MsgStyle::YesNoExclamation, QMessageBox::No), MsgAnswer::No);
-    EXPECT_EQ(pressWhenShown(MsgStyle::OkInformation, QMessageBox::Ok), MsgAnswer::Ok);
+    EXPECT_EQ(pressWhenShown(MessageStyle::YesNoExclamation, QMessageBox::Yes), MessageAnswer::Yes);
+    EXPECT_EQ(pressWhenShown(MessageStyle::YesNoExclamation, QMessageBox::No), MessageAnswer::No);
+    EXPECT_EQ(pressWhenShown(MessageStyle::OkInformation, QMessageBox::Ok), MessageAnswer::Ok);
 }
 
 }  // namespace

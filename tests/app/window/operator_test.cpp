@@ -1,4 +1,5 @@
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include <QCheckBox>
@@ -256,21 +257,21 @@ TEST_F(WindowOperatorTest, AMessageBoxShowsTheArrowEvenWhileAStepKeepsTheHourgla
         const QCursor* cursor = QGuiApplication::overrideCursor();
         return cursor ? static_cast<int>(cursor->shape()) : -1;
     };
-    FrmRiapri scripted(clock, test::TestYears, [&](const std::string&, MsgStyle, const std::string&) {
+    FrmRiapri scripted(clock, test::TestYears, [&](const std::string&, MessageStyle, const std::string&) {
         whileAsked.push_back(shapeNow());
-        return MsgAnswer::Ok;
+        return MessageAnswer::Ok;
     });
     Operator& scriptedUi = scripted.context().ui;
 
     scriptedUi.setPointer(Pointer::Busy);
     test::delivered();
     scriptedUi.messageBox("Error 75 (Path/File access error) in procedure COPIO_CARTELLA of Form frmRiapri",
-                          MsgStyle::Ok, "");
+                          MessageStyle::Ok, "");
     EXPECT_EQ(shapeNow(), Qt::WaitCursor) << "the step's hourglass comes back after the box";
     scriptedUi.setPointer(Pointer::Default);
     test::delivered();
     EXPECT_EQ(shapeNow(), -1);
-    scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval");
+    scriptedUi.messageBox("Continuare?", MessageStyle::YesNoExclamation, "Terval");
     EXPECT_EQ(shapeNow(), -1);
 
     EXPECT_EQ(whileAsked, (std::vector<int>{Qt::ArrowCursor, -1}));
@@ -291,16 +292,18 @@ TEST_F(WindowOperatorTest, YieldRunsNoneOfTheWindowsEvents) {
 }
 
 TEST_F(WindowOperatorTest, MessageBoxesGoToTheAnswererWhenThereIsOne) {
-    std::vector<std::string> asked;
+    using Asked = std::tuple<std::string, MessageStyle, std::string>;
+    std::vector<Asked> asked;
     FrmRiapri scripted(clock, test::TestYears,
-                       [&asked](const std::string& text, MsgStyle style, const std::string& title) {
-                           asked.push_back(text + "|" + std::to_string(static_cast<int>(style)) + "|" + title);
-                           return style == MsgStyle::YesNoExclamation ? MsgAnswer::No : MsgAnswer::Ok;
+                       [&asked](const std::string& text, MessageStyle style, const std::string& title) {
+                           asked.emplace_back(text, style, title);
+                           return style == MessageStyle::YesNoExclamation ? MessageAnswer::No : MessageAnswer::Ok;
                        });
     Operator& scriptedUi = scripted.context().ui;
-    EXPECT_EQ(scriptedUi.messageBox("Continuare?", MsgStyle::YesNoExclamation, "Terval"), MsgAnswer::No);
-    EXPECT_EQ(scriptedUi.messageBox("Nessun Movimento trovato!", MsgStyle::OkExclamation, ""), MsgAnswer::Ok);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Continuare?|52|Terval", "Nessun Movimento trovato!|48|"}));
+    EXPECT_EQ(scriptedUi.messageBox("Continuare?", MessageStyle::YesNoExclamation, "Terval"), MessageAnswer::No);
+    EXPECT_EQ(scriptedUi.messageBox("Nessun Movimento trovato!", MessageStyle::OkExclamation, ""), MessageAnswer::Ok);
+    EXPECT_EQ(asked, (std::vector<Asked>{{"Continuare?", MessageStyle::YesNoExclamation, "Terval"},
+                                         {"Nessun Movimento trovato!", MessageStyle::OkExclamation, ""}}));
 }
 
 }  // namespace

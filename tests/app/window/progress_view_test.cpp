@@ -73,9 +73,9 @@ protected:
     installation::Installation made;
     test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::function<void(const std::string& text)> onMessage = [](const std::string&) {};
-    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string&) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MessageStyle style, const std::string&) {
                          onMessage(text);
-                         return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+                         return style == MessageStyle::YesNoExclamation ? MessageAnswer::Yes : MessageAnswer::Ok;
                      }};
 };
 

@@ -39,7 +39,7 @@ const std::string Opening = std::to_string(test::TestYears.opening());
 
 struct Asked {
     std::string text;
-    MsgStyle style;
+    MessageStyle style;
 };
 
 // The real window over companies 1 (Ferramenta Rossi S.r.l.) and 3 (Bianchi & Figli S.p.A.), on
@@ -52,11 +52,11 @@ public:
     // The window, shown once the companies are read.
     FrmRiapri& open() {
         window = std::make_unique<FrmRiapri>(clock, test::TestYears,
-                                             [this](const std::string& text, MsgStyle style, const std::string&) {
+                                             [this](const std::string& text, MessageStyle style, const std::string&) {
                                                  boxes.push_back({text, style});
                                                  atBoxes.push_back(header());
-                                                 if (style != MsgStyle::YesNoExclamation) return MsgAnswer::Ok;
-                                                 return yesNo(text) ? MsgAnswer::Yes : MsgAnswer::No;
+                                                 if (style != MessageStyle::YesNoExclamation) return MessageAnswer::Ok;
+                                                 return yesNo(text) ? MessageAnswer::Yes : MessageAnswer::No;
                                              });
         QSignalSpy read(window.get(), &FrmRiapri::companiesShown);
         window->windowOperator().setTextAnswerer([this](const std::string& prompt) -> std::optional<std::string> {
@@ -192,7 +192,7 @@ const ItemCase Items[] = {
          t.open();
          t.openAll();
          EXPECT_TRUE(t.runButtonOffThroughout("cmdRiporta"));
-         EXPECT_EQ(t.boxes.back().style, MsgStyle::OkInformation);
+         EXPECT_EQ(t.boxes.back().style, MessageStyle::OkInformation);
          EXPECT_TRUE(t.enabled("cmd"));
      }},
     {"TheRunButtonStaysOffThroughAnUndo",
@@ -218,7 +218,7 @@ const ItemCase Items[] = {
          EXPECT_NE(t.prompts[0].find("N. 1 - Ferramenta Rossi S.r.l."), std::string::npos) << t.prompts[0];
          EXPECT_NE(t.prompts[0].find("N. 3 - Bianchi & Figli S.p.A."), std::string::npos) << t.prompts[0];
          ASSERT_EQ(t.boxes.size(), asked + 1);
-         EXPECT_EQ(t.boxes.back().style, MsgStyle::YesNoExclamation);
+         EXPECT_EQ(t.boxes.back().style, MessageStyle::YesNoExclamation);
          EXPECT_EQ(t.atBoxes.back(), "1 Ferramenta Rossi S.r.l.");
          EXPECT_EQ(test::dumpDatabase(t.archive(1, test::TestYears.opening())), before);
      }},
@@ -232,7 +232,7 @@ const ItemCase Items[] = {
          t.click("cmdAnnullaApertura");
          ASSERT_GT(t.boxes.size(), asked);
          const Asked& question = t.boxes[asked];
-         ASSERT_EQ(question.style, MsgStyle::YesNoExclamation) << question.text;
+         ASSERT_EQ(question.style, MessageStyle::YesNoExclamation) << question.text;
          const auto box = window::makeMessageBox(question.text, question.style, "Terval", t.window.get());
          EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::No);
          // The typed confirmation has no default that confirms: its line starts empty.

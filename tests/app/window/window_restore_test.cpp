@@ -106,10 +106,10 @@ protected:
     test::FixedClock clock{DateTime{Opening, 3, 5, 10, 30, 15, false}};
     bool confirm = true;
     std::vector<std::string> boxes;
-    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string&) {
+    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MessageStyle style, const std::string&) {
                          boxes.push_back(text);
-                         if (style != MsgStyle::YesNoExclamation) return MsgAnswer::Ok;
-                         return confirm ? MsgAnswer::Yes : MsgAnswer::No;
+                         if (style != MessageStyle::YesNoExclamation) return MessageAnswer::Ok;
+                         return confirm ? MessageAnswer::Yes : MessageAnswer::No;
                      }};
 };
 

@@ -35,7 +35,7 @@ using test::control;
 
 struct Shown {
     std::string text;
-    MsgStyle style;
+    MessageStyle style;
     std::string title;
     bool operator==(const Shown&) const = default;
 };
@@ -75,11 +75,12 @@ protected:
     std::vector<Shown> shown;
     // The overriding pointer shape while each box was up; -1 for none.
     std::vector<int> pointerWhileShown;
-    FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MsgStyle style, const std::string& title) {
+    FrmRiapri window{clock, test::TestYears,
+                     [this](const std::string& text, MessageStyle style, const std::string& title) {
                          shown.push_back({text, style, title});
                          const QCursor* pointer = QGuiApplication::overrideCursor();
                          pointerWhileShown.push_back(pointer ? static_cast<int>(pointer->shape()) : -1);
-                         return style == MsgStyle::YesNoExclamation ? MsgAnswer::Yes : MsgAnswer::Ok;
+                         return style == MessageStyle::YesNoExclamation ? MessageAnswer::Yes : MessageAnswer::Ok;
                      }};
 };
 
@@ -149,15 +150,16 @@ TEST_F(WindowRun, ARunAsksOnceReportsEveryStepInOrderAndNamesEachCompany) {
     logged << log.rdbuf();
     EXPECT_EQ(logged.str(), text::toWindows1252(expectedLog));
 
-    EXPECT_EQ(shown, (std::vector<Shown>{
-                         {"Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
-                          MsgStyle::YesNoExclamation, "Terval"},
-                         {"Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita",
-                          MsgStyle::OkInformation, "Terval"},
-                         {"Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita",
-                          MsgStyle::OkInformation, "Terval"},
-                         {"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MsgStyle::OkInformation, "Terval 2005"},
-                     }));
+    EXPECT_EQ(shown,
+              (std::vector<Shown>{
+                  {"Prima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                   MessageStyle::YesNoExclamation, "Terval"},
+                  {"Riapertura nuovo esercizio per L'azienda: Ferramenta Rossi S.r.l. eseguita",
+                   MessageStyle::OkInformation, "Terval"},
+                  {"Riapertura nuovo esercizio per L'azienda: Bianchi & Figli S.p.A. eseguita",
+                   MessageStyle::OkInformation, "Terval"},
+                  {"APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE", MessageStyle::OkInformation, "Terval 2005"},
+              }));
 
     // The controls as the run leaves them.
     EXPECT_EQ(control<QLabel>(window, "lblArt").text(), QStringLiteral("RIAPERTURA ARCHIVI CONCLUSA CON SUCCESSO!"));
@@ -188,7 +190,7 @@ TEST_F(WindowRun, AFailedSafetyCopyIsReportedUnderTheArrowAndLeavesNoHourglass) 
     run();
 
     ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[1].style, MsgStyle::Ok);
+    EXPECT_EQ(shown[1].style, MessageStyle::Ok);
     EXPECT_NE(shown[1].text.find("COPIO_CARTELLA"), std::string::npos) << shown[1];
     // The copy keeps its hourglass when it fails, but the operator answers the box with the arrow.
     EXPECT_EQ(pointerWhileShown, (std::vector<int>{-1, Qt::ArrowCursor}));
@@ -230,9 +232,9 @@ TEST_F(WindowRun, TheWindowStaysLiveWithItsButtonOffAndACloseWaitsForTheRun) {
     EXPECT_EQ(clicksTakenWhileEnabled, 0) << "the run button came on during the run";
     EXPECT_TRUE(visibleAfterCloseRequest);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(
-        std::count_if(shown.begin(), shown.end(), [](const Shown& s) { return s.style == MsgStyle::YesNoExclamation; }),
-        1);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const Shown& s) { return s.style == MessageStyle::YesNoExclamation; }),
+              1);
     EXPECT_EQ(shown.back().text, "APERTURA NUOVO ESERCIZIO ESEGUITA CORRETTAMENTE");
     // The held close came after the run.
     EXPECT_FALSE(window.isVisible());
