@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,14 +76,14 @@ protected:
     // movements; whether it was copied so.
     // `archive` false: a file the folder copy does not take for an archive it can copy so (not a
     // database, or one whose commits are partly in its log), never offered to the copier.
-    bool copyYear(bool archive = true) const {
+    bool copyYear(bool archive = true, std::span<const std::string_view> tables = Emptied) const {
         bool offered = false;
         bool emptied = false;
         fs::copyFolder("C:\\Dati\\2023", "C:\\Dati\\2024", {},
                        [&](const std::string& name, const stdfs::path& file, int from, int to) {
                            if (name != "dati.mdb") return false;
                            offered = true;
-                           emptied = copyWithTablesEmptied(file, from, to, Emptied);
+                           emptied = copyWithTablesEmptied(file, from, to, tables);
                            return emptied;
                        });
         EXPECT_EQ(offered, archive);
@@ -160,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"MovementsOnTheirRootPageAlone",
               Articles + "CREATE TABLE MOV_MAG (CodArt TEXT);" + fill("MOV_MAG", 3, "CodArt", "printf('A%05d', x)")}),
     [](const ::testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
+
+// A table named twice, in another letter case, is emptied once: its pages are freed once.
+TEST_F(EmptiedCopy, EmptiesATableNamedTwiceOnce) {
+    makeSource(Articles + Movements);
+    constexpr std::array<std::string_view, 2> Twice = {"MOV_MAG", "mov_mag"};
+    ASSERT_TRUE(copyYear(true, Twice));
+    EXPECT_EQ(test::queryText(copied(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(contents(copied()), contents(deletedByTheEngine()));
+}
 
 // The pages left out are not written: the copy takes little room on disk.
 TEST_F(EmptiedCopy, LeavesTheMovementsPagesUnwritten) {

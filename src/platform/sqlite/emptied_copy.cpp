@@ -92,7 +92,10 @@ std::optional<std::vector<SchemaRow>> treesToEmpty(Database& database, std::span
         const auto own = std::find_if(schema.begin(), schema.end(), [&](const SchemaRow& row) {
             return row.type == "table" && text::equalsNoCase(row.name, name);
         });
-        if (own != schema.end()) tables.push_back(&*own);
+        // A table named twice (in another letter case, say) is emptied once.
+        if (own != schema.end() && std::find(tables.begin(), tables.end(), &*own) == tables.end()) {
+            tables.push_back(&*own);
+        }
     }
     std::vector<SchemaRow> trees;
     for (const SchemaRow* table : tables) {
