@@ -9,7 +9,8 @@ namespace riapri::layout {
 
 namespace {
 constexpr std::string_view ConnectionHead = "Provider=Microsoft.Jet.OLEDB.4.0;Password=";
-constexpr std::string_view ConnectionUser = ";User ID=Operatore;Data Source=";
+constexpr std::string_view ConnectionUser = ";User ID=";
+constexpr std::string_view ConnectionSource = ";Data Source=";
 constexpr std::string_view ConnectionTail = ";Persist Security Info=True;Jet OLEDB:System database=";
 
 std::string connectionString(std::string_view dataSource, std::string_view workgroup) {
@@ -17,6 +18,7 @@ std::string connectionString(std::string_view dataSource, std::string_view workg
     // Each value is quoted when the connection-string rules need it (a ';', a leading quote, a
     // blank at either end), so that every password and path is read back as it is.
     result.append(ConnectionHead).append(db::connectionValue(databasePassword())).append(ConnectionUser);
+    result.append(DatabaseUser).append(ConnectionSource);
     result.append(db::connectionValue(dataSource)).append(ConnectionTail).append(db::connectionValue(workgroup));
     return result;
 }

@@ -20,6 +20,8 @@ inline constexpr std::string_view ProgramFilesX86 = "C:\\Program Files (x86)";
 inline constexpr std::string_view SuiteRoot = "C:\\Program Files (x86)\\Terval\\Struvia\\";
 static_assert(SystemDatabase.starts_with(SuiteRoot) && SystemWorkgroup.starts_with(SuiteRoot));
 std::string suiteDataFolder();  // SuiteRoot + "Dati"
+// The account every database of the suite is opened with.
+inline constexpr std::string_view DatabaseUser = "Operatore";
 // Connection strings carry the password of the setting RIAPRI_DB_PASSWORD (run/settings.h); a
 // password or path the connection-string rules cannot carry raises InvalidArgument.
 std::string systemConnectionString();

@@ -9,6 +9,7 @@
 #include "platform/text/vb_text.h"
 #include "riapri/years.h"
 #include "run/configured_clock.h"
+#include "run/layout.h"
 #include "run/translation.h"
 
 namespace riapri {
@@ -185,7 +186,9 @@ std::string about(const FiscalYears& years) {
     const std::string opening = std::to_string(years.opening());
     return "Opens fiscal year " + opening + " for every company (1 to 10) whose " + closing +
            " archive exists: a dated safety\n"
-           "copy of the data folder (Copia_dati_ddmmyyyy, then _2, _3... for more copies the same day),\n"
+           "copy of the data folder (" +
+           std::string(layout::SafetyCopyPrefix) +
+           "ddmmyyyy, then _2, _3... for more copies the same day),\n"
            "each company's " +
            opening + " archive copied from its " + closing + " one, the " + closing +
            " stock recomputed from the stock\n"
@@ -193,9 +196,9 @@ std::string about(const FiscalYears& years) {
            opening +
            " archive emptied of last year's movements, documents and old due dates, its\n"
            "counters reset, and one opening stock movement per article for depots 1 and 2. Each step is\n"
-           "listed in the window and appended to dati\\tmp\\log_Riapertura_" +
-           opening +
-           ".txt under the installation root.\n"
+           "listed in the window and appended to " +
+           layout::logFilePath("", years.opening()) +
+           " under the installation root.\n"
            "The run is possible only from 1 January to 31 December " +
            opening + ".\n";
 }

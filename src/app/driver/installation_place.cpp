@@ -1,17 +1,14 @@
 #include "app/driver/installation_place.h"
 
-#include "platform/db/value.h"
-#include "platform/db/workgroup.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "platform/sqlite/database.h"
-#include "platform/sqlite/statement.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/os_name.h"
-#include "run/settings.h"
 #include "run/translation.h"
 #include "run/window_load.h"
 
@@ -25,21 +22,6 @@ std::filesystem::path hostPath(const std::string& windowsPath) {
     return *host;
 }
 
-// The Percorso of the first system row, read without writing anything.
-db::Value serverRoot() {
-    db::verifyAccount(hostPath(std::string(layout::SystemWorkgroup)), "Operatore", databasePassword());
-    const auto file = hostPath(std::string(layout::SystemDatabase));
-    if (!std::filesystem::is_regular_file(file)) {
-        throw Error(errc::CouldNotFindFile, "Could not find file '" + std::string(layout::SystemDatabase) + "'.");
-    }
-    sqlite::Database system(file, sqlite::Database::Mode::ReadOnly);
-    sqlite::Statement first(system, "SELECT Percorso FROM system ORDER BY rowid LIMIT 1");
-    if (!first.step())
-        throw Error(errc::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
-    if (first.isNull(0)) return db::Value();
-    return db::Value(first.getText(0));
-}
-
 }  // namespace
 
 void requireDataFolder(const InstallationPlace& place) {
@@ -49,18 +31,33 @@ void requireDataFolder(const InstallationPlace& place) {
     }
 }
 
-InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderMayBeMissing) {
-    // The run opens the system database whatever the source: it must be there and accept us.
-    // Its failures name the same files, host paths and settings as a run's.
-    const db::Value percorso = withSubject(systemDatabaseSubject(), [] { return serverRoot(); });
-    const std::string programs = programFilesFolder(windowsVersionName());
-    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-
-    InstallationPlace place;
-    place.root = withSubject("column Percorso of table system", [&] {
-        return layout::installationRoot(options, programFilesX86, programs, [&percorso] { return percorso; });
+InstallationRoot findInstallationRoot(const RunOptions& options, std::string_view programFilesName,
+                                      const std::function<void()>& systemDatabaseRead) {
+    // The system database is opened whatever the source: it must be there and accept the account.
+    db::Connection system;
+    db::Recordset row;
+    withSubject(systemDatabaseSubject(), [&] {
+        system.Open(layout::systemConnectionString());
+        row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+        row.MoveFirst();
     });
-    place.workgroup = layout::workgroupFile(programFilesX86, programs);
+    if (systemDatabaseRead) systemDatabaseRead();
+
+    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
+    InstallationRoot found;
+    found.root = withSubject("column Percorso of table system", [&] {
+        return layout::installationRoot(options, programFilesX86, programFilesName,
+                                        [&row] { return row.Field("Percorso"); });
+    });
+    found.workgroup = layout::workgroupFile(programFilesX86, programFilesName);
+    return found;
+}
+
+InstallationPlace locateInstallation(const RunOptions& options, bool dataFolderMayBeMissing) {
+    const InstallationRoot found = findInstallationRoot(options, programFilesFolder(windowsVersionName()));
+    InstallationPlace place;
+    place.root = found.root;
+    place.workgroup = found.workgroup;
     const std::string data = place.root + std::string(layout::DataFolder);
     const bool onDriveC = data.size() >= 2 && (data[0] == 'C' || data[0] == 'c') && data[1] == ':';
     withSubject(lookedFor("data folder", data) + " in the installation folder " + place.root +

@@ -1,15 +1,29 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 #include "run/run_options.h"
 
 namespace riapri {
 
-// Where an installation lies, found as a run finds it but reading only: the system database is
-// opened read-only and its workgroup account checked, the root chosen by the run's rules.
+// Where the installation lies for every operation, the run's included: the system database read
+// through the database layer as every step reads the suite's databases (its account checked, the
+// Percorso of its first row for the SERVER source), then the root and the workgroup file chosen by
+// the run's rules. Its failures are the run's, in every mode; where every database is read-only
+// (the previews), so is this one. `systemDatabaseRead` is called once the system database has
+// been read. Raises riapri::Error.
+struct InstallationRoot {
+    std::string root;       // rootPath, as the run builds it
+    std::string workgroup;  // workgroupPath
+};
+InstallationRoot findInstallationRoot(const RunOptions& options, std::string_view programFilesName,
+                                      const std::function<void()>& systemDatabaseRead = {});
+
+// The installation found by findInstallationRoot, with its data folder on this host.
 struct InstallationPlace {
     std::string root;                  // rootPath, as the run builds it
     std::string workgroup;             // workgroupPath

@@ -69,7 +69,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
     std::string login;
     try {
         const auto workgroup = fs::resolve(place.workgroup);
-        db::verifyAccount(workgroup.value_or(place.workgroup), "Operatore", databasePassword());
+        db::verifyAccount(workgroup.value_or(place.workgroup), std::string(layout::DatabaseUser), databasePassword());
     } catch (const Error& refused) {
         login =
             "accesso rifiutato dal file di gruppo di lavoro " + place.workgroup + " (" + refused.description() + ")";

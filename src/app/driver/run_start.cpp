@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/driver/installation_place.h"
 #include "app/driver/procedure_names.h"
 #include "archive/year_folder_swap.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/own_entry.h"
@@ -23,21 +22,10 @@ namespace {
 // The system database gives the server's root; the root and the workgroup file follow from it and
 // the options. Failures reach the caller.
 void findInstallation(RunContext& ctx) {
-    db::Connection system;
-    db::Recordset row;
-    withSubject(systemDatabaseSubject(), [&] {
-        system.Open(layout::systemConnectionString());
-        row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
-        row.MoveFirst();
-    });
-    ctx.ui.notify({RunEvent::Kind::RunStarted});
-
-    const bool programFilesX86 = fs::directoryLookup(layout::ProgramFilesX86);
-    ctx.rootPath = withSubject("column Percorso of table system", [&] {
-        return layout::installationRoot(ctx.options, programFilesX86, ctx.programFilesName,
-                                        [&row] { return row.Field("Percorso"); });
-    });
-    ctx.workgroupPath = layout::workgroupFile(programFilesX86, ctx.programFilesName);
+    const InstallationRoot found = findInstallationRoot(ctx.options, ctx.programFilesName,
+                                                        [&ctx] { ctx.ui.notify({RunEvent::Kind::RunStarted}); });
+    ctx.rootPath = found.root;
+    ctx.workgroupPath = found.workgroup;
 }
 
 std::string tempFolderSubject(const RunContext& ctx) {

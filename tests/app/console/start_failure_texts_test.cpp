@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/process_run.h"
 #include "support/run_fixture.h"
+#include "support/sqlite_inspect.h"
 
 #ifdef RIAPRI_PROGRAM
 
@@ -22,12 +24,18 @@ struct StartFailure {
     std::string (*environment)(const std::filesystem::path& driveC);
     // Pieces every mode's text holds, given the drive C: of the installation.
     std::vector<std::string> (*said)(const std::filesystem::path& driveC);
+    // What is spoilt in the system database (its host path), if anything.
+    void (*spoil)(const std::filesystem::path& systemDatabase) = nullptr;
 };
 
 // How the case is named wherever the test is listed or reported.
 void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 
 const std::string Modes[] = {"--unattended", "--preview", "--restore"};
+
+std::string atTheInstallation(const std::filesystem::path& driveC) {
+    return "RIAPRI_DRIVE_C='" + driveC.string() + "'";
+}
 
 // The error as the text shows it: from "Error " to the end of its description, without the
 // procedure a run names after it.
@@ -46,6 +54,7 @@ class StartFailureTexts : public RunFixture, public testing::WithParamInterface<
 TEST_P(StartFailureTexts, AreTheSameInEveryMode) {
     install({1});
     const StartFailure& c = GetParam();
+    if (c.spoil) c.spoil(made.systemDatabase);
     const std::string environment =
         c.environment(drive.root()) + " RIAPRI_TODAY=" + std::to_string(test::TestYears.opening()) + "-03-05";
     std::string first;
@@ -85,7 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](const std::filesystem::path& driveC) {
                          return std::vector<std::string>{"looked for at " + driveC.string(), "RIAPRI_DB_PASSWORD"};
-                     }}),
+                     }},
+        StartFailure{"SystemDatabaseNotADatabase", atTheInstallation,
+                     [](const std::filesystem::path&) {
+                         return std::vector<std::string>{"Error 3343 (Unrecognized database format"};
+                     },
+                     [](const std::filesystem::path& systemDatabase) {
+                         std::ofstream(systemDatabase, std::ios::trunc) << "not a database, only some text\n";
+                     }},
+        StartFailure{"NoSystemTable", atTheInstallation,
+                     [](const std::filesystem::path&) {
+                         return std::vector<std::string>{"Error -2147217865 (", "system"};
+                     },
+                     [](const std::filesystem::path& systemDatabase) { execute(systemDatabase, "DROP TABLE system"); }},
+        StartFailure{
+            "NoSystemRow", atTheInstallation,
+            [](const std::filesystem::path&) { return std::vector<std::string>{"Error 3021 ("}; },
+            [](const std::filesystem::path& systemDatabase) { execute(systemDatabase, "DELETE FROM system"); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Most often a run with the wrong year: a preview and a run that find no archive of the closing
