@@ -37,6 +37,14 @@ std::string CompanyOverview::shown() const {
     return name.empty() ? label : label + " - " + name;
 }
 
+std::string shownCompany(std::string_view rootPath, int n, const FiscalYears& years) {
+    CompanyOverview company;
+    company.number = n;
+    company.name = companyName(rootPath, n, years.closing);
+    if (company.name.empty()) company.name = companyName(rootPath, n, years.opening());
+    return company.shown();
+}
+
 std::vector<CompanyOverview> companyOverview(std::string_view rootPath, std::string_view workgroupPath,
                                              const FiscalYears& years) {
     std::vector<CompanyOverview> companies;

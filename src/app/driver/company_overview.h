@@ -26,6 +26,10 @@ struct CompanyOverview {
 std::vector<CompanyOverview> companyOverview(std::string_view rootPath, std::string_view workgroupPath,
                                              const FiscalYears& years);
 
+// Company n as the confirmations name it: "N. 3 - Rossi S.r.l.", from its closing-year archive
+// (else its opening year's), read-only; "N. 3" when the name cannot be read.
+std::string shownCompany(std::string_view rootPath, int n, const FiscalYears& years);
+
 // Whether some company's opening-year archive holds the program's completed opening: only then
 // is there something to carry again or to undo.
 bool someOpenedByTheProgram(const std::vector<CompanyOverview>& companies);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/driver/company_overview.h"
 #include "app/driver/company_work.h"
 #include "app/driver/operation.h"
 #include "app/driver/procedure_names.h"
@@ -207,20 +208,17 @@ public:
         : OperationSteps(report::Operation::Recarry, "nuovo riporto delle giacenze avviato", recarryTexts()),
           asked_(asked) {}
 
-    bool confirmedFirst(RunContext& ctx) override {
-        return ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
-                                     " saranno riportate di nuovo nell'esercizio " +
-                                     std::to_string(ctx.years.opening()) +
-                                     " delle aziende già aperte.\r\nPrima di continuare è preferibile scollegare "
-                                     "tutti gli utenti\r\nContinuare?",
-                                 MessageStyle::YesNoExclamation, "Terval") != MessageAnswer::No;
-    }
-
     Prepared prepare(RunContext& ctx, report::RunRecord& record) override {
         const archive::Companies found = discoverCompanies(ctx);
         record.otherErrors = found.failures;
         std::vector<archive::Company> chosen = opened(ctx, found, asked_, record);
         if (chosen.empty()) return Prepared::endedWith(nothingOpened(ctx, record));
+        // Asked once the companies are known, so that the operator knows which ones will change.
+        if (!confirmed(ctx, chosen)) {
+            ctx.setProgressText("NUOVO RIPORTO DELLE GIACENZE NON CONFERMATO: NESSUNA MODIFICA");
+            ctx.ui.notify({RunEvent::Kind::RunOver});
+            return Prepared::endedWith(RunOutcome::Declined);
+        }
         // Decided under the installation lock, reading only: when no company would be written, no
         // safety copy is made and no archive is opened for writing.
         std::vector<std::pair<int, RecarryPlan>> unchanged;
@@ -254,17 +252,43 @@ public:
 
     report::CompanyOutcome treat(RunContext& ctx, const archive::Company& company) override {
         if (!unchanged_.empty()) return unchangedCompany(ctx, company.number);
-        return recarryCompany(
+        report::CompanyOutcome outcome = recarryCompany(
             ctx, company, [&] { ctx.ui.showCompanies(++treated_, toTreat_); }, *ahead_, *openingYears_);
+        if (outcome.kind == report::CompanyOutcome::Kind::Recarried) {
+            ++recarried_;
+            quantitiesChanged_ += outcome.changes.size();
+        }
+        return outcome;
     }
 
     std::string successMessage(const RunContext& /*ctx*/) const override {
-        return unchanged_.empty()
-                   ? "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE"
-                   : "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: NESSUNA QUANTITA' DA CAMBIARE";
+        if (!unchanged_.empty()) {
+            return "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: NESSUNA QUANTITA' DA CAMBIARE";
+        }
+        const int unchanged = toTreat_ - recarried_;
+        return "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: " + std::to_string(recarried_) +
+               (recarried_ == 1 ? " AZIENDA RIPORTATA DI NUOVO, " : " AZIENDE RIPORTATE DI NUOVO, ") +
+               std::to_string(quantitiesChanged_) +
+               (quantitiesChanged_ == 1 ? " QUANTITA' CAMBIATA, " : " QUANTITA' CAMBIATE, ") +
+               std::to_string(unchanged) + (unchanged == 1 ? " AZIENDA INVARIATA" : " AZIENDE INVARIATE");
     }
 
 private:
+    static bool confirmed(RunContext& ctx, const std::vector<archive::Company>& chosen) {
+        std::string named;
+        for (const archive::Company& company : chosen) {
+            named += "\r\n  " + shownCompany(ctx.rootPath, company.number, ctx.years);
+        }
+        const bool one = chosen.size() == 1;
+        return ctx.ui.messageBox("Le giacenze di chiusura " + std::to_string(ctx.years.closing) +
+                                     " saranno riportate di nuovo nell'esercizio " +
+                                     std::to_string(ctx.years.opening()) + (one ? " dell'azienda" : " delle ") +
+                                     (one ? "" : std::to_string(chosen.size()) + " aziende") + " già apert" +
+                                     (one ? "a" : "e") + ":" + named +
+                                     "\r\nPrima di continuare è preferibile scollegare tutti gli utenti\r\nContinuare?",
+                                 MessageStyle::YesNoExclamation, "Terval") != MessageAnswer::No;
+    }
+
     // Nothing to carry again: nothing changes, so no safety copy is made. Before any opening this
     // is no error: the operator is told to run the opening first.
     RunOutcome nothingOpened(RunContext& ctx, const report::RunRecord& record) const {
@@ -298,6 +322,9 @@ private:
     std::optional<OpeningYearsAhead> openingYears_;
     int treated_ = 0;
     int toTreat_ = 0;
+    // The totals the ending gives.
+    int recarried_ = 0;
+    std::size_t quantitiesChanged_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/driver/company_overview.h"
 #include "app/driver/operation.h"
 #include "app/driver/procedure_names.h"
 #include "archive/held_archives.h"
@@ -71,8 +72,8 @@ std::optional<report::OpeningYearWork> tellYearWork(RunContext& ctx, int n) {
 bool confirmed(RunContext& ctx, int n, const report::OpeningYearWork& work) {
     const std::string opening = std::to_string(ctx.years.opening());
     const std::string company = std::to_string(n);
-    const std::string question = "Annullare l'apertura " + opening + " dell'azienda N. " + company +
-                                 "?\r\nL'archivio " + opening +
+    const std::string question = "Annullare l'apertura " + opening + " dell'azienda " +
+                                 shownCompany(ctx.rootPath, n, ctx.years) + "?\r\nL'archivio " + opening +
                                  " sarà messo da parte intero nella cartella dell'azienda (Annullata_" + opening +
                                  "_...) e la prossima riapertura aprirà di nuovo l'azienda dall'esercizio " +
                                  std::to_string(ctx.years.closing) + ".";

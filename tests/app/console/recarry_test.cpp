@@ -150,6 +150,10 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
               std::string::npos)
         << recarry->output();
     EXPECT_NE(recarry->output().find("summary: quantities changed 4"), std::string::npos) << recarry->output();
+    EXPECT_NE(recarry->output().find("NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: 1 AZIENDA RIPORTATA DI "
+                                     "NUOVO, 4 QUANTITA' CAMBIATE, 1 AZIENDA INVARIATA"),
+              std::string::npos)
+        << recarry->output();
     EXPECT_TRUE(stdfs::is_directory(made.root / ("Copia_dati_0603" + Opening)));
 
     // Every row of the year's own is as it was.

@@ -46,7 +46,11 @@ TEST_F(UndoThroughTheOperator, AYearWithoutWorkOfItsOwnAsksOnlyYesOrNo) {
     EXPECT_EQ(runUndoOpening(ctx, chosen, 1), RunOutcome::Completed);
     EXPECT_TRUE(typedCalls().empty());
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_TRUE(ui.messages.front().text.starts_with("Annullare l'apertura " + Opening + " dell'azienda N. 1?"))
+    // The company is named by number and name, as the closing year gives it.
+    const std::string name = queryText(closingArchive(1), "SELECT Ragione_Sociale1 FROM AZIENDE");
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(
+        ui.messages.front().text.starts_with("Annullare l'apertura " + Opening + " dell'azienda N. 1 - " + name + "?"))
         << ui.messages.front().text;
     EXPECT_EQ(ui.messages.front().style, MessageStyle::YesNoExclamation);
     EXPECT_EQ(folderTree(setAside(1)), year);

@@ -76,8 +76,16 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
     test::clickAndWait(window, "cmdRiporta");
 
     ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown.front().starts_with("Le giacenze di chiusura " + std::to_string(closing))) << shown.front();
-    EXPECT_EQ(shown.back(), "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE");
+    // The confirmation names the company that will change; the end gives the totals.
+    const std::string name = test::queryText(archive(closing), "SELECT Ragione_Sociale1 FROM AZIENDE");
+    EXPECT_TRUE(shown.front().starts_with("Le giacenze di chiusura " + std::to_string(closing) +
+                                          " saranno riportate di nuovo nell'esercizio " + std::to_string(opening) +
+                                          " dell'azienda già aperta:\r\n  N. 1 - " + name + "\r\n"))
+        << shown.front();
+    EXPECT_EQ(
+        shown.back(),
+        "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: 1 AZIENDA RIPORTATA DI NUOVO, 1 QUANTITA' CAMBIATA, "
+        "0 AZIENDE INVARIATE");
     const std::vector<std::string> entries = events();
     EXPECT_NE(std::find(entries.begin(), entries.end(), "azienda n. 1: 1 quantita' riportata cambiata"), entries.end());
     EXPECT_NE(std::find(entries.begin(), entries.end(), "riporto giacenze concluso con successo!"), entries.end());
