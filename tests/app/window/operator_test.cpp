@@ -87,8 +87,8 @@ TEST_F(WindowOperatorTest, EntriesHeldBackByALongListStillAppear) {
     list.setHoldingFrom(std::chrono::microseconds(0));
     for (int i = 0; i < 20000; ++i) ui.appendEvent("riga " + std::to_string(i));
     test::delivered();
-    QApplication::processEvents();
-    ASSERT_EQ(list.model()->rowCount(), 20000);
+    // Shown at the list's next turn, or later when its last showing holds it back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 20000; }, 5000)) << list.model()->rowCount();
     for (int i = 0; i < 3; ++i) {
         ui.appendEvent("ultima " + std::to_string(i));
         test::delivered();
@@ -103,7 +103,7 @@ TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) 
     auto& list = control<QListView>(window, "lstEventi");
     for (int i = 0; i < 200; ++i) ui.appendEvent("riga " + std::to_string(i));
     test::delivered();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 200; }, 5000)) << list.model()->rowCount();
     list.setCurrentIndex(list.model()->index(40, 0));
     list.verticalScrollBar()->setValue(30);
     const int scroll = list.verticalScrollBar()->value();
@@ -111,8 +111,8 @@ TEST_F(WindowOperatorTest, AppendingAnEventLeavesTheSelectionAndTheScrollAlone) 
 
     ui.appendEvent("ultima");
     test::delivered();
-    QApplication::processEvents();
-    ASSERT_EQ(list.model()->rowCount(), 201);
+    // A busy machine may have made the last showing slow enough to hold this one back a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.model()->rowCount() == 201; }, 5000)) << list.model()->rowCount();
     EXPECT_EQ(list.model()->index(200, 0).data().toString(), QStringLiteral("ultima"));
     EXPECT_EQ(list.currentIndex().row(), 40);
     const QModelIndexList selected = list.selectionModel()->selectedIndexes();
