@@ -17,6 +17,7 @@
 #include "app/driver/data_restore.h"
 #include "app/driver/installation_place.h"
 #include "app/driver/preview_recarry.h"
+#include "app/driver/procedure_names.h"
 #include "app/driver/recarry_driver.h"
 #include "app/driver/run_driver.h"
 #include "app/driver/undo_opening.h"
@@ -263,7 +264,7 @@ void FrmRiapri::operate(Operation which, std::function<void()> work) {
             end = window::OperationEnd::ApplicationEnded;
         } catch (const std::exception& failure) {
             // The operation traps its own failures; one that still gets out is shown rather than lost.
-            reportError(ctx_, "cmd_Click", failure);
+            reportError(ctx_, RunProcedure, failure);
             end = window::OperationEnd::Failed;
         }
         // What the operation changed decides the buttons the window gives back.
