@@ -89,7 +89,8 @@ void declare(ArgumentSet& arguments, CommandLine& read, const FiscalYears& years
     arguments.mode({"--preview", "",
                     "say, changing nothing at all (no file made, written or touched), what a run would do: per "
                     "company the archive, open / pass over / fail and why, the articles carried and the depot 1 "
-                    "and 2 totals, the rows the purge would remove and the counters it would reset; then the "
+                    "and 2 totals, the rows the purge would remove and the counters it would reset, and for a company "
+                    "already opened whether its closing year changed since the carry (a re-carry is due); then the "
                     "warnings (depot codes other than 01..05, movements without an article, negative stock, rows "
                     "of the opening year the purge would remove, quantities that are not numbers). Exit status: 0 "
                     "a run would succeed, 3 it would succeed with warnings, 1 some company would fail or no company "
