@@ -40,12 +40,6 @@ struct BarState {
 class ProgressView : public test::WithApplication {
 protected:
     ProgressView() {
-        installation::Options options;
-        options.driveC = drive.root();
-        options.companies = {1, 3};
-        options.articles = 250;
-        options.movements = 1000;
-        made = installation::makeInstallation(options);
         // Every chance the run gives to look at the window is taken, however fast the machine.
         window.windowOperator().setEventInterval(std::chrono::milliseconds(0));
         window.show();
@@ -70,7 +64,15 @@ protected:
     void run() { test::clickAndWait(window, "cmd"); }
 
     test::TempDrive drive;
-    installation::Installation made;
+    // Made before the window, which starts reading the installation as soon as it is made.
+    installation::Installation made = [this] {
+        installation::Options options;
+        options.driveC = drive.root();
+        options.companies = {1, 3};
+        options.articles = 250;
+        options.movements = 1000;
+        return installation::makeInstallation(options);
+    }();
     test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::function<void(const std::string& text)> onMessage = [](const std::string&) {};
     FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MessageStyle style, const std::string&) {

@@ -28,10 +28,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // The window's re-carry button on an installation the window opened, then lived in.
 class WindowRecarry : public test::WithApplication {
 protected:
-    WindowRecarry() {
-        made = test::smallestInstallation(drive, {1});
-        window.show();
-    }
+    WindowRecarry() { window.show(); }
 
     std::filesystem::path archive(int year) const {
         return made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(year) / "dati.mdb";
@@ -46,7 +43,8 @@ protected:
     }
 
     test::TempDrive drive;
-    installation::Installation made;
+    // Made before the window, which starts reading the installation as soon as it is made.
+    installation::Installation made = test::smallestInstallation(drive, {1});
     test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::vector<std::string> shown;
     FrmRiapri window{clock, test::TestYears, [this](const std::string& text, MessageStyle style, const std::string&) {

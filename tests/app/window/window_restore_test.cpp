@@ -52,7 +52,6 @@ std::vector<std::vector<QString>> rowsOf(const QTreeWidget& list) {
 class WindowRestore : public test::WithApplication {
 protected:
     WindowRestore() {
-        made = test::smallestInstallation(drive, {1, 3});
         QSignalSpy read(&window, &FrmRiapri::companiesShown);
         window.show();
         EXPECT_TRUE(read.wait(60000));
@@ -102,7 +101,8 @@ protected:
     }
 
     test::TempDrive drive;
-    installation::Installation made;
+    // Made before the window, which starts reading the installation as soon as it is made.
+    installation::Installation made = test::smallestInstallation(drive, {1, 3});
     test::FixedClock clock{DateTime{Opening, 3, 5, 10, 30, 15, false}};
     bool confirm = true;
     std::vector<std::string> boxes;

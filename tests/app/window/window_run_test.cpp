@@ -51,10 +51,7 @@ constexpr const char* ArticlePrefix = "ripristino in corso articolo: ";
 // the opening year; the operator answers Yes to the confirmation and OK to everything else.
 class WindowRun : public test::WithApplication {
 protected:
-    WindowRun() {
-        made = test::smallestInstallation(drive, {1, 3});
-        window.show();
-    }
+    WindowRun() { window.show(); }
 
     void run() { test::clickAndWait(window, "cmd"); }
 
@@ -70,7 +67,8 @@ protected:
     }
 
     test::TempDrive drive;
-    installation::Installation made;
+    // Made before the window, which starts reading the installation as soon as it is made.
+    installation::Installation made = test::smallestInstallation(drive, {1, 3});
     test::FixedClock clock{DateTime{test::TestYears.opening(), 3, 5, 10, 30, 15, false}};
     std::vector<Shown> shown;
     // The overriding pointer shape while each box was up; -1 for none.
