@@ -16,7 +16,7 @@ namespace riapri::report {
 namespace {
 
 // The safety copy row stands in the heading table, well within the page's first bytes.
-constexpr std::size_t HeadingBytes = 16 * 1024;
+constexpr std::size_t HeadingBytes = std::size_t{16} * 1024;
 
 std::string readHeading(const std::filesystem::path& file) {
     const fs::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
