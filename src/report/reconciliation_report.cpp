@@ -53,6 +53,7 @@ std::string companiesLine(const RunRecord& record, const ReportSummary& summary)
                    ", non riuscite " + std::to_string(summary.failed);
         case Operation::UndoOpening:
         case Operation::CompanyRestore:
+        case Operation::DataFolderRestore:
             return "messe da parte " + std::to_string(summary.setAside) + ", non riuscite " +
                    std::to_string(summary.failed);
         case Operation::Opening:

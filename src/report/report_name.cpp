@@ -29,6 +29,9 @@ OperationWords wordsOf(Operation operation) {
             return {"Annullamento", "Riepilogo dell'annullamento dell'apertura dell'esercizio "};
         case Operation::CompanyRestore:
             return {"Ripristino", "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio "};
+        case Operation::DataFolderRestore:
+            return {"RipristinoDati",
+                    "Riepilogo del ripristino della cartella dati dalla copia di sicurezza, esercizio "};
         case Operation::Opening:
             break;
     }

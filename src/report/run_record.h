@@ -11,8 +11,9 @@
 namespace riapri::report {
 
 // What a run did: open the year, carry the stock again after the opening, undo one company's
-// opening, or bring one company back from a safety copy.
-enum class Operation { Opening, Recarry, UndoOpening, CompanyRestore };
+// opening, bring one company back from a safety copy, or the whole data folder (which writes no
+// report: it leaves the data folder exactly as its copy).
+enum class Operation { Opening, Recarry, UndoOpening, CompanyRestore, DataFolderRestore };
 
 // What happened to one company in a run, as the run saw it.
 struct CompanyOutcome {

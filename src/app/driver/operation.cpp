@@ -1,5 +1,6 @@
 #include "app/driver/operation.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,26 +12,38 @@
 
 namespace riapri {
 
+std::optional<InstallationLock> OperationSteps::holdInstallation(RunContext& ctx) {
+    return riapri::holdInstallation(ctx);
+}
+
+std::optional<std::string> OperationSteps::makeSafetyCopy(RunContext& ctx) {
+    return riapri::makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
+}
+
+std::unique_ptr<OperationEnding> OperationSteps::ending(RunContext& ctx, report::RunRecord& record,
+                                                        report::ReportSummary* summary) {
+    return std::make_unique<RunReport>(ctx, record, summary, texts_);
+}
+
 RunOutcome runOperation(RunContext& ctx, const RunOptions& options, OperationSteps& steps,
                         report::ReportSummary* summary) {
     ctx.beginRun(options, steps.heading());
     if (!steps.confirmedFirst(ctx)) return RunOutcome::Declined;
-    const EndingTexts& texts = steps.texts();
     report::RunRecord record = startRecord(ctx, steps.kind());
+    const std::unique_ptr<OperationEnding> ending = steps.ending(ctx, record, summary);
 
-    const std::optional<InstallationLock> lock = holdInstallation(ctx);
-    if (!lock) return stoppedBeforeChange(ctx);
-    if (stopRequested()) return stoppedOnRequest(ctx, texts);
-    if (!openRunLog(ctx)) return stoppedBeforeChange(ctx);
+    const std::optional<InstallationLock> lock = steps.holdInstallation(ctx);
+    if (!lock) return ending->stoppedBeforeChange();
+    if (stopRequested()) return ending->stoppedOnRequest();
+    if (steps.keepsLog() && !openRunLog(ctx)) return ending->stoppedBeforeChange();
 
     const Prepared prepared = steps.prepare(ctx, record);
     if (prepared.ended) return *prepared.ended;
-    if (stopRequested()) return stoppedOnRequest(ctx, texts);
+    if (stopRequested()) return ending->stoppedOnRequest();
     if (prepared.withoutSafetyCopy.empty()) {
         steps.beforeSafetyCopy(ctx, prepared.companies);
-        const std::optional<std::string> safetyCopy =
-            makeSafetyCopy(ctx, ctx.rootPath + std::string(layout::DataFolder));
-        if (!safetyCopy) return safetyCopyFailed(ctx, texts.safetyCopyFailedProgress);
+        const std::optional<std::string> safetyCopy = steps.makeSafetyCopy(ctx);
+        if (!safetyCopy) return ending->safetyCopyFailed();
         record.safetyCopy = *safetyCopy;
     } else {
         record.safetyCopy = prepared.withoutSafetyCopy;
@@ -39,19 +52,18 @@ RunOutcome runOperation(RunContext& ctx, const RunOptions& options, OperationSte
 
     // The outcomes known before the copy are the report's first companies.
     std::vector<report::CompanyOutcome> known = std::exchange(record.companies, {});
-    RunReport report(ctx, record, summary, texts);
-    for (report::CompanyOutcome& outcome : known) report.add(std::move(outcome));
-    if (stopRequested()) return report.stop(prepared.companies);
+    for (report::CompanyOutcome& outcome : known) ending->add(std::move(outcome));
+    if (stopRequested()) return ending->stop(prepared.companies);
 
     const std::vector<archive::Company> companies = steps.beginCompanies(ctx, record, prepared.companies);
     for (auto company = companies.begin(); company != companies.end(); ++company) {
         if (stopRequested()) {
             steps.withdraw();
-            return report.stop({company, companies.end()});
+            return ending->stop({company, companies.end()});
         }
-        report.add(steps.treat(ctx, *company));
+        ending->add(steps.treat(ctx, *company));
     }
-    return anyFailure(record) ? report.endWithErrors() : report.complete(steps.successMessage(ctx));
+    return anyFailure(record) ? ending->endWithErrors() : ending->complete(steps.successMessage(ctx));
 }
 
 }  // namespace riapri

@@ -1,12 +1,18 @@
 #include "app/driver/restore_steps.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/driver/copy_check.h"
 #include "app/driver/restore_sources.h"
+#include "archive/safety_copy.h"
+#include "platform/clock.h"
 #include "platform/fs/file_system.h"
 #include "platform/test_stop.h"
 #include "run/copy_settings.h"
 #include "run/layout.h"
 #include "run/operator.h"
+#include "run/run_context.h"
 #include "run/translation.h"
 
 namespace riapri {
@@ -58,35 +64,110 @@ RestoreStart startRestoreFrom(const RestoreRequest& request, Operator& ui) {
     return start;
 }
 
-RestoreOutcome restoreOnceStarted(const RestoreRequest& request, Operator& ui,
-                                  const std::function<RestoreOutcome(const InstallationPlace&)>& restore) {
-    const RestoreStart start = startRestoreFrom(request, ui);
-    if (!start.stopped) return restore(start.place);
-    RestoreOutcome refused;
-    refused.result = *start.stopped;
-    return refused;
-}
+namespace {
 
-bool confirmedRestore(const RestoreRequest& request, const std::string& question, Operator& ui) {
-    if (request.confirmation == Confirmation::Given ||
-        ui.messageBox(question, MessageStyle::YesNoExclamation, RestoreTitle) == MessageAnswer::Yes) {
-        return true;
+// The restores end in their boxes: the steps told each failure where it happened.
+class RestoreEnding : public OperationEnding {
+public:
+    RestoreEnding(RunContext& ctx, report::RunRecord& record, report::ReportSummary* summary, bool writesReport)
+        : ctx_(ctx), record_(record), summary_(summary), writesReport_(writesReport) {}
+
+    RunOutcome stoppedBeforeChange() override { return RunOutcome::Stopped; }
+    RunOutcome safetyCopyFailed() override { return RunOutcome::Stopped; }
+    RunOutcome stoppedOnRequest() override { return nothingRestored(); }
+
+    void add(report::CompanyOutcome outcome) override { record_.companies.push_back(std::move(outcome)); }
+    RunOutcome endWithErrors() override { return RunOutcome::CompletedWithErrors; }
+
+    RunOutcome complete(const std::string& message) override {
+        if (writesReport_) {
+            record_.end = ctx_.clock.now();
+            const report::ReportSummary written = report::writeReconciliationReport(record_);
+            if (summary_) *summary_ = written;
+        }
+        ctx_.ui.messageBox(message, MessageStyle::OkInformation, RestoreTitle);
+        return RunOutcome::Completed;
     }
-    ui.appendEvent(translated("Nothing was restored."));
-    return false;
+
+    RunOutcome stop(const std::vector<archive::Company>& /*notReached*/) override { return nothingRestored(); }
+
+private:
+    RunOutcome nothingRestored() {
+        ctx_.ui.appendEvent(translated("Nothing was restored."));
+        return RunOutcome::Stopped;
+    }
+
+    RunContext& ctx_;
+    report::RunRecord& record_;
+    report::ReportSummary* summary_;
+    bool writesReport_;
+};
+
+}  // namespace
+
+RestoreSteps::RestoreSteps(report::Operation kind, std::string heading, RestoreRequest request)
+    : OperationSteps(kind, std::move(heading), {}), request_(std::move(request)) {}
+
+std::optional<InstallationLock> RestoreSteps::holdInstallation(RunContext& ctx) {
+    RestoreStart start = startRestoreFrom(request_, ctx.ui);
+    if (start.stopped) {
+        unfinished_ = *start.stopped;
+        return std::nullopt;
+    }
+    place_ = start.place;
+    ctx.rootPath = place_.root;
+    return std::move(start.lock);
 }
 
-bool saveDataFolder(const InstallationPlace& place, const std::string& safety, Operator& ui) {
+const std::string& RestoreSteps::chooseSafetyCopyName(const RunContext& ctx) {
+    safetyCopyName_ = freeSafetyCopyName(place_.root, ctx.clock.now());
+    return safetyCopyName_;
+}
+
+Prepared RestoreSteps::confirmedOrDeclined(RunContext& ctx, const std::string& question, archive::Company work) {
+    if (request_.confirmation == Confirmation::Given ||
+        ctx.ui.messageBox(question, MessageStyle::YesNoExclamation, RestoreTitle) == MessageAnswer::Yes) {
+        return Prepared::toTreat({std::move(work)});
+    }
+    ctx.ui.appendEvent(translated("Nothing was restored."));
+    return Prepared::endedWith(RunOutcome::Declined);
+}
+
+Prepared RestoreSteps::refused(RunContext& ctx, RestoreResult result, const std::string& text) {
+    tellFailure(ctx.ui, text);
+    unfinished_ = result;
+    return Prepared::endedWith(RunOutcome::Stopped);
+}
+
+std::optional<std::string> RestoreSteps::makeSafetyCopy(RunContext& ctx) {
     try {
-        ui.showProgressText(translated("Saving the data folder in {1}...", {safety}));
-        fs::copyFolderWhole(place.root + std::string(layout::DataFolder), place.root + safety, {}, copyRules());
+        ctx.ui.showProgressText(translated("Saving the data folder in {1}...", {safetyCopyName_}));
+        fs::copyFolderWhole(place_.root + std::string(layout::DataFolder), place_.root + safetyCopyName_, {},
+                            copyRules());
     } catch (const std::exception& failure) {
-        tellFailure(ui, translated("the safety copy of the data folder failed ({1}); nothing was restored",
-                                   {failureText(failure)}));
-        return false;
+        tellFailure(ctx.ui, translated("the safety copy of the data folder failed ({1}); nothing was restored",
+                                       {failureText(failure)}));
+        return std::nullopt;
     }
     testStopPoint("saved");
-    return true;
+    safetyCopy_ = place_.root + safetyCopyName_;
+    return safetyCopy_;
+}
+
+std::unique_ptr<OperationEnding> RestoreSteps::ending(RunContext& ctx, report::RunRecord& record,
+                                                      report::ReportSummary* summary) {
+    return std::make_unique<RestoreEnding>(ctx, record, summary, writesReport());
+}
+
+RestoreOutcome runRestoreSteps(RestoreSteps& steps, Operator& ui, const Clock& clock) {
+    RunContext ctx(ui, clock, steps.request().years);
+    report::ReportSummary summary;
+    const RunOutcome ran = runOperation(ctx, steps.request().options, steps, &summary);
+    RestoreOutcome outcome;
+    outcome.result = ran == RunOutcome::Completed ? RestoreResult::Done : steps.unfinished();
+    outcome.safetyCopy = steps.safetyCopy();
+    if (!summary.safetyCopy.empty()) outcome.report = summary;
+    return outcome;
 }
 
 }  // namespace riapri

@@ -55,6 +55,12 @@ RunOutcome stoppedOnRequest(RunContext& ctx, const EndingTexts& texts) {
 RunReport::RunReport(RunContext& ctx, report::RunRecord& record, report::ReportSummary* summary, EndingTexts texts)
     : ctx_(ctx), record_(record), summary_(summary), texts_(std::move(texts)) {}
 
+RunOutcome RunReport::stoppedBeforeChange() { return riapri::stoppedBeforeChange(ctx_); }
+
+RunOutcome RunReport::safetyCopyFailed() { return riapri::safetyCopyFailed(ctx_, texts_.safetyCopyFailedProgress); }
+
+RunOutcome RunReport::stoppedOnRequest() { return riapri::stoppedOnRequest(ctx_, texts_); }
+
 void RunReport::add(report::CompanyOutcome outcome) {
     record_.companies.push_back(std::move(outcome));
     sections_.add(ctx_.rootPath, ctx_.years, record_.companies.back());
@@ -85,7 +91,7 @@ RunOutcome RunReport::stop(const std::vector<archive::Company>& notReached) {
     for (const archive::Company& company : notReached) {
         if (company.state == archive::CompanyState::ToOpen) record_.notReached.push_back(company.number);
     }
-    const RunOutcome outcome = stoppedOnRequest(ctx_, texts_);
+    const RunOutcome outcome = riapri::stoppedOnRequest(ctx_, texts_);
     write();
     return outcome;
 }

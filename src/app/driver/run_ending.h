@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/operation_ending.h"
 #include "app/driver/run_driver.h"
 #include "archive/company.h"
 #include "report/company_section.h"
@@ -42,26 +43,27 @@ RunOutcome endedWithErrors(RunContext& ctx, const EndingTexts& texts, const std:
 // reported as stopped, and the next one takes up what is left.
 RunOutcome stoppedOnRequest(RunContext& ctx, const EndingTexts& texts);
 
-// Once the safety copy is made, every end of an operation writes the reconciliation report and
-// names it at the end of the event list.
-class RunReport {
+// How an operation on the archives ends: in the words of its EndingTexts, and, once the safety copy
+// is made, at every end, with the reconciliation report named at the end of the event list.
+class RunReport : public OperationEnding {
 public:
     RunReport(RunContext& ctx, report::RunRecord& record, report::ReportSummary* summary, EndingTexts texts);
 
+    RunOutcome stoppedBeforeChange() override;
+    RunOutcome safetyCopyFailed() override;
+    RunOutcome stoppedOnRequest() override;
+
     // The operation is done with a company: its section is read meanwhile, from files that hold
     // every write made to them.
-    void add(report::CompanyOutcome outcome);
+    void add(report::CompanyOutcome outcome) override;
     void write();
 
-    // The end of an operation that reported failures.
-    RunOutcome endWithErrors();
+    RunOutcome endWithErrors() override;
 
     // The end of a success: its progress text, the report, then `message` in an information box.
-    RunOutcome complete(const std::string& message);
+    RunOutcome complete(const std::string& message) override;
 
-    // A stop asked by a signal: what was completed, and the companies still to treat that the
-    // operation did not reach.
-    RunOutcome stop(const std::vector<archive::Company>& notReached);
+    RunOutcome stop(const std::vector<archive::Company>& notReached) override;
 
 private:
     RunContext& ctx_;

@@ -32,6 +32,8 @@ QString madeByText(const std::optional<report::Operation>& operation) {
             return QStringLiteral("annullamento apertura");
         case report::Operation::CompanyRestore:
             return QStringLiteral("ripristino di un'azienda");
+        case report::Operation::DataFolderRestore:
+            return QStringLiteral("ripristino della cartella dati");
     }
     return QStringLiteral("non indicata");
 }

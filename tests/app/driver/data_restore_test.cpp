@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/driver/undo_opening.h"
 #include "run/installation_lock.h"
 #include "run/layout.h"
+#include "run/stop_request.h"
 #include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
@@ -201,6 +203,33 @@ TEST_F(RestoreThroughTheOperator, BringsOneCompanyBackAndReportsIt) {
     ASSERT_FALSE(restored.report->reportHostPath.empty()) << restored.report->problem;
     EXPECT_TRUE(stdfs::is_regular_file(restored.report->reportHostPath));
     EXPECT_TRUE(stdfs::is_directory(made.root / copyName(2)));
+}
+
+// A restore is an operation like the others: a stop asked while the operator answers its question
+// (here Yes) ends it before its safety copy, with nothing changed and the operator told so.
+TEST_F(RestoreThroughTheOperator, AStopAskedAtItsQuestionRestoresNothing) {
+    postLateSale();
+    installStopSignals();
+    ui.onMessage = [](const std::string& text) {
+        if (text.find("Restore?") != std::string::npos) std::raise(SIGTERM);
+    };
+    const auto before = folderTree(drive.root());
+    for (const int company : {0, 1}) {
+        SCOPED_TRACE(company);
+        forget();
+        ui.answers = {MessageAnswer::Yes};
+        const RestoreOutcome outcome = company == 0 ? restoreDataFolder(request(copyName()), ui, clock)
+                                                    : restoreOneCompany(request(copyName()), company, ui, clock);
+        forgetStopRequest();
+        EXPECT_EQ(outcome.result, RestoreResult::Failed);
+        EXPECT_TRUE(outcome.safetyCopy.empty());
+        EXPECT_FALSE(outcome.report);
+        EXPECT_EQ(boxes(MessageStyle::YesNoExclamation).size(), 1u);
+        EXPECT_TRUE(boxes(MessageStyle::OkInformation).empty());
+        EXPECT_EQ(ui.events, (std::vector<std::string>{"Nothing was restored."}));
+        EXPECT_EQ(folderTree(drive.root()), before);
+        EXPECT_EQ(lateSales(closingArchive(1)), 1);
+    }
 }
 
 struct Refusal {
