@@ -1,6 +1,7 @@
 #include "report/archive_reader.h"
 
 #include "platform/sqlite/statement.h"
+#include "run/layout.h"
 
 namespace riapri::report {
 
@@ -17,6 +18,15 @@ bool ArchiveReader::hasColumn(std::string_view table, std::string_view column) {
     columns.bind(1, table);
     columns.bind(2, column);
     return columns.step() && columns.getInt(0) > 0;
+}
+
+ArchiveReader::CompanyName ArchiveReader::companyName(int n) {
+    if (!hasTable("AZIENDE")) return {{}, "la tabella AZIENDE manca nell'archivio"};
+    sqlite::Statement name(db_, "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
+    name.bind(1, layout::companyFolderName(n));
+    if (!name.step()) return {{}, "nessuna riga di AZIENDE per " + layout::companyFolderName(n)};
+    if (name.isNull(0)) return {{}, "Ragione_Sociale1 nulla in AZIENDE"};
+    return {name.getText(0), {}};
 }
 
 double ArchiveReader::number(const std::string& sql) {

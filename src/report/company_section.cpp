@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "platform/fs/windows_path.h"
-#include "platform/sqlite/statement.h"
 #include "report/archive_figures.h"
 #include "report/archive_reader.h"
 #include "report/html_text.h"
@@ -68,12 +67,7 @@ CompanySection sectionOf(const std::string& root, const FiscalYears& years, cons
                                 outcome.kind != CompanyOutcome::Kind::SetAside;
     auto opening = openingTouched ? openArchive(openingPath) : std::nullopt;
 
-    std::string name;
-    if (closing && closing->hasTable("AZIENDE")) {
-        sqlite::Statement row(closing->database(), "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ?");
-        row.bind(1, layout::companyFolderName(outcome.number));
-        if (row.step() && !row.isNull(0)) name = row.getText(0);
-    }
+    const std::string name = closing ? closing->companyName(outcome.number).name : std::string();
     out << "<section><h2>Azienda " << outcome.number << (name.empty() ? "" : " &ndash; " + html(name))
         << "</h2>\n<p>Esito: ";
     switch (outcome.kind) {

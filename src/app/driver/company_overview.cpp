@@ -5,7 +5,6 @@
 
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "run/layout.h"
 
@@ -19,12 +18,7 @@ std::string companyName(std::string_view rootPath, int n, int year) {
         const auto host = fs::resolve(layout::companyArchivePath(rootPath, n, year));
         if (!host) return {};
         report::ArchiveReader archive(*host);
-        if (!archive.hasTable("AZIENDE")) return {};
-        sqlite::Statement name(archive.database(),
-                               "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
-        name.bind(1, layout::companyFolderName(n));
-        if (!name.step() || name.isNull(0)) return {};
-        return name.getText(0);
+        return archive.companyName(n).name;
     } catch (const std::exception&) {
         return {};
     }

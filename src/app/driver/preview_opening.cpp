@@ -1,5 +1,7 @@
 #include "app/driver/preview_opening.h"
 
+#include <utility>
+
 #include "app/driver/preview_recarry.h"
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
@@ -8,7 +10,6 @@
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
-#include "platform/sqlite/statement.h"
 #include "report/archive_reader.h"
 #include "report/foreseen_stop.h"
 #include "run/error_report.h"
@@ -19,29 +20,12 @@ namespace riapri {
 
 namespace {
 
-// The company's name as the run reads it, or the reason the run would stop on that company.
-std::string companyName(report::ArchiveReader& closing, int n, std::string& why) {
-    if (!closing.hasTable("AZIENDE")) {
-        why = "la tabella AZIENDE manca nell'archivio";
-        return {};
-    }
-    sqlite::Statement name(closing.database(),
-                           "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = ? ORDER BY rowid");
-    name.bind(1, layout::companyFolderName(n));
-    if (!name.step()) {
-        why = "nessuna riga di AZIENDE per " + layout::companyFolderName(n);
-        return {};
-    }
-    if (name.isNull(0)) {
-        why = "Ragione_Sociale1 nulla in AZIENDE";
-        return {};
-    }
-    return name.getText(0);
-}
-
 void previewArchive(CompanyPreview& company, const std::filesystem::path& host, int closingYear) {
     report::ArchiveReader closing(host);
-    company.name = companyName(closing, company.number, company.why);
+    // The name as the run reads it, or the reason the run would stop on that company.
+    report::ArchiveReader::CompanyName name = closing.companyName(company.number);
+    company.name = std::move(name.name);
+    if (!name.missing.empty()) company.why = std::move(name.missing);
     if (!company.why.empty()) {
         company.action = CompanyPreview::Action::Fail;
         return;
