@@ -97,7 +97,8 @@ bool findsRow(db::Connection& connection, const std::string& sql) {
 OpeningState openingOf(std::string_view rootPath, std::string_view workgroupPath, int n, int openingYear) {
     const std::string opening = std::to_string(openingYear);
     db::Connection connection;
-    connection.Open(layout::companyArchiveConnectionString(rootPath, n, openingYear, workgroupPath));
+    // Whoever asks only looks: the office may be at work in the year.
+    connection.Open(layout::companyArchiveReadingString(rootPath, n, openingYear, workgroupPath));
     if (findsRow(connection, "select TOP 1 Anno from RIAPRI_APERTURA where Anno=" + opening) ||
         findsRow(connection,
                  "select TOP 1 TipoMov from MOV_MAG where " + openingColumnsCondition(jetFirstDay(openingYear)))) {

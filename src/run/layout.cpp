@@ -34,6 +34,10 @@ std::string companyArchiveConnectionString(std::string_view rootPath, int n, int
     return connectionString(companyArchivePath(rootPath, n, year), workgroupPath);
 }
 
+std::string companyArchiveReadingString(std::string_view rootPath, int n, int year, std::string_view workgroupPath) {
+    return companyArchiveConnectionString(rootPath, n, year, workgroupPath) + ";Mode=Read";
+}
+
 std::string companyFolderName(int n) { return "Azienda_" + std::to_string(n); }
 
 std::string companyFolderIn(std::string_view dataFolder, int n) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "db_test_fixture.h"
 #include "platform/db/command.h"
@@ -197,6 +200,57 @@ TEST_F(DbConnection, ConnectionsToOneFileShareOneHandleWhateverThePathSpelling) 
     rows.Open("select count(*) as N from T", second, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
     EXPECT_EQ(rows.Field("N"), Value(2LL));
     first.CommitTrans();
+}
+
+// "Mode=Read" opens a connection that only reads: not a byte of the file changes, not even its
+// journal mode (here write-ahead log, as another program may keep it), and a write through it is
+// refused. It reads what a connection of the program that writes the file sees, and does not keep
+// one from writing afterwards.
+TEST_F(DbConnection, AConnectionThatOnlyReadsChangesNothingOfTheFile) {
+    const std::string archive = makeDatabase("CREATE TABLE T (a INTEGER); INSERT INTO T VALUES (1);");
+    const std::filesystem::path host = hostPath(archive);
+    sqlite::Database(host, sqlite::Database::Mode::ReadWrite).exec("PRAGMA journal_mode=WAL");
+    const auto bytes = [&host] {
+        std::ifstream in(host, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    {
+        Connection reader;
+        reader.Open(connectionString(archive) + ";Mode=Read");
+        Recordset rows;
+        rows.Open("select count(*) as N from T", reader, CursorType::ForwardOnly, LockType::ReadOnly,
+                  CommandType::Text);
+        EXPECT_EQ(rows.Field("N"), Value(1LL));
+        rows.Close();
+        Command insert;
+        insert.setActiveConnection(reader);
+        insert.setCommandText("insert into T values (2)");
+        EXPECT_NE(errorNumberOf([&] { insert.Execute(); }), 0);
+    }
+    for (const char* beside : {"-wal", "-shm", "-journal"}) {
+        EXPECT_FALSE(std::filesystem::exists(host.string() + beside)) << beside;
+    }
+    EXPECT_TRUE(bytes() == before) << "the file's bytes changed";
+
+    // A connection that reads is open while another one writes, and one opened during the write
+    // sees it.
+    Connection reader;
+    reader.Open(connectionString(archive) + ";Mode=Read");
+    Connection writer = open(archive);
+    writer.BeginTrans();
+    Command insert;
+    insert.setActiveConnection(writer);
+    insert.setCommandText("insert into T values (2)");
+    insert.Execute();
+    Connection during;
+    during.Open(connectionString(archive) + ";mode=read");
+    Recordset rows;
+    rows.Open("select count(*) as N from T", during, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Text);
+    EXPECT_EQ(rows.Field("N"), Value(2LL));
+    rows.Close();
+    writer.CommitTrans();
+    EXPECT_EQ(readBack(archive, "select count(*) from T"), "2");
 }
 
 TEST_F(DbConnection, NoErrorTextCarriesThePasswordEvenWhenASeparatorIsMissing) {

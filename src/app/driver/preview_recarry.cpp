@@ -18,7 +18,7 @@ using Action = CompanyRecarryPreview::Action;
 
 db::Connection openArchive(const InstallationPlace& place, int n, int year) {
     db::Connection archive;
-    archive.Open(layout::companyArchiveConnectionString(place.root, n, year, place.workgroup));
+    archive.Open(layout::companyArchiveReadingString(place.root, n, year, place.workgroup));
     return archive;
 }
 

@@ -83,7 +83,7 @@ void Connection::Open(std::string_view connectionString) {
     const auto database = fs::resolve(settings.dataSource);
     std::error_code error;
     if (!database || !std::filesystem::is_regular_file(*database, error)) detail::raiseCouldNotFindFile(shown);
-    session_ = std::make_shared<detail::Session>(detail::registry::open(*database, shown));
+    session_ = std::make_shared<detail::Session>(detail::registry::open(*database, shown, settings.readOnly));
 }
 
 ObjectState Connection::State() const {

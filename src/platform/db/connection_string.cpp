@@ -80,8 +80,9 @@ ConnectionSettings parseConnectionString(std::string_view text) {
             settings.password = std::move(value);
         } else if (equalsNoCase(key, "Jet OLEDB:System database")) {
             settings.systemDatabase = std::move(value);
-        } else if (equalsNoCase(key, "Persist Security Info") || equalsNoCase(key, "Mode") ||
-                   detail::startsWithNoCase(key, "Jet OLEDB:")) {
+        } else if (equalsNoCase(key, "Mode")) {
+            settings.readOnly = equalsNoCase(trimBlanks(value), "Read");
+        } else if (equalsNoCase(key, "Persist Security Info") || detail::startsWithNoCase(key, "Jet OLEDB:")) {
             // Settings of the provider that change nothing here.
         } else {
             detail::raiseEngineFailure("Could not find installable ISAM.");

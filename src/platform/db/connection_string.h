@@ -14,6 +14,9 @@ struct ConnectionSettings {
     std::string userId;
     std::string password;
     std::string systemDatabase;  // the workgroup file, a Windows path; empty when not given
+    // "Mode=Read": the connection only reads, and the file is opened so that nothing of it changes
+    // (sqlite::Database::Mode::ReadOnly). Every other mode changes nothing here.
+    bool readOnly = false;
 };
 
 // Raises 3706 when the provider is not Microsoft.Jet.OLEDB.4.0 and -2147467259 ("Could not find

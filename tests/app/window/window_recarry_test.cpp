@@ -13,6 +13,7 @@
 
 #include "app/window/frm_riapri.h"
 #include "installation/installation.h"
+#include "support/file_bytes.h"
 #include "support/fixed_clock.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
@@ -32,6 +33,19 @@ protected:
 
     std::filesystem::path archive(int year) const {
         return made.dataFolder / "esercizi" / "Azienda_1" / std::to_string(year) / "dati.mdb";
+    }
+
+    // A purchase posted late in the closing year, after the carry, of an article with stock: the
+    // article's code.
+    std::string postLatePurchase() {
+        const int closing = test::TestYears.closing;
+        const std::string code = test::queryText(archive(closing),
+                                                 "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 <> 0 AND "
+                                                 "instr(CodArt, '''') = 0 ORDER BY CodArt LIMIT 1");
+        test::execute(archive(closing),
+                      "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES (99001, '" +
+                          std::to_string(closing) + "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
+        return code;
     }
 
     std::vector<std::string> events() { return eventsOf(window); }
@@ -63,13 +77,7 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
 
     const int closing = test::TestYears.closing;
     const int opening = test::TestYears.opening();
-    const std::string code = test::queryText(archive(closing),
-                                             "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 <> 0 AND "
-                                             "instr(CodArt, '''') = 0 ORDER BY CodArt LIMIT 1");
-    test::execute(archive(closing),
-                  "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES "
-                  "(99001, '" +
-                      std::to_string(closing) + "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
+    const std::string code = postLatePurchase();
     shown.clear();
     test::clickAndWait(window, "cmdRiporta");
 
@@ -117,12 +125,7 @@ TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
     toldAtStart(entries);
     EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
 
-    const std::string code = test::queryText(archive(test::TestYears.closing),
-                                             "SELECT CodArt FROM ANAG_ART WHERE Giacenza1 <> 0 AND "
-                                             "instr(CodArt, '''') = 0 ORDER BY CodArt LIMIT 1");
-    test::execute(archive(test::TestYears.closing),
-                  "INSERT INTO MOV_MAG (Progr_Mov_Mag, DataMov, Dep, CodArt, Qta, TipoMov) VALUES (99001, '" + closing +
-                      "-12-31 00:00:00', '01', '" + code + "', 4.25, 'ACQUISTO')");
+    postLatePurchase();
     toldAtStart(entries);
     EXPECT_NE(std::find(entries.begin(), entries.end(),
                         due + "1 quantità riportata nel " + std::to_string(test::TestYears.opening()) +
@@ -134,6 +137,39 @@ TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
     test::clickAndWait(window, "cmdRiporta");
     toldAtStart(entries);
     EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
+}
+
+// What the window reads at start (the companies, their openings, which closing year changed since
+// its carry) it only reads, while the office may be at work in both years: an archive the office
+// keeps in write-ahead-log mode stays in it, and not a byte of either year changes.
+TEST_F(WindowRecarry, WhatItReadsAtStartItLeavesAsItWas) {
+    test::clickAndWait(window, "cmd");
+    postLatePurchase();
+    const std::vector<int> years{test::TestYears.closing, test::TestYears.opening()};
+    std::vector<std::string> before;
+    for (const int year : years) {
+        test::execute(archive(year), "PRAGMA journal_mode=WAL");
+        before.push_back(test::fileBytes(archive(year)));
+    }
+
+    FrmRiapri started{clock, test::TestYears};
+    QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
+    ASSERT_TRUE(told.wait(300000));
+    const std::vector<std::string> entries = eventsOf(started);
+    // It did read both years: the late posting is told.
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+        return entry.find("1 quantità riportata nel") != std::string::npos;
+    })) << testing::PrintToString(entries);
+
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        SCOPED_TRACE(years[i]);
+        for (const char* beside : {"-wal", "-shm", "-journal"}) {
+            EXPECT_FALSE(std::filesystem::exists(archive(years[i]).string() + beside)) << beside;
+        }
+        // Compared whole, not printed: a database's bytes would fill the failure's output.
+        EXPECT_TRUE(test::fileBytes(archive(years[i])) == before[i]) << "the archive's bytes changed";
+        EXPECT_EQ(test::queryText(archive(years[i]), "PRAGMA journal_mode"), "wal");
+    }
 }
 
 TEST_F(WindowRecarry, OutsideTheOpeningYearTheButtonsAreOffAndSayWhy) {

@@ -14,8 +14,8 @@ namespace {
 
 std::atomic<bool> readOnlyEverywhere{false};
 
-sqlite::Database openFile(const std::filesystem::path& file) {
-    if (readOnlyEverywhere) return sqlite::Database(file, sqlite::Database::Mode::ReadOnly);
+sqlite::Database openFile(const std::filesystem::path& file, bool readOnly) {
+    if (readOnly) return sqlite::Database(file, sqlite::Database::Mode::ReadOnly);
     try {
         return sqlite::Database(file, sqlite::Database::Mode::ReadWrite);
     } catch (const sqlite::Exception& failure) {
@@ -30,18 +30,20 @@ sqlite::Database openFile(const std::filesystem::path& file) {
 
 void openEveryDatabaseReadOnly() { readOnlyEverywhere = true; }
 
-Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath)
-    : displayPath_(std::move(displayPath)), db_(openFile(hostFile)), statements_(db_) {
+Engine::Engine(const std::filesystem::path& hostFile, std::string displayPath, bool readOnly)
+    : displayPath_(std::move(displayPath)), db_(openFile(hostFile, readOnly || readOnlyEverywhere)), statements_(db_) {
     // Waiting for other users of the file goes by the layer's clock.
     sqlite3_busy_handler(db_.handle(), &Engine::onBusy, this);
     // Reading the schema proves the file is a database.
     db_.exec("SELECT count(*) FROM sqlite_master");
     // The folder copies rely on the file alone holding the data: no write-ahead log beside it.
     try {
-        if (!readOnlyEverywhere) db_.exec("PRAGMA journal_mode=DELETE");
+        if (!readOnly && !readOnlyEverywhere) db_.exec("PRAGMA journal_mode=DELETE");
     } catch (const sqlite::Exception&) {
         // Another process holds the file in its own mode; the default stays for this handle.
     }
+    // A connection that only reads refuses a write, even where the file is read from a private copy.
+    if (readOnly) db_.exec("PRAGMA query_only=1");
     db_.exec("PRAGMA synchronous=FULL");
     // Deleted rows are zeroed in the pages that are written anyway, but freed pages are not
     // overwritten: emptying a year's movements would otherwise journal and rewrite most of the

@@ -39,8 +39,10 @@ public:
     static constexpr std::chrono::milliseconds kCommitWait{5000};
 
     // Opens the handle of an existing database file; `displayPath` names it in errors. Engine
-    // failures come through as sqlite::Exception.
-    Engine(const std::filesystem::path& hostFile, std::string displayPath);
+    // failures come through as sqlite::Exception. `readOnly`: the file is opened so that nothing
+    // of it changes (sqlite::Database::Mode::ReadOnly, its journal mode left as it is), as every
+    // file is after openEveryDatabaseReadOnly.
+    Engine(const std::filesystem::path& hostFile, std::string displayPath, bool readOnly = false);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -33,18 +33,25 @@ bool hasSqliteHeader(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::shared_ptr<Engine> open(const std::filesystem::path& hostFile, const std::string& displayPath) {
+std::shared_ptr<Engine> open(const std::filesystem::path& hostFile, const std::string& displayPath, bool readOnly) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::canonical(hostFile, error);
     if (error) raiseCouldNotFindFile(displayPath);
     Registry& reg = instance();
     std::lock_guard lock(reg.mutex);
     std::erase_if(reg.engines, [](const auto& entry) { return entry.second.expired(); });
-    auto& slot = reg.engines[canonical.string()];
+    if (readOnly) {
+        const auto writing = reg.engines.find(canonical.string());
+        if (writing != reg.engines.end()) {
+            if (auto existing = writing->second.lock()) return existing;
+        }
+    }
+    // The engines that only read have a key of their own, which no path can spell.
+    auto& slot = reg.engines[readOnly ? canonical.string() + std::string(1, '\0') + "read" : canonical.string()];
     if (auto existing = slot.lock()) return existing;
     if (!hasSqliteHeader(canonical)) raiseUnrecognizedFormat(displayPath);
     try {
-        auto engine = std::make_shared<Engine>(canonical, displayPath);
+        auto engine = std::make_shared<Engine>(canonical, displayPath, readOnly);
         slot = engine;
         return engine;
     } catch (const sqlite::Exception& failure) {

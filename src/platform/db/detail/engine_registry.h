@@ -15,8 +15,11 @@ class Engine;
 namespace registry {
 
 // The engine of an existing file, opened or found open; `displayPath` names it in errors. Raises
-// 3024 when the file is missing, 3343 when it is not a database.
-std::shared_ptr<Engine> open(const std::filesystem::path& hostFile, const std::string& displayPath);
+// 3024 when the file is missing, 3343 when it is not a database. `readOnly`: an engine that only
+// reads (Engine's readOnly), or the file's engine for writing when one is open already, its view
+// being the process's own; an engine for writing is never one that only reads.
+std::shared_ptr<Engine> open(const std::filesystem::path& hostFile, const std::string& displayPath,
+                             bool readOnly = false);
 
 }  // namespace registry
 
