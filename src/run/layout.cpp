@@ -34,8 +34,10 @@ std::string companyArchiveConnectionString(std::string_view rootPath, int n, int
     return connectionString(companyArchivePath(rootPath, n, year), workgroupPath);
 }
 
+std::string readingOnly(std::string connectionString) { return connectionString + ";Mode=Read"; }
+
 std::string companyArchiveReadingString(std::string_view rootPath, int n, int year, std::string_view workgroupPath) {
-    return companyArchiveConnectionString(rootPath, n, year, workgroupPath) + ";Mode=Read";
+    return readingOnly(companyArchiveConnectionString(rootPath, n, year, workgroupPath));
 }
 
 std::string companyFolderName(int n) { return "Azienda_" + std::to_string(n); }

@@ -28,8 +28,10 @@ std::string systemConnectionString();
 std::string archiveConnectionString(std::string_view archivePath, std::string_view workgroupPath);
 // The archive of company n for one year (companyArchivePath).
 std::string companyArchiveConnectionString(std::string_view rootPath, int n, int year, std::string_view workgroupPath);
-// The same for a connection that only reads: nothing of the file changes, not even its journal
-// mode or a journal another program left behind (db::ConnectionSettings::readOnly).
+// A connection string for a connection that only reads: nothing of the file changes, not even its
+// journal mode or a journal another program left behind (db::ConnectionSettings::readOnly).
+std::string readingOnly(std::string connectionString);
+// companyArchiveConnectionString, readingOnly.
 std::string companyArchiveReadingString(std::string_view rootPath, int n, int year, std::string_view workgroupPath);
 
 // "Azienda_" followed by the company number: the company's folder, and its key in AZIENDE.

@@ -34,10 +34,11 @@ void requireDataFolder(const InstallationPlace& place) {
 InstallationRoot findInstallationRoot(const RunOptions& options, std::string_view programFilesName,
                                       const std::function<void()>& systemDatabaseRead) {
     // The system database is opened whatever the source: it must be there and accept the account.
+    // It is the suite's, and the program only reads it.
     db::Connection system;
     db::Recordset row;
     withSubject(systemDatabaseSubject(), [&] {
-        system.Open(layout::systemConnectionString());
+        system.Open(layout::readingOnly(layout::systemConnectionString()));
         row.Open("select * from system", system, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
         row.MoveFirst();
     });

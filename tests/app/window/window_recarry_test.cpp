@@ -139,17 +139,20 @@ TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
     EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
 }
 
-// What the window reads at start (the companies, their openings, which closing year changed since
-// its carry) it only reads, while the office may be at work in both years: an archive the office
-// keeps in write-ahead-log mode stays in it, and not a byte of either year changes.
+// What the window reads at start (the installation, the companies, their openings, which closing
+// year changed since its carry) it only reads, while the office may be at work in both years: a
+// database the office keeps in write-ahead-log mode stays in it, and not a byte of it changes.
 TEST_F(WindowRecarry, WhatItReadsAtStartItLeavesAsItWas) {
     test::clickAndWait(window, "cmd");
     postLatePurchase();
-    const std::vector<int> years{test::TestYears.closing, test::TestYears.opening()};
+    // Both years of the company and the suite's system database, which the window reads to find
+    // the installation.
+    const std::vector<std::filesystem::path> files{archive(test::TestYears.closing), archive(test::TestYears.opening()),
+                                                   made.systemDatabase};
     std::vector<std::string> before;
-    for (const int year : years) {
-        test::execute(archive(year), "PRAGMA journal_mode=WAL");
-        before.push_back(test::fileBytes(archive(year)));
+    for (const std::filesystem::path& file : files) {
+        test::execute(file, "PRAGMA journal_mode=WAL");
+        before.push_back(test::fileBytes(file));
     }
 
     FrmRiapri started{clock, test::TestYears};
@@ -161,14 +164,14 @@ TEST_F(WindowRecarry, WhatItReadsAtStartItLeavesAsItWas) {
         return entry.find("1 quantità riportata nel") != std::string::npos;
     })) << testing::PrintToString(entries);
 
-    for (std::size_t i = 0; i < years.size(); ++i) {
-        SCOPED_TRACE(years[i]);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
         for (const char* beside : {"-wal", "-shm", "-journal"}) {
-            EXPECT_FALSE(std::filesystem::exists(archive(years[i]).string() + beside)) << beside;
+            EXPECT_FALSE(std::filesystem::exists(files[i].string() + beside)) << beside;
         }
         // Compared whole, not printed: a database's bytes would fill the failure's output.
-        EXPECT_TRUE(test::fileBytes(archive(years[i])) == before[i]) << "the archive's bytes changed";
-        EXPECT_EQ(test::queryText(archive(years[i]), "PRAGMA journal_mode"), "wal");
+        EXPECT_TRUE(test::fileBytes(files[i]) == before[i]) << "the file's bytes changed";
+        EXPECT_EQ(test::queryText(files[i], "PRAGMA journal_mode"), "wal");
     }
 }
 
