@@ -1,5 +1,6 @@
 #include "run/stop_request.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -7,7 +8,11 @@ namespace riapri {
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Written by the handler on whichever thread the signal lands, read by the run's threads: an
+// atomic, which a handler may write when it is lock-free (a volatile sig_atomic_t is safe only
+// for the thread the handler interrupts).
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void noteStopSignal(int number) { stopSignal = number; }
 
