@@ -63,8 +63,7 @@ FrmRiapri::FrmRiapri(const Clock& clock, FiscalYears years, window::MessageAnswe
     // Another source or layout may be another installation.
     connect(&child<QComboBox>(*this, "cmbSorgente"), &QComboBox::currentIndexChanged, this, &FrmRiapri::readCompanies);
     connect(&child<QCheckBox>(*this, "chkZeta"), &QCheckBox::toggled, this, &FrmRiapri::readCompanies);
-    readCompanies();
-    tellClosingYearsChanged();
+    readAtStart();
 }
 
 FrmRiapri::~FrmRiapri() {
@@ -86,12 +85,15 @@ void FrmRiapri::load() {
     auto& cmd = child<QPushButton>(*this, "cmd");
     auto& cmdRiporta = child<QPushButton>(*this, "cmdRiporta");
     auto& cmdAnnulla = child<QPushButton>(*this, "cmdAnnullaApertura");
-    cmd.setEnabled(withinOpeningYear(ctx_.clock.now(), years));
-    // Off until the companies are read: only a company the program opened has something to carry
-    // again or to undo.
+    runAllowed_ = withinOpeningYear(ctx_.clock.now(), years);
+    // Every operation button is off until the start-up readings are done (readAtStart): they tell
+    // through the operator on the operation's thread, which a question asked on the window's
+    // thread would share. Only a company the program opened has something to carry again or undo.
+    cmd.setEnabled(false);
     cmdRiporta.setEnabled(false);
     cmdAnnulla.setEnabled(false);
-    if (!cmd.isEnabled()) {
+    child<QPushButton>(*this, "cmdRipristina").setEnabled(false);
+    if (!runAllowed_) {
         // The two settings that decide it, so that an administrator knows what to change.
         cmd.setToolTip(QStringLiteral("La riapertura archivi si esegue solo durante l'esercizio %1, dal 01/01/%1 al "
                                       "31/12/%1. L'esercizio da chiudere è dato dall'impostazione "
@@ -116,8 +118,8 @@ void FrmRiapri::setOperationButtons() {
     if (!withinOpeningYear(ctx_.clock.now(), ctx_.years)) return;
     const FiscalYears& years = ctx_.years;
     const bool opened = someOpenedByTheProgram(companies_);
-    cmdRiporta.setEnabled(opened && !running_);
-    cmdAnnulla.setEnabled(opened && !running_);
+    cmdRiporta.setEnabled(opened && !running_ && !startingUp_);
+    cmdAnnulla.setEnabled(opened && !running_ && !startingUp_);
     if (!opened) {
         const QString none = QStringLiteral(
                                  "Nessuna azienda risulta aperta dal programma nell'esercizio %1: eseguire "
@@ -152,37 +154,38 @@ std::vector<CompanyOverview> readOverview(const RunOptions& options, const Fisca
 
 // For each company the program opened whose closing year changed after its stock was carried
 // (late postings), the entry that tells the operator a re-carry is due.
-std::vector<std::string> closingYearsChanged(const RunOptions& options, const FiscalYears& years) {
+std::vector<std::string> closingYearsChanged(const InstallationPlace& place, const FiscalYears& years,
+                                             const std::vector<CompanyOverview>& companies) {
     std::vector<std::string> entries;
-    try {
-        const InstallationPlace place = locateInstallation(options);
-        for (const CompanyOverview& company : companyOverview(place.root, place.workgroup, years)) {
-            if (company.opening != archive::OpeningState::Opened) continue;
+    for (const CompanyOverview& company : companies) {
+        if (company.opening != archive::OpeningState::Opened) continue;
+        try {
             const std::optional<std::size_t> quantities = quantitiesToCarryAgain(place, years, company.number);
             if (quantities.value_or(0) == 0) continue;
             entries.push_back("Azienda " + company.shown() + ": " + closingYearChangedText(years, *quantities) +
                               ": premere RIPORTA DI NUOVO LE GIACENZE");
+        } catch (const std::exception&) {
+            // A company that cannot be read now: the re-carry says why when it is started.
         }
-    } catch (const std::exception&) {
-        // No installation: the operations say why when they are started.
     }
     return entries;
 }
 
 }  // namespace
 
-void FrmRiapri::tellClosingYearsChanged() {
+void FrmRiapri::readAtStart() {
     operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {
-        for (const std::string& entry : closingYearsChanged(options, years)) operator_.appendEvent(entry);
-        // Queued after the entries, which the list shows before the signal goes, so that whoever
-        // waits for it finds them on the window.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                operator_.view().showAppended();
-                emit closingYearsTold();
-            },
-            Qt::QueuedConnection);
+        std::vector<CompanyOverview> companies;
+        try {
+            const InstallationPlace place = locateInstallation(options);
+            companies = companyOverview(place.root, place.workgroup, years);
+            for (const std::string& entry : closingYearsChanged(place, years, companies)) operator_.appendEvent(entry);
+        } catch (const std::exception&) {
+            // No installation: the operations say why when they are started.
+        }
+        // Last: once the window has the companies it turns the buttons on, and from then on only
+        // an operation started there tells from this thread.
+        emit companiesRead(companies);
     });
 }
 
@@ -194,12 +197,22 @@ void FrmRiapri::readCompanies() {
 
 void FrmRiapri::showCompanies(const std::vector<CompanyOverview>& companies) {
     companies_ = companies;
+    if (startingUp_) {
+        startingUp_ = false;
+        child<QPushButton>(*this, "cmd").setEnabled(runAllowed_);
+        child<QPushButton>(*this, "cmdRipristina").setEnabled(true);
+        operator_.view().showAppended();
+        setOperationButtons();
+        emit companiesShown();
+        emit closingYearsTold();
+        return;
+    }
     setOperationButtons();
     emit companiesShown();
 }
 
 void FrmRiapri::undoClicked() {
-    if (running_) return;
+    if (running_ || startingUp_) return;
     const std::string opening = std::to_string(ctx_.years.opening());
     std::string opened;
     for (const CompanyOverview& company : companies_) {
@@ -247,7 +260,7 @@ void FrmRiapri::restoreClicked() {
 }
 
 void FrmRiapri::operate(Operation which, std::function<void()> work) {
-    if (running_) return;
+    if (running_ || startingUp_) return;
     running_ = true;
     current_ = which;
     runStarted_ = false;

@@ -20,11 +20,11 @@ class Clock;
 // button that undoes one company's opening and the one that restores from a safety copy, the
 // progress marks and the event list. It owns the run context for its whole life.
 //
-// Each operation (a run, a re-carry, an undo) works on a thread of its own and tells the window
-// through its operator (window/window_operator.h); the window's thread stays free to paint and to
-// answer. The window keeps its promises meanwhile: the operation buttons are off, so that no
-// click is taken and silently dropped, and a request to close the window is held until the
-// operation is over, when the window closes.
+// Each operation (a run, a re-carry, an undo, a restore), and the readings at start, work on the
+// window's one operation thread, one after another, and tell the window through its operator
+// (window/window_operator.h); the window's thread stays free to paint and to answer. The window keeps its promises
+// meanwhile: the operation buttons are off, so that no click is taken and silently dropped, and a request to close the
+// window is held until the operation is over, when the window closes.
 class FrmRiapri final : public QWidget {
     Q_OBJECT
 
@@ -39,6 +39,8 @@ public:
     RunContext& context() { return ctx_; }
     window::WindowOperator& windowOperator() { return operator_; }
     bool runInProgress() const { return running_; }
+    // Until the readings at start are done, every operation button is off (companiesShown ends them).
+    bool startingUp() const { return startingUp_; }
 
 signals:
     // The operation the window started is over, and the window shows how it ended.
@@ -69,10 +71,11 @@ private:
     void setOperationButtons();
     // Reads the companies again on the operation's thread, after whatever is at work there.
     void readCompanies();
-    // On the operation's thread, after the companies: the opened companies whose closing year
-    // changed since the carry, each told in the event list, so that the operator knows a re-carry
-    // is due before pressing anything.
-    void tellClosingYearsChanged();
+    // The start-up readings, on the operation's thread: the companies, and the opened companies
+    // whose closing year changed since the carry, each told in the event list, so that the
+    // operator knows a re-carry is due before pressing anything. The operation buttons come on
+    // only once they are done.
+    void readAtStart();
     void showCompanies(const std::vector<CompanyOverview>& companies);
     // Asks which company's opening to undo, then undoes it.
     void undoClicked();
@@ -83,6 +86,10 @@ private:
     window::WindowOperator operator_;
     RunContext ctx_;
     bool running_ = false;
+    // Until the start-up readings are done: no operation starts and no question is asked.
+    bool startingUp_ = true;
+    // Whether today lies within the opening year, as decided at load.
+    bool runAllowed_ = false;
     bool closeHeld_ = false;
     Operation current_ = Operation::Run;
     // What the current run has reached: the run button comes back after a run only when it

@@ -89,6 +89,8 @@ protected:
 };
 
 TEST_F(WindowControls, EveryControlHasItsKindTextStatePlaceAndBorder) {
+    // The states once the window's readings at start are done.
+    test::started(window);
     const int dpi = window.logicalDpiX();
     for (const ControlRow& row : Rows) {
         SCOPED_TRACE(row.name);

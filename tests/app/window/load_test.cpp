@@ -43,6 +43,7 @@ TEST_F(WindowLoad, TheRunButtonIsEnabledOnlyWithinTheOpeningYear) {
     for (const auto& c : cases) {
         test::FixedClock clock(c.today);
         FrmRiapri window(clock, test::TestYears);
+        test::started(window);
         EXPECT_EQ(control<QPushButton>(window, "cmd").isEnabled(), c.enabled) << c.today.toStorage();
         // A disabled button says when it can be used; an enabled one needs no explanation.
         const QString tip = control<QPushButton>(window, "cmd").toolTip();
@@ -67,7 +68,7 @@ TEST_F(WindowLoad, TheDateIsLookedAtOnlyOnce) {
     FrmRiapri window(clock, test::TestYears);
     clock.value = DateTime{test::TestYears.opening() + 1, 1, 1, 0, 0, 1, false};
     window.show();
-    QApplication::processEvents();
+    test::started(window);
     EXPECT_TRUE(control<QPushButton>(window, "cmd").isEnabled());
 }
 

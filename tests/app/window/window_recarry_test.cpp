@@ -139,6 +139,46 @@ TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
     EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
 }
 
+// The readings at start tell through the operator on the operation's thread; a question asked on
+// the window's thread meanwhile (the undo's) would share its batch. So no operation button takes a
+// click until they are done, and none is dropped after.
+TEST_F(WindowRecarry, ClicksAtStartWaitForTheStartUpReadings) {
+    test::clickAndWait(window, "cmd");
+    postLatePurchase();
+    std::vector<std::string> asked;
+    std::vector<std::string> boxes;
+    FrmRiapri started{clock, test::TestYears, [&boxes](const std::string& text, MessageStyle, const std::string&) {
+                          boxes.push_back(text);
+                          return MessageAnswer::No;
+                      }};
+    started.windowOperator().setTextAnswerer([&asked](const std::string& prompt) -> std::optional<std::string> {
+        asked.push_back(prompt);
+        return std::nullopt;
+    });
+    QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
+    const char* const buttons[] = {"cmd", "cmdRiporta", "cmdAnnullaApertura", "cmdRipristina"};
+    ASSERT_TRUE(started.startingUp());
+    for (const char* button : buttons) {
+        EXPECT_FALSE(control<QPushButton>(started, button).isEnabled()) << button;
+        QTest::mouseClick(&control<QPushButton>(started, button), Qt::LeftButton);
+        EXPECT_FALSE(started.runInProgress()) << button;
+    }
+    EXPECT_TRUE(asked.empty()) << testing::PrintToString(asked);
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+
+    ASSERT_TRUE(told.wait(300000));
+    EXPECT_FALSE(started.startingUp());
+    // The readings are on the window before any button comes on.
+    const std::vector<std::string> entries = eventsOf(started);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+        return entry.find("premere RIPORTA DI NUOVO LE GIACENZE") != std::string::npos;
+    })) << testing::PrintToString(entries);
+    for (const char* button : buttons) EXPECT_TRUE(control<QPushButton>(started, button).isEnabled()) << button;
+    // From then on a click is taken: the undo asks which company.
+    QTest::mouseClick(&control<QPushButton>(started, "cmdAnnullaApertura"), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1U);
+}
+
 // What the window reads at start (the installation, the companies, their openings, which closing
 // year changed since its carry) it only reads, while the office may be at work in both years: a
 // database the office keeps in write-ahead-log mode stays in it, and not a byte of it changes.

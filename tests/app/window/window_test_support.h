@@ -58,9 +58,19 @@ inline installation::Installation smallestInstallation(const TempDrive& drive, s
     return installation::makeInstallation(options);
 }
 
-// Clicks the window's button and, when the click started an operation, waits on the event loop
-// until the window says the operation is over. A click that started nothing returns at once.
+// Waits on the event loop until the window's readings at start are done and its buttons are set.
+inline void started(FrmRiapri& window) {
+    if (!window.startingUp()) return;
+    QSignalSpy shown(&window, &FrmRiapri::companiesShown);
+    // A guard against a hang, not a timing.
+    ASSERT_TRUE(shown.wait(300000)) << "the window's readings at start never ended";
+}
+
+// Clicks the window's button, once its readings at start are done, and, when the click started
+// an operation, waits on the event loop until the window says the operation is over. A click that
+// started nothing returns at once.
 inline void clickAndWait(FrmRiapri& window, const char* button) {
+    started(window);
     const bool busyBefore = window.runInProgress();
     QSignalSpy over(&window, &FrmRiapri::operationOver);
     QTest::mouseClick(&control<QPushButton>(window, button), Qt::LeftButton);
