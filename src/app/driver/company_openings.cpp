@@ -20,8 +20,11 @@ constexpr std::size_t Threads = 2;
 }  // namespace
 
 CompanyOpenings::CompanyOpenings(RunContext& run, const std::vector<archive::Company>& candidates,
-                                 stock::TotalsAhead& ahead)
-    : run_(run), ahead_(ahead), companyThreads_("company", std::min(Threads, candidates.size())) {
+                                 stock::TotalsAhead& ahead, OpeningStep step)
+    : run_(run),
+      ahead_(ahead),
+      step_(std::move(step)),
+      companyThreads_("company", std::min(Threads, candidates.size())) {
     for (const archive::Company& company : candidates) openings_.push_back(std::make_unique<Opening>(run, company));
     // Without a thread each company is worked on by the run's thread, at its turn (next).
     for (std::size_t i = 0; i < companyThreads_.threadCount(); ++i) {
@@ -124,8 +127,7 @@ void CompanyOpenings::open(std::size_t index, std::optional<stock::MovementTotal
         opening.ctx.ui.showCompanies(treated, toTreat);
     };
     try {
-        opening.outcome =
-            openCompany(opening.ctx, opening.company, over, std::move(madeAhead), [&] { awaitTurn(index); });
+        opening.outcome = step_(opening.ctx, opening.company, over, std::move(madeAhead), [&] { awaitTurn(index); });
     } catch (const TurnWithdrawn&) {
         opening.deferred.discard();
     } catch (...) {

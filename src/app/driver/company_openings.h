@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -39,10 +40,19 @@ class TotalsAhead;
 // held while a company works or tells.
 class CompanyOpenings {
 public:
+    // One company's opening, called on a company thread with the company's own context, as
+    // openCompany (company_work.h) is: `over` at the company's turn before its last message,
+    // `awaitTurn` before its first durable change (it throws TurnWithdrawn when the turn never
+    // comes).
+    using OpeningStep = std::function<report::CompanyOutcome(
+        RunContext& ctx, const archive::Company& company, const std::function<void()>& over,
+        std::optional<stock::MovementTotals::Ahead> madeAhead, const std::function<void()>& awaitTurn)>;
+
     // Ready for `candidates` (the companies to open as the run judged them before the copies, in
     // the run's order); each waits until it is decided. `ahead` may hold their closing years'
-    // movement totals.
-    CompanyOpenings(RunContext& run, const std::vector<archive::Company>& candidates, stock::TotalsAhead& ahead);
+    // movement totals. `step` opens one company (openCompany but in the tests of the hand-off).
+    CompanyOpenings(RunContext& run, const std::vector<archive::Company>& candidates, stock::TotalsAhead& ahead,
+                    OpeningStep step);
     // Gives up the work whose turn has not come (withdraw).
     ~CompanyOpenings();
     CompanyOpenings(const CompanyOpenings&) = delete;
@@ -81,6 +91,7 @@ private:
 
     RunContext& run_;
     stock::TotalsAhead& ahead_;
+    OpeningStep step_;
     std::vector<std::unique_ptr<Opening>> openings_;
     // Guards every opening's `decision`, started_, turns_ and withdrawn_.
     std::mutex mutex_;

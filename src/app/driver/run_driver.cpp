@@ -66,7 +66,7 @@ public:
         for (const archive::Company& company : planned) {
             if (company.state == CompanyState::ToOpen) candidates.push_back(company);
         }
-        openings_.emplace(ctx, candidates, *ahead_);
+        openings_.emplace(ctx, candidates, *ahead_, openCompany);
         const archive::Companies copied = createOpeningYearArchives(
             ctx, planned, [this](const archive::Company& company) { openings_->decide(company); },
             purge::MovementTables);
