@@ -31,9 +31,12 @@ void tell(const Advanced& advanced, std::uint64_t bytes) {
     if (advanced) advanced(bytes);
 }
 
-Outcome copyFileRange(int from, int to, const Advanced& advanced) {
+// Calls `copyChunk` (one kernel call that copies at most a chunk between the files' own offsets)
+// until the source's end, telling each piece.
+template <class CopyChunk>
+Outcome copyByKernel(CopyChunk copyChunk, const Advanced& advanced) {
     for (;;) {
-        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kernelChunk, 0);
+        const ssize_t copied = copyChunk();
         if (copied == 0) return Outcome::Done;
         if (copied < 0) {
             if (errno == EINTR) continue;
@@ -44,17 +47,12 @@ Outcome copyFileRange(int from, int to, const Advanced& advanced) {
     }
 }
 
+Outcome copyFileRange(int from, int to, const Advanced& advanced) {
+    return copyByKernel([from, to] { return ::copy_file_range(from, nullptr, to, nullptr, kernelChunk, 0); }, advanced);
+}
+
 Outcome sendFile(int from, int to, const Advanced& advanced) {
-    for (;;) {
-        const ssize_t copied = ::sendfile(to, from, nullptr, kernelChunk);
-        if (copied == 0) return Outcome::Done;
-        if (copied < 0) {
-            if (errno == EINTR) continue;
-            if (unsupported(errno)) return Outcome::Unsupported;
-            raiseErrno(errno);
-        }
-        tell(advanced, static_cast<std::uint64_t>(copied));
-    }
+    return copyByKernel([from, to] { return ::sendfile(to, from, nullptr, kernelChunk); }, advanced);
 }
 
 // pread and pwrite through a buffer, for where the kernel cannot copy between the two files: from
