@@ -1,6 +1,7 @@
 // Recomputes the stock of a generated company of 5000 articles and 200000 stock movements and
-// prints the articles recomputed per second. The same pass also runs, once per company, on
-// each opening-year archive, so this is the bulk of a run's database work.
+// prints the articles recomputed per second, without and with the stock as stored before each
+// article's rewrite captured for the report (as the run does on each closing year). The same pass also runs, once per
+// company, on each opening-year archive, so this is the bulk of a run's database work.
 //
 //   stock_recomputation_bench [--benchmark_...]
 //   RIAPRI_BENCH_ARTICLES, RIAPRI_BENCH_MOVEMENTS: the size of the company (default 5000, 200000)
@@ -59,7 +60,9 @@ private:
 
 int sizeSetting(const char* name, int defaultValue) { return std::stoi(setting(name, std::to_string(defaultValue))); }
 
-void BM_StockRecomputation(benchmark::State& state) {
+// The pass as the run makes it on a closing year (`withCorrection`), reading each article's stock as
+// stored right before rewriting it, or as it makes it on an opening year, without that reading.
+void recompute(benchmark::State& state, bool withCorrection) {
     ScratchDrive drive;
     installation::Options options;
     options.driveC = drive.root();
@@ -79,9 +82,12 @@ void BM_StockRecomputation(benchmark::State& state) {
     for (auto _ : state) {
         // The run recomputes the closing year inside one transaction; so does the benchmark.
         archive.BeginTrans();
-        const Recomputation result = recomputeStock(ctx, archive);
+        stock::StockCorrection correction;
+        const Recomputation result =
+            recomputeStock(ctx, archive, nullptr, &stock::MovementTotals::sum, withCorrection ? &correction : nullptr);
         archive.CommitTrans();
         benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(correction);
     }
     state.counters["articles"] = options.articles;
     state.counters["movements"] = options.movements;
@@ -89,7 +95,11 @@ void BM_StockRecomputation(benchmark::State& state) {
         static_cast<double>(options.articles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_StockRecomputation(benchmark::State& state) { recompute(state, false); }
+void BM_StockRecomputationWithCorrection(benchmark::State& state) { recompute(state, true); }
+
 BENCHMARK(BM_StockRecomputation)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StockRecomputationWithCorrection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/sqlite/statement.h"
+#include "platform/text/italian_number.h"
 #include "platform/text/text_map.h"
 #include "platform/text/text_table.h"
 #include "platform/text/vb_text.h"
@@ -151,7 +152,7 @@ std::vector<std::string> officeFirstDayRows(ArchiveReader& archive, int openingY
     while (office.step()) {
         rows.push_back((office.isNull(0) ? std::string() : office.getText(0)) + ", deposito " +
                        (office.isNull(1) ? std::string() : office.getText(1)) + ": " +
-                       (office.isNull(2) ? std::string("-") : plainQuantity(office.getDouble(2), 6, ',')));
+                       (office.isNull(2) ? std::string("-") : text::italianQuantity(office.getDouble(2), 6)));
     }
     return rows;
 }

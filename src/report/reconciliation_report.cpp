@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/fs/windows_path.h"
+#include "platform/text/italian_number.h"
 #include "report/company_section.h"
 #include "report/html_text.h"
 #include "report/report_file.h"
@@ -25,6 +26,7 @@ constexpr const char* Style =
     "@page{size:A4;margin:15mm}"
     "body{font-family:Arial,Helvetica,sans-serif;font-size:10pt;color:#000;margin:0}"
     "h1{font-size:15pt;margin:0 0 6pt}h2{font-size:12pt;margin:14pt 0 4pt;break-after:avoid}"
+    "h3{font-size:10.5pt;margin:8pt 0 3pt;break-after:avoid}"
     "table{border-collapse:collapse;width:100%;margin:4pt 0;break-inside:avoid}"
     "th,td{border:1px solid #888;padding:2pt 4pt;text-align:left;vertical-align:top}"
     "td.n{text-align:right;white-space:nowrap}th{background:#eee}"
@@ -36,7 +38,7 @@ std::string stoppedRow(const RunRecord& record) {
     if (!record.stopped) return {};
     std::string row = "<tr><th>Esito</th><td class=\"fail\">INTERROTTA SU RICHIESTA";
     if (!record.notReached.empty()) {
-        row += ": aziende non elaborate";
+        row += ": AZIENDE NON ELABORATE";
         for (std::size_t i = 0; i < record.notReached.size(); ++i) {
             row += (i ? ", " : " ") + std::to_string(record.notReached[i]);
         }
@@ -59,8 +61,31 @@ std::string companiesLine(const RunRecord& record, const ReportSummary& summary)
         case Operation::Opening:
             break;
     }
-    return "aperte " + std::to_string(summary.opened) + ", passate oltre " + std::to_string(summary.passedOver) +
+    return "aperte " + std::to_string(summary.opened) + ", già aperte " + std::to_string(summary.passedOver) +
            ", non riuscite " + std::to_string(summary.failed);
+}
+
+// The articles carried: what an opening or a re-carry is about; the undo and the restores carry none.
+std::string articlesRow(const RunRecord& record, const ReportSummary& summary) {
+    if (record.operation != Operation::Opening && record.operation != Operation::Recarry) return {};
+    return "<tr><th>Articoli riportati</th><td>" + text::italianCount(summary.articlesCarried) + "</td></tr>";
+}
+
+// How to read the page, in the words of its operation.
+std::string notes(const RunRecord& record, const OperationWords& words) {
+    const std::string closing = std::to_string(record.years.closing);
+    const std::string opening = std::to_string(record.years.opening());
+    std::string text = "<p>Le cifre sono lette dagli archivi " + std::string(words.after) + ".";
+    if (record.operation == Operation::Opening || record.operation == Operation::Recarry) {
+        text += " Per ogni azienda, prima quello che il ricalcolo ha corretto: la giacenza " + closing +
+                " in archivio prima del ricalcolo, quella ricalcolata dai suoi movimenti e la differenza, con gli "
+                "articoli cambiati; una differenza non è un errore, è la correzione che il ricalcolo fa prima del "
+                "riporto. Poi la verifica: la giacenza " +
+                closing + " ricalcolata contro quella riportata dai movimenti di riapertura " + opening +
+                (record.operation == Operation::Opening ? " e contro la giacenza " + opening : std::string()) +
+                ", &laquo;riportato = chiuso&raquo; dove coincidono. Sono riportati i soli depositi 1 e 2.";
+    }
+    return text + "</p>\n";
 }
 
 }  // namespace
@@ -110,20 +135,20 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
     const std::string base = reportBaseName(record.operation, record.years.opening(), record.end);
 
     std::ostringstream page;
-    page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Riepilogo riapertura "
-         << record.years.opening() << "</title><style>" << Style << "</style></head><body>\n"
-         << "<h1>" << wordsOf(record.operation).title << record.years.opening() << "</h1>\n"
+    const OperationWords words = wordsOf(record.operation);
+    const std::string title = words.title + std::to_string(record.years.opening());
+    page << "<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>" << title << "</title><style>"
+         << Style << "</style></head><body>\n"
+         << "<h1>" << title << "</h1>\n"
          << "<table><tr><th>Installazione</th><td>" << html(record.root) << "</td></tr>\n"
          << SafetyCopyRow << html(record.safetyCopy) << "</td></tr>\n"
          << "<tr><th>Inizio</th><td>" << when(record.start) << "</td></tr>\n"
          << "<tr><th>Fine</th><td>" << when(record.end) << "</td></tr>\n"
          << "<tr><th>Aziende</th><td>" << companiesLine(record, summary) << "</td></tr>\n"
-         << stoppedRow(record) << "<tr><th>Articoli riportati</th><td>" << summary.articlesCarried
-         << "</td></tr></table>\n"
-         << "<p>Le cifre sono lette dagli archivi dopo la riapertura. Giacenze dei depositi 1 e 2, i soli riportati "
-            "nel nuovo esercizio.</p>\n";
+         << stoppedRow(record) << articlesRow(record, summary) << "</table>\n"
+         << notes(record, words);
     if (!record.otherErrors.empty()) {
-        page << "<p class=\"fail\">Errori segnalati durante la riapertura:</p><ul>\n";
+        page << "<p class=\"fail\">Errori segnalati " << words.during << ":</p><ul>\n";
         for (const std::string& error : record.otherErrors) page << "<li>" << html(error) << "</li>\n";
         page << "</ul>\n";
     }
@@ -146,6 +171,11 @@ ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections&
     const std::string path = folder + "\\" + name;
     summary.reportPath = path;
     return summary;
+}
+
+std::string reportEntry(Operation operation, const ReportSummary& written) {
+    const std::string label = wordsOf(operation).label;
+    return written.reportPath.empty() ? label + " non scritto: " + written.problem : label + ": " + written.reportPath;
 }
 
 ReportSummary writeReconciliationReport(const RunRecord& record) {

@@ -24,18 +24,27 @@ bool digits(std::string_view text, std::size_t count) {
 OperationWords wordsOf(Operation operation) {
     switch (operation) {
         case Operation::Recarry:
-            return {"Riporto", "Riepilogo del nuovo riporto delle giacenze nell'esercizio "};
+            return {"Riporto", "Riepilogo del nuovo riporto delle giacenze nell'esercizio ",
+                    "riepilogo del nuovo riporto delle giacenze", "dopo il nuovo riporto delle giacenze",
+                    "durante il nuovo riporto delle giacenze"};
         case Operation::UndoOpening:
-            return {"Annullamento", "Riepilogo dell'annullamento dell'apertura dell'esercizio "};
+            return {"Annullamento", "Riepilogo dell'annullamento dell'apertura dell'esercizio ",
+                    "riepilogo dell'annullamento dell'apertura", "dopo l'annullamento dell'apertura",
+                    "durante l'annullamento dell'apertura"};
         case Operation::CompanyRestore:
-            return {"Ripristino", "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio "};
+            return {"Ripristino", "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio ",
+                    "riepilogo del ripristino dell'azienda", "dopo il ripristino dell'azienda",
+                    "durante il ripristino dell'azienda"};
         case Operation::DataFolderRestore:
             return {"RipristinoDati",
-                    "Riepilogo del ripristino della cartella dati dalla copia di sicurezza, esercizio "};
+                    "Riepilogo del ripristino della cartella dati dalla copia di sicurezza, esercizio ",
+                    "riepilogo del ripristino della cartella dati", "dopo il ripristino della cartella dati",
+                    "durante il ripristino della cartella dati"};
         case Operation::Opening:
             break;
     }
-    return {"Riapertura", "Riepilogo della riapertura dell'esercizio "};
+    return {"Riapertura", "Riepilogo della riapertura dell'esercizio ", "riepilogo della riapertura",
+            "dopo la riapertura", "durante la riapertura"};
 }
 
 std::string reportBaseName(Operation operation, int openingYear, const DateTime& end) {

@@ -12,10 +12,14 @@
 // copy).
 namespace riapri::report {
 
-// The operation as the report's file name and its title say it.
+// The operation as its report, the event list and the log say it, so that every page and entry
+// is the operation's own.
 struct OperationWords {
     const char* fileWord;  // Riapertura, Riporto, Annullamento, Ripristino
-    const char* title;     // followed by the opening year
+    const char* title;     // the page's heading and title, followed by the opening year
+    const char* label;     // names the report in the event list and the log: "riepilogo della riapertura"
+    const char* after;     // when the figures are read: "dopo la riapertura"
+    const char* during;    // when other failures were reported: "durante la riapertura"
 };
 OperationWords wordsOf(Operation operation);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/date_time.h"
 #include "run/fiscal_years.h"
 #include "stock/carried_stock.h"
+#include "stock/stock_correction.h"
 
 namespace riapri::report {
 
@@ -38,6 +40,9 @@ struct CompanyOutcome {
     stock::CarriedTotals before;                // Recarried, Unchanged: the carried totals before and after
     stock::CarriedTotals after;
     std::vector<std::string> setAside;  // SetAside: the folders set aside, as Windows paths
+    // What the closing year's recomputation changed in its stored stock, captured inside its
+    // transaction; nothing where the operation did not recompute it, or the recomputation failed.
+    std::optional<stock::StockCorrection> correction;
 };
 
 // The facts of a run that the archives cannot tell: where, when, and each company's outcome.
@@ -86,5 +91,9 @@ class ReportSections;
 // here.
 ReportSummary writeReconciliationReport(const RunRecord& record, ReportSections& sections);
 ReportSummary writeReconciliationReport(const RunRecord& record);
+
+// The entry of the event list (and the log) that names a report written, or says why it was not,
+// in the words of its operation: "riepilogo della riapertura: C:\...".
+std::string reportEntry(Operation operation, const ReportSummary& written);
 
 }  // namespace riapri::report

@@ -24,7 +24,8 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
 }
 
 Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes,
-                             const std::function<stock::MovementTotals(db::Connection&)>& totals) {
+                             const std::function<stock::MovementTotals(db::Connection&)>& totals,
+                             stock::StockCorrection* correction) {
     ctx.ui.setPointer(Pointer::Busy);
     db::Recordset articles;
     articles.Open(ArticleList, archive, db::CursorType::Keyset, db::LockType::Optimistic, db::CommandType::Text);
@@ -57,6 +58,7 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
         ctx.ui.yield();
         ctx.setProgressText(article.progressText);
         if (!columns) columns.emplace(articles);
+        if (correction) correction->add(article.code, stock::storedStock(articles, *columns), article.totals);
         stock::writeStock(articles, *columns, article);
         articles.MoveNext();
         ctx.ui.showProgress(ProgressUnit::Articles, static_cast<std::uint64_t>(i) + 1, total);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "stock/movement_totals.h"
+#include "stock/stock_correction.h"
 
 namespace riapri {
 
@@ -23,8 +24,11 @@ Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blan
 
 // The same pass with the movement totals that `totals` gives for the archive. It is called once
 // the pass has read the article list, inside the caller's transaction when there is one (no other
-// user can change the archive from then on), and before anything is written.
+// user can change the archive from then on), and before anything is written. `correction`, when
+// given, receives what the pass changed: each article's stock columns are read as stored right
+// before they are written, in the same transaction, so that they are what the pass replaced.
 Recomputation recomputeStock(RunContext& ctx, db::Connection& archive, int* blankEdgedCodes,
-                             const std::function<stock::MovementTotals(db::Connection&)>& totals);
+                             const std::function<stock::MovementTotals(db::Connection&)>& totals,
+                             stock::StockCorrection* correction = nullptr);
 
 }  // namespace riapri

@@ -9,25 +9,12 @@
 #include "app/console/unattended.h"
 #include "report/run_record.h"
 #include "support/file_bytes.h"
+#include "support/italian_figures.h"
 #include "support/run_fixture.h"
 #include "support/sqlite_inspect.h"
 
 namespace riapri::test {
 namespace {
-
-// A quantity as the report writes it: decimal comma, at most three decimals.
-std::string shown(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
-    result.erase(result.find_last_not_of('0') + 1);
-    if (result.back() == '.') result.pop_back();
-    if (result == "-0") result = "0";
-    for (char& c : result) {
-        if (c == '.') c = ',';
-    }
-    return result;
-}
 
 // The part of the page about one company.
 std::string companySection(const std::string& page, int n) {
@@ -36,10 +23,14 @@ std::string companySection(const std::string& page, int n) {
     return page.substr(start, page.find("</section>", start) - start);
 }
 
-std::string cellsOf(const std::string& section, const std::string& firstCell) {
-    const auto start = section.find("<tr><td>" + firstCell + "</td>");
+// The row of the table of class `table` whose first cell is `firstCell`.
+std::string cellsOf(const std::string& section, const std::string& firstCell, const std::string& table = "verifica") {
+    const auto begin = section.find("<table class=\"" + table + "\">");
+    if (begin == std::string::npos) return {};
+    const std::string rows = section.substr(begin, section.find("</table>", begin) - begin);
+    const auto start = rows.find("<tr><td>" + firstCell + "</td>");
     if (start == std::string::npos) return {};
-    return section.substr(start, section.find("</tr>", start) - start);
+    return rows.substr(start, rows.find("</tr>", start) - start);
 }
 
 class Report : public RunFixture {
@@ -66,7 +57,7 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
     for (const char* outside : {"src=", "href=", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-    EXPECT_NE(page.find("aperte 1, passate oltre 0, non riuscite 1"), std::string::npos);
+    EXPECT_NE(page.find("aperte 1, già aperte 0, non riuscite 1"), std::string::npos);
     EXPECT_NE(page.find(made.root.filename().string()), std::string::npos);
     EXPECT_NE(page.find("Copia_dati_0503" + std::to_string(test::TestYears.opening())), std::string::npos);
 
@@ -84,17 +75,18 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
         const double opened = queryNumber(openingArchive(1), "SELECT total(Giacenza" + d + ") FROM ANAG_ART");
         EXPECT_DOUBLE_EQ(closed, carried);
         const std::string row = cellsOf(one, d);
-        EXPECT_EQ(row, "<tr><td>" + d + "</td><td class=\"n\">" + shown(closed) + "</td><td class=\"n\">" +
-                           shown(closed) + "</td><td class=\"n\">" + shown(carried) + "</td><td class=\"n\">" +
-                           shown(opened) + "</td><td class=\"ok\">riportato = chiuso</td>")
+        EXPECT_EQ(row, "<tr><td>" + d + "</td><td class=\"n\">" + italian(closed) + "</td><td class=\"n\">" +
+                           italian(carried) + "</td><td class=\"n\">" + italian(opened) +
+                           "</td><td class=\"ok\">riportato = chiuso</td>")
             << one;
     }
     // Rows removed per table: what the closing-year archive holds less what the new one kept.
     for (const std::string table : {"MOV_PROVV", "T_FATTURE", "C_FATTURE"}) {
         const long long before =
             static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM " + table));
-        EXPECT_NE(one.find("<tr><td>" + table + "</td><td class=\"n\">" + std::to_string(before) +
-                           "</td><td class=\"n\">0</td><td class=\"n\">" + std::to_string(before) + "</td></tr>"),
+        EXPECT_NE(one.find("<tr><td>" + table + "</td><td class=\"n\">" + italian(static_cast<double>(before)) +
+                           "</td><td class=\"n\">0</td><td class=\"n\">" + italian(static_cast<double>(before)) +
+                           "</td></tr>"),
                   std::string::npos)
             << table << one;
     }
@@ -102,18 +94,27 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
         static_cast<long long>(queryNumber(closingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
     const long long dueKept =
         static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM SCADENZIARIO"));
-    EXPECT_NE(
-        one.find("<tr><td>SCADENZIARIO</td><td class=\"n\">" + std::to_string(dueBefore) + "</td><td class=\"n\">" +
-                 std::to_string(dueKept) + "</td><td class=\"n\">" + std::to_string(dueBefore - dueKept) + "</td>"),
-        std::string::npos)
+    EXPECT_NE(one.find("<tr><td>SCADENZIARIO</td><td class=\"n\">" + italian(static_cast<double>(dueBefore)) +
+                       "</td><td class=\"n\">" + italian(static_cast<double>(dueKept)) + "</td><td class=\"n\">" +
+                       italian(static_cast<double>(dueBefore - dueKept)) + "</td>"),
+              std::string::npos)
         << one;
     const long long fatture =
         static_cast<long long>(queryNumber(closingArchive(1), "SELECT Progr_Fatture FROM CONTATORI"));
-    EXPECT_NE(one.find("Progr_Fatture (" + std::to_string(fatture) + " &rarr; 0)"), std::string::npos) << one;
+    EXPECT_NE(one.find("Progr_Fatture (" + italian(static_cast<double>(fatture)) + " &rarr; 0)"), std::string::npos)
+        << one;
+    // The movement counter is not zeroed: it restarts after the opening movements.
     const long long movements =
         static_cast<long long>(queryNumber(openingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI"));
     EXPECT_EQ(movements, static_cast<long long>(queryNumber(openingArchive(1), "SELECT count(*) FROM MOV_MAG")));
-    EXPECT_NE(one.find("Progr_Mov_Mag ("), std::string::npos) << one;
+    const double movementsBefore = queryNumber(closingArchive(1), "SELECT Progr_Mov_Mag FROM CONTATORI");
+    EXPECT_NE(one.find("Progressivo dei movimenti di magazzino Progr_Mov_Mag: riparte dopo i " +
+                       italian(static_cast<double>(movements)) + " movimenti di riapertura (" +
+                       italian(movementsBefore) + " &rarr; " + italian(static_cast<double>(movements)) + ")"),
+              std::string::npos)
+        << one;
+    const std::string zeroed = one.substr(one.find("Progressivi azzerati: "));
+    EXPECT_EQ(zeroed.substr(0, zeroed.find("</p>")).find("Progr_Mov_Mag"), std::string::npos) << one;
     EXPECT_EQ(one.find("&#9888;"), std::string::npos) << one;  // nothing marked as wrong
     // The preview's warnings: the generated movements in depots "1" and " 1".
     EXPECT_NE(one.find("<li>2 movimenti di magazzino con un codice deposito diverso"), std::string::npos) << one;
@@ -123,9 +124,17 @@ TEST_F(Report, FiguresMatchTheArchivesAndAFailedCompanySaysWhere) {
     const std::string three = companySection(page, 3);
     const double recomputed3 = queryNumber(closingArchive(3), "SELECT total(Giacenza1) FROM ANAG_ART");
     ASSERT_NE(recomputed3, storedBefore3) << "the generated stock is the recomputed one already";
-    EXPECT_EQ(cellsOf(three, "1").rfind("<tr><td>1</td><td class=\"n\">" + shown(recomputed3) + "</td>", 0), 0U)
+    EXPECT_EQ(cellsOf(three, "1", "correzioni")
+                  .rfind("<tr><td>1</td><td class=\"n\">" + italian(storedBefore3) + "</td><td class=\"n\">" +
+                             italian(recomputed3) + "</td>",
+                         0),
+              0U)
         << three;
-    EXPECT_NE(three.find("NON riuscita</span> nel passo INIZIALIZZAZIONE_FILE: Error "), std::string::npos) << three;
+    EXPECT_NE(three.find("NON riuscita</span><br>Passo non riuscito: la pulizia del nuovo archivio " +
+                         std::to_string(test::TestYears.opening()) + " (INIZIALIZZAZIONE_FILE)<br>Causa: "),
+              std::string::npos)
+        << three;
+    EXPECT_NE(three.find("Messaggio mostrato: Error "), std::string::npos) << three;
     EXPECT_NE(three.find("in procedure INIZIALIZZAZIONE_FILE"), std::string::npos) << three;
 
     // The unattended mode's summary.

@@ -1,6 +1,9 @@
 #include "app/console/preview.h"
 
+#include <optional>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "app/console/host_path.h"
 #include "app/console/preview_text.h"
@@ -23,6 +26,58 @@ const char* actionWord(CompanyPreview::Action action) {
     return "";
 }
 
+// What the run's recomputation would correct in the closing year's stored stock: per depot as
+// stored, as recomputed and the difference, then the articles whose stock would change.
+void printCorrection(const stock::StockCorrection& correction, const FiscalYears& years, std::ostream& out) {
+    if (correction.articlesChanged == 0) {
+        out << "  giacenza " << years.closing << ": corrisponde ai movimenti, il ricalcolo non la cambierebbe\n";
+        return;
+    }
+    out << "  giacenza " << years.closing << " che il ricalcolo dai movimenti correggerebbe:\n";
+    for (int depot = 1; depot <= stock::DepotCount; ++depot) {
+        const auto d = static_cast<std::size_t>(depot - 1);
+        const double before = correction.storedBefore[d];
+        const double after = correction.recomputed[d];
+        if (depot > 2 && before == 0 && after == 0) continue;
+        out << "    deposito " << depot << ": in archivio " << previewNumber(before) << ", dai movimenti "
+            << previewNumber(after) << ", differenza " << (after > before ? "+" : "") << previewNumber(after - before)
+            << "\n";
+    }
+    out << "  articoli con la giacenza da correggere: " << previewCount(correction.articlesChanged) << " su "
+        << previewCount(correction.articles) << "\n";
+    for (const stock::CorrectedArticle& article : correction.first) {
+        for (std::size_t d = 0; d < article.before.size(); ++d) {
+            if (!stock::changesStock(article.before[d], article.after[d])) continue;
+            out << "    " << article.code << " deposito " << d + 1 << ": " << previewNumber(article.before[d]) << " -> "
+                << previewNumber(article.after[d]) << "\n";
+        }
+    }
+    const auto listed = static_cast<long long>(correction.first.size());
+    if (listed < correction.articlesChanged) {
+        out << "    (altri " << previewCount(correction.articlesChanged - listed) << " articoli non elencati)\n";
+    }
+}
+
+// The counters the purge would zero, and the movement counter, which restarts after the opening
+// movements instead.
+void printCounters(const std::vector<report::Counter>& counters, std::ostream& out) {
+    constexpr std::string_view MovementCounter = "Progr_Mov_Mag";
+    out << "\n  progressivi da azzerare:";
+    bool any = false;
+    for (const auto& counter : counters) {
+        if (counter.column == MovementCounter) continue;
+        out << " " << counter.column << " (" << previewCount(counter.value) << ")";
+        any = true;
+    }
+    if (!any) out << " nessuno";
+    out << "\n";
+    for (const auto& counter : counters) {
+        if (counter.column != MovementCounter) continue;
+        out << "  " << counter.column << " (" << previewCount(counter.value)
+            << ") ripartirebbe dopo i movimenti di riapertura\n";
+    }
+}
+
 void printText(const OpeningPreview& preview, std::ostream& out) {
     const InstallationPlace& place = *preview.place;
     const FiscalYears& years = preview.years;
@@ -39,7 +94,7 @@ void printText(const OpeningPreview& preview, std::ostream& out) {
                 out << "  esito: verrebbe aperta\n";
                 break;
             case CompanyPreview::Action::PassOver:
-                out << "  esito: passata oltre (" << c.why << ")\n";
+                out << "  esito: già aperta, verrebbe saltata (" << c.why << ")\n";
                 if (c.toCarryAgain.value_or(0) > 0) {
                     const std::string changed = closingYearChangedText(years, *c.toCarryAgain);
                     out << "  da riportare di nuovo: " << changed << " (riapri --recarry)\n";
@@ -52,21 +107,46 @@ void printText(const OpeningPreview& preview, std::ostream& out) {
                 break;
         }
         if (c.action == CompanyPreview::Action::PassOver || c.name.empty()) continue;
-        out << "  articoli con giacenza riportata: " << c.carry.articlesCarried << "\n"
+        if (c.correction) printCorrection(*c.correction, years, out);
+        out << "  articoli con giacenza riportata: " << previewCount(c.carry.articlesCarried) << "\n"
             << "  totale deposito 1: " << previewNumber(c.carry.total.depot1) << "\n"
             << "  totale deposito 2: " << previewNumber(c.carry.total.depot2) << "\n"
             << "  righe che la pulizia cancellerebbe:";
-        for (const auto& table : c.purged) out << " " << table.table << " " << table.rows << ";";
-        out << "\n  progressivi da azzerare:";
-        if (c.countersReset.empty()) out << " nessuno";
-        for (const auto& counter : c.countersReset) out << " " << counter.column << " (" << counter.value << ")";
-        out << "\n";
+        for (const auto& table : c.purged) out << " " << table.table << " " << previewCount(table.rows) << ";";
+        printCounters(c.countersReset, out);
         for (const auto& w : c.warnings) {
-            warnings.push_back("Azienda " + std::to_string(c.number) + ": " + std::to_string(w.count) + " " + w.text);
+            warnings.push_back("Azienda " + std::to_string(c.number) + ": " + previewCount(w.count) + " " + w.text);
         }
     }
     out << "\nAVVISI:" << (warnings.empty() ? " nessuno" : "") << "\n";
     for (const std::string& w : warnings) out << "  - " << w << "\n";
+}
+
+// The correction as plain numbers: per depot 1 to 5 as stored, as recomputed, and the articles
+// listed (the first ones) with their count; null where no run would recompute the company.
+void printJsonCorrection(const std::optional<stock::StockCorrection>& correction, std::ostream& out) {
+    if (!correction) {
+        out << "null";
+        return;
+    }
+    out << "{\"depots\": [";
+    for (std::size_t d = 0; d < correction->storedBefore.size(); ++d) {
+        out << (d ? ", " : "") << "{\"depot\": " << d + 1 << ", \"stored\": " << jsonNumber(correction->storedBefore[d])
+            << ", \"recomputed\": " << jsonNumber(correction->recomputed[d]) << "}";
+    }
+    out << "], \"articles\": " << correction->articles << ", \"articles_changed\": " << correction->articlesChanged
+        << ", \"not_numbers\": " << correction->notNumbers << ",\n      \"first_changed\": [";
+    for (std::size_t i = 0; i < correction->first.size(); ++i) {
+        const stock::CorrectedArticle& article = correction->first[i];
+        out << (i ? ", " : "") << "{\"article\": " << jsonText(article.code) << ", \"stored\": [";
+        for (std::size_t d = 0; d < article.before.size(); ++d) {
+            out << (d ? ", " : "") << jsonNumber(article.before[d]);
+        }
+        out << "], \"recomputed\": [";
+        for (std::size_t d = 0; d < article.after.size(); ++d) out << (d ? ", " : "") << jsonNumber(article.after[d]);
+        out << "]}";
+    }
+    out << "]}";
 }
 
 void printJson(const OpeningPreview& preview, std::ostream& out) {
@@ -96,7 +176,9 @@ void printJson(const OpeningPreview& preview, std::ostream& out) {
             out << (t ? ", " : "") << "{\"kind\": \"" << c.warnings[t].kind << "\", \"count\": " << c.warnings[t].count
                 << ", \"text\": " << jsonText(c.warnings[t].text) << "}";
         }
-        out << "],\n     \"quantities_to_carry_again\": "
+        out << "],\n     \"stock_correction\": ";
+        printJsonCorrection(c.correction, out);
+        out << ",\n     \"quantities_to_carry_again\": "
             << (c.toCarryAgain ? std::to_string(*c.toCarryAgain) : std::string("null")) << "}";
     }
     out << "\n  ]\n}\n";

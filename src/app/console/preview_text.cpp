@@ -6,11 +6,14 @@
 #include <string_view>
 
 #include "app/driver/preview_frame.h"
+#include "platform/text/italian_number.h"
 #include "report/archive_figures.h"
 
 namespace riapri {
 
-std::string previewNumber(double value) { return report::plainQuantity(value, 6, '.'); }
+std::string previewNumber(double value) { return text::italianQuantity(value, 6); }
+
+std::string previewCount(long long value) { return text::italianCount(value); }
 
 namespace {
 
@@ -75,6 +78,6 @@ int printPreview(const PreviewFrame& preview, const std::function<void(std::ostr
     return preview.status;
 }
 
-std::string jsonNumber(double value) { return std::isfinite(value) ? previewNumber(value) : "null"; }
+std::string jsonNumber(double value) { return std::isfinite(value) ? report::plainQuantity(value, 6, '.') : "null"; }
 
 }  // namespace riapri

@@ -13,14 +13,18 @@ struct PreviewFrame;
 int printPreview(const PreviewFrame& preview, const std::function<void(std::ostream&)>& print, std::ostream& out,
                  std::ostream& err);
 
-// A quantity as the previews print it: a point for decimals, up to six of them.
+// A quantity as the previews' text prints it, as an Italian office writes it: a dot between
+// thousands, a comma before the decimals, up to six of them ("22.183,5").
 std::string previewNumber(double value);
+// A count as the previews' text prints it: "4.001".
+std::string previewCount(long long value);
 
 // A JSON string; a byte that is not part of well-formed UTF-8 (a name stored in another
 // encoding) becomes U+FFFD, so the output is always valid JSON text.
 std::string jsonText(const std::string& text);
 
-// A JSON number, or null for one that is not finite.
+// A JSON number, plain for programs (a point for decimals, no thousands separator), or null for
+// one that is not finite.
 std::string jsonNumber(double value);
 
 }  // namespace riapri

@@ -29,7 +29,8 @@ constexpr const char* OpeningWork = "Riapertura nuovo esercizio";
 // name was read. The movement totals made ahead, if any, count only where the archive has not
 // changed since.
 void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std::string& name,
-                          std::optional<stock::MovementTotals::Ahead>& madeAhead, db::HeldTransaction* held) {
+                          std::optional<stock::MovementTotals::Ahead>& madeAhead, db::HeldTransaction* held,
+                          stock::StockCorrection* correction) {
     const int n = company.number;
     const std::string connection = layout::archiveConnectionString(company.closingArchive, ctx.workgroupPath);
     if (held) held->begin(connection);
@@ -46,8 +47,9 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
     archive.BeginTrans();
     ctx.setProgressText("RIPRISTINO MAGAZZINO AZIENDA N. " + std::to_string(n) + " IN CORSO...");
     int blankEdged = 0;
-    recomputeStock(ctx, archive, &blankEdged,
-                   [&madeAhead](db::Connection& read) { return stock::totalsNow(madeAhead, read); });
+    recomputeStock(
+        ctx, archive, &blankEdged, [&madeAhead](db::Connection& read) { return stock::totalsNow(madeAhead, read); },
+        correction);
     if (blankEdged > 0) {
         ctx.setProgressText("AZIENDA N. " + std::to_string(n) + ": " + std::to_string(blankEdged) +
                             (blankEdged == 1 ? " CODICE ARTICOLO" : " CODICI ARTICOLO") +
@@ -60,12 +62,15 @@ void recomputeClosingYear(RunContext& ctx, const archive::Company& company, std:
 
 std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name,
                                                  std::optional<stock::MovementTotals::Ahead> madeAhead,
-                                                 db::HeldTransaction* held) {
+                                                 db::HeldTransaction* held,
+                                                 std::optional<stock::StockCorrection>* corrected) {
     try {
+        stock::StockCorrection correction;
         withSubject(lookedFor("closing-year archive", company.closingArchive) + ", " +
                         lookedFor("workgroup file", ctx.workgroupPath) +
                         driveCSettingWhereMissing({company.closingArchive, ctx.workgroupPath}),
-                    [&] { recomputeClosingYear(ctx, company, name, madeAhead, held); });
+                    [&] { recomputeClosingYear(ctx, company, name, madeAhead, held, &correction); });
+        if (corrected) *corrected = std::move(correction);
         testStopPoint("closing-recomputed", company.number);
         return std::nullopt;
     } catch (const std::exception& failure) {
@@ -119,7 +124,7 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
     // before, it is rolled back.
     db::HeldTransaction closingYear;
     if (const std::optional<std::string> failure =
-            recomputeClosingStock(ctx, company, name, std::move(madeAhead), &closingYear)) {
+            recomputeClosingStock(ctx, company, name, std::move(madeAhead), &closingYear, &outcome.correction)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
         // Nothing to make durable; the company still ends at its turn, in the run's order.
         awaitTurn();
@@ -149,6 +154,8 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
         reachTurn();
     } catch (const std::exception& failure) {
         markFailed(outcome, closingRecomputationStep(ctx.years), reportError(ctx, RunProcedure, failure));
+        // Its transaction did not last: the stored stock is as it was.
+        outcome.correction.reset();
     }
     // An opening that failed leaves no half-made year to work in.
     if (outcome.kind == report::CompanyOutcome::Kind::Failed && outcome.step != closingRecomputationStep(ctx.years)) {

@@ -9,6 +9,7 @@
 #include "archive/company.h"
 #include "report/run_record.h"
 #include "stock/movement_totals.h"
+#include "stock/stock_correction.h"
 
 namespace riapri {
 
@@ -35,10 +36,12 @@ report::CompanyOutcome openCompany(RunContext& ctx, const archive::Company& comp
 // closing-year stock recomputed from its movements in one transaction, as a run does. The text of
 // a failure, reported to the operator, or nothing. `madeAhead` may hold the closing year's movement
 // totals made beforehand. With `held`, the transaction is one `held` begins and keeps from becoming
-// durable until it commits.
+// durable until it commits. `corrected`, when given, receives what the recomputation changed in
+// the stored stock, read inside its transaction (nothing when it failed).
 std::optional<std::string> recomputeClosingStock(RunContext& ctx, const archive::Company& company, std::string& name,
                                                  std::optional<stock::MovementTotals::Ahead> madeAhead,
-                                                 db::HeldTransaction* held = nullptr);
+                                                 db::HeldTransaction* held = nullptr,
+                                                 std::optional<stock::StockCorrection>* corrected = nullptr);
 
 // The closing year's movement totals of `company` made ahead, if `ahead` made them. Taken before
 // the archive is opened: the thread that made them has let go of the file.

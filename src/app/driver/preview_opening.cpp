@@ -6,11 +6,13 @@
 #include "archive/company_discovery.h"
 #include "archive/opening_state.h"
 #include "platform/clock.h"
+#include "platform/db/connection.h"
 #include "platform/db/workgroup.h"
 #include "platform/error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
 #include "report/archive_reader.h"
+#include "report/failure_words.h"
 #include "report/foreseen_stop.h"
 #include "run/error_report.h"
 #include "run/layout.h"
@@ -44,6 +46,20 @@ void previewArchive(CompanyPreview& company, const std::filesystem::path& host, 
         if (company.why.empty()) throw;
     }
     company.warnings = std::move(figures.warnings);
+}
+
+// What the run's recomputation would correct, by the run's own plan of totals (stock/stock_correction.h)
+// on a read-only connection. Where that plan cannot be made the run's recomputation would stop too.
+void foreseeCorrection(CompanyPreview& company, const InstallationPlace& place, const FiscalYears& years) {
+    try {
+        db::Connection closing;
+        closing.Open(layout::companyArchiveReadingString(place.root, company.number, years.closing, place.workgroup));
+        company.correction = stock::foreseenCorrection(closing);
+    } catch (const std::exception& failure) {
+        company.action = CompanyPreview::Action::Fail;
+        company.why = "il ricalcolo delle giacenze " + std::to_string(years.closing) +
+                      " si fermerebbe: " + report::readFailureInWords(failure);
+    }
 }
 
 }  // namespace
@@ -107,6 +123,7 @@ std::vector<CompanyPreview> previewCompanies(const InstallationPlace& place, con
                 company.why = "l'archivio " + decision.archivePath + " non si può verificare: " + decision.reason;
             }
         }
+        if (company.action == CompanyPreview::Action::Open) foreseeCorrection(company, place, years);
         companies.push_back(std::move(company));
     }
     // The safety copy reads the whole data folder: a folder it cannot read stops the run before

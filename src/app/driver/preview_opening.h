@@ -9,6 +9,7 @@
 #include "report/archive_figures.h"
 #include "run/fiscal_years.h"
 #include "run/run_options.h"
+#include "stock/stock_correction.h"
 
 namespace riapri {
 
@@ -26,6 +27,8 @@ struct CompanyPreview {
     std::vector<report::TableRows> purged;
     std::vector<report::Counter> countersReset;  // those not already 0
     std::vector<report::Warning> warnings;
+    // Open: what the run's recomputation would correct in the closing year's stored stock.
+    std::optional<stock::StockCorrection> correction;
     // Opened by the program: how many carried quantities the closing year no longer matches, so
     // that the operator knows a re-carry is due (nothing when it cannot be told).
     std::optional<std::size_t> toCarryAgain;

@@ -83,6 +83,7 @@ public:
         if (writesReport_) {
             record_.end = ctx_.clock.now();
             const report::ReportSummary written = report::writeReconciliationReport(record_);
+            ctx_.ui.appendEvent(report::reportEntry(record_.operation, written));
             if (summary_) *summary_ = written;
         }
         ctx_.ui.messageBox(message, MessageStyle::OkInformation, RestoreTitle);

@@ -69,8 +69,7 @@ void RunReport::add(report::CompanyOutcome outcome) {
 void RunReport::write() {
     record_.end = ctx_.clock.now();
     const report::ReportSummary written = report::writeReconciliationReport(record_, sections_);
-    ctx_.addEvent(written.reportPath.empty() ? "riepilogo della riapertura non scritto: " + written.problem
-                                             : "riepilogo della riapertura: " + written.reportPath);
+    ctx_.addEvent(report::reportEntry(record_.operation, written));
     if (summary_) *summary_ = written;
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/program_run.h"
 #include "support/sqlite_inspect.h"
+#include "support/summary_output.h"
 
 #ifdef RIAPRI_PROGRAM
 
@@ -93,6 +94,14 @@ TEST_F(CompanyRestore, BringsBackTheCompanysYearsAndSetsThePresentOnesAside) {
                          Opening + "_0503" + Opening + "_"),
         std::string::npos)
         << restore.out;
+    // Its page is the restore's own, not a run's.
+    const std::vector<std::string> lines = summaryLines(restore.out);
+    ASSERT_FALSE(lines.empty());
+    const std::string page = fileBytes(namedPath(lines.back(), "summary: report ").host);
+    const std::string title = "Riepilogo del ripristino di un'azienda dalla copia di sicurezza, esercizio " + Opening;
+    EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("dopo il ripristino dell'azienda"), std::string::npos) << page;
+    EXPECT_EQ(page.find("riapertura"), std::string::npos) << page;
 }
 
 // A company folder gone from the data folder comes back with the copy's years, with nothing to

@@ -34,13 +34,23 @@ struct OperationCase {
     const char* name;
     Kind kind;
     const char* arguments;
+    const char* label;  // names the report in the event list and the log
+    const char* title;  // the page's own, followed by the opening year
+    const char* after;  // when its figures were read, as its notes say
 };
 
 const OperationCase Operations[] = {
-    {"Opening", Kind::Open, "--unattended"},
-    {"Recarry", Kind::Recarry, "--recarry --yes"},
-    {"Undo", Kind::Undo, "--undo-opening 1 --yes"},
+    {"Opening", Kind::Open, "--unattended", "riepilogo della riapertura", "Riepilogo della riapertura dell'esercizio ",
+     "dopo la riapertura"},
+    {"Recarry", Kind::Recarry, "--recarry --yes", "riepilogo del nuovo riporto delle giacenze",
+     "Riepilogo del nuovo riporto delle giacenze nell'esercizio ", "dopo il nuovo riporto delle giacenze"},
+    {"Undo", Kind::Undo, "--undo-opening 1 --yes", "riepilogo dell'annullamento dell'apertura",
+     "Riepilogo dell'annullamento dell'apertura dell'esercizio ", "dopo l'annullamento dell'apertura"},
 };
+
+// Every operation's words, for the check that a page holds no other operation's.
+const char* const EveryAfter[] = {"dopo la riapertura", "dopo il nuovo riporto delle giacenze",
+                                  "dopo l'annullamento dell'apertura", "dopo il ripristino"};
 
 struct EndingCase {
     const char* name;
@@ -121,7 +131,15 @@ TEST_P(EveryOperation, PastItsSafetyCopyWritesItsReportAndTheSameSummary) {
     const std::string page = fileBytes(report.host);
     EXPECT_THAT(page, HasSubstr(copy.windows));
     EXPECT_EQ(page.find("INTERROTTA SU RICHIESTA") != std::string::npos, ending.stopped);
-    EXPECT_THAT(fileBytes(logFile()), HasSubstr("\"riepilogo della riapertura: " + report.windows + "\"\r\n"));
+    // The page, the event list and the log are the operation's own, in its own words.
+    EXPECT_THAT(fileBytes(logFile()),
+                HasSubstr("\"" + std::string(operation.label) + ": " + report.windows + "\"\r\n"));
+    const std::string title = operation.title + Opening;
+    EXPECT_THAT(page, HasSubstr("<title>" + title + "</title>"));
+    EXPECT_THAT(page, HasSubstr("<h1>" + title + "</h1>"));
+    for (const char* after : EveryAfter) {
+        EXPECT_EQ(page.find(after) != std::string::npos, std::string(after) == operation.after) << after;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, EveryOperation,

@@ -285,10 +285,10 @@ TEST_F(StoppedOrUntreated, AStoppedRunWritesItsReportAndSummary) {
     } cases[] = {
         {"between two companies", "turn-reached@1", "TERM",
          "summary: companies opened 1, passed over 0, failed 0, not treated 1 (run stopped)\n",
-         "INTERROTTA SU RICHIESTA: aziende non elaborate 3<", true},
+         "INTERROTTA SU RICHIESTA: AZIENDE NON ELABORATE 3<", true},
         {"right after the safety copy", "safety-copy-made", "HUP",
          "summary: companies opened 0, passed over 0, failed 0, not treated 2 (run stopped)\n",
-         "INTERROTTA SU RICHIESTA: aziende non elaborate 1, 3<", false},
+         "INTERROTTA SU RICHIESTA: AZIENDE NON ELABORATE 1, 3<", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,7 +100,9 @@ void raiseFromSqlite(const sqlite::Exception& failure, Phase phase, std::string_
     }
     if (startsWith(message, "no such table: ")) raiseTableNotFound(afterPrefix(message, "no such table: "));
     if (startsWith(message, "no such column: ")) {
-        throw Error(errc::MissingParameter, "No value given for one or more required parameters.");
+        // Jet's own words say nothing of which name it did not know: the column is named after them.
+        throw Error(errc::MissingParameter, "No value given for one or more required parameters (no column " +
+                                                std::string(afterPrefix(message, "no such column: ")) + ").");
     }
     if (phase == Phase::Prepare && failure.code() == SQLITE_ERROR) raiseSyntaxError(message);
     raiseEngineFailure(message);
