@@ -111,7 +111,8 @@ std::string closingYearChangedText(const FiscalYears& years, std::size_t quantit
     return "l'esercizio " + std::to_string(years.closing) +
            " è cambiato dopo l'ultimo riporto delle giacenze: " + std::to_string(quantities) +
            (quantities == 1 ? " quantità riportata nel " : " quantità riportate nel ") +
-           std::to_string(years.opening()) + " non corrisponde" + (quantities == 1 ? "" : "no") + " più alla chiusura";
+           std::to_string(years.opening()) + (quantities == 1 ? " non corrisponde" : " non corrispondono") +
+           " più alla chiusura";
 }
 
 RecarryPreview previewRecarry(const RunOptions& options, const std::vector<int>& companies, const FiscalYears& years,

@@ -19,7 +19,7 @@
 #include "platform/fs/windows_path.h"
 #include "platform/prefetcher.h"
 #include "platform/test_stop.h"
-#include "report/archive_figures.h"
+#include "platform/text/italian_number.h"
 #include "run/error_report.h"
 #include "run/layout.h"
 #include "run/run_context.h"
@@ -34,7 +34,6 @@ namespace {
 using archive::CompanyState;
 using Kind = report::CompanyOutcome::Kind;
 
-constexpr const char* RecarryWork = "Nuovo riporto delle giacenze";
 constexpr const char* RecarryStep = "RIPORTO_GIACENZE";
 
 EndingTexts recarryTexts() {
@@ -113,11 +112,11 @@ std::string changedText(int n, const RecarryResult& result) {
     if (changed == 0) {
         return companyWords(n) + ": NESSUNA QUANTITA' RIPORTATA E' CAMBIATA, ARCHIVIO NON MODIFICATO";
     }
-    return companyWords(n) + ": " + std::to_string(changed) +
+    return companyWords(n) + ": " + text::italianCount(static_cast<long long>(changed)) +
            (changed == 1 ? " QUANTITA' RIPORTATA CAMBIATA" : " QUANTITA' RIPORTATE CAMBIATE");
 }
 
-std::string quantityWords(double quantity) { return report::plainQuantity(quantity, 6, ','); }
+std::string quantityWords(double quantity) { return text::italianQuantity(quantity, 6); }
 
 // What the re-carry left as the office made it, one line each: the program's movements the office
 // changed or removed, and the articles the office removed or recoded, with what they would carry.
@@ -157,6 +156,21 @@ std::optional<RecarryPlan> planIfUnchanged(const RunContext& ctx, int n) {
     }
 }
 
+// The message that ends a company's re-carry: carried again, left unchanged, or not completed.
+void tellRecarryOver(RunContext& ctx, const std::string& name, int n, Kind kind) {
+    const std::string company =
+        "Nuovo riporto delle giacenze per l'azienda " + (name.empty() ? layout::companyFolderName(n) : name);
+    if (kind == Kind::Failed) {
+        ctx.ui.messageBox(company + " NON completato", MessageStyle::OkExclamation, "Terval");
+    } else if (kind == Kind::Unchanged) {
+        ctx.ui.messageBox(company + ": nessuna quantità riportata è cambiata, l'archivio " +
+                              std::to_string(ctx.years.opening()) + " è rimasto invariato",
+                          MessageStyle::OkInformation, "Terval");
+    } else {
+        ctx.ui.messageBox(company + " eseguito", MessageStyle::OkInformation, "Terval");
+    }
+}
+
 report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& company,
                                       const std::function<void()>& over, stock::TotalsAhead& ahead,
                                       OpeningYearsAhead& openingYears) {
@@ -166,7 +180,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
     report::CompanyOutcome outcome{n, Kind::Recarried};
     std::string name;
     if (const std::optional<std::string> failure =
-            recomputeClosingStock(ctx, company, name, takenAhead(ahead, company))) {
+            recomputeClosingStock(ctx, company, name, takenAhead(ahead, company), nullptr, &outcome.correction)) {
         markFailed(outcome, closingRecomputationStep(ctx.years), *failure);
     } else {
         try {
@@ -183,7 +197,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
             tellOfficeWork(ctx, n, result.plan);
             if (result.articlesAdded > 0) {
                 const bool one = result.articlesAdded == 1;
-                ctx.setProgressText(companyWords(n) + ": " + std::to_string(result.articlesAdded) +
+                ctx.setProgressText(companyWords(n) + ": " + text::italianCount(result.articlesAdded) +
                                     (one ? " ARTICOLO NUOVO DEL " : " ARTICOLI NUOVI DEL ") +
                                     std::to_string(ctx.years.closing) + (one ? " AGGIUNTO" : " AGGIUNTI") +
                                     " ALL'ANAGRAFICA " + std::to_string(ctx.years.opening()));
@@ -194,7 +208,7 @@ report::CompanyOutcome recarryCompany(RunContext& ctx, const archive::Company& c
         }
     }
     over();
-    tellCompanyOver(ctx, RecarryWork, name, n, outcome.kind != Kind::Failed);
+    tellRecarryOver(ctx, name, n, outcome.kind);
     testStopPoint("recarry-company-done", n);
     return outcome;
 }
@@ -268,7 +282,7 @@ public:
         const int unchanged = toTreat_ - recarried_;
         return "NUOVO RIPORTO DELLE GIACENZE ESEGUITO CORRETTAMENTE: " + std::to_string(recarried_) +
                (recarried_ == 1 ? " AZIENDA RIPORTATA DI NUOVO, " : " AZIENDE RIPORTATE DI NUOVO, ") +
-               std::to_string(quantitiesChanged_) +
+               text::italianCount(static_cast<long long>(quantitiesChanged_)) +
                (quantitiesChanged_ == 1 ? " QUANTITA' CAMBIATA, " : " QUANTITA' CAMBIATE, ") +
                std::to_string(unchanged) + (unchanged == 1 ? " AZIENDA INVARIATA" : " AZIENDE INVARIATE");
     }

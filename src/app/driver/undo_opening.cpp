@@ -13,6 +13,8 @@
 #include "platform/fs/errno_error.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/windows_path.h"
+#include "platform/text/italian_number.h"
+#include "platform/text/vb_text.h"
 #include "report/opening_year_work.h"
 #include "run/error_report.h"
 #include "run/layout.h"
@@ -38,13 +40,15 @@ std::filesystem::path hostArchive(const RunContext& ctx, int n, int year) {
 }
 
 std::string counted(long long count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return text::italianCount(count) + " " + (count == 1 ? one : many);
 }
 
+// The year's own work in words, in small letters: the progress texts put it in capitals as they
+// put everything, the question keeps it as written.
 std::string workText(const report::OpeningYearWork& work) {
-    return counted(work.movements, "MOVIMENTO", "MOVIMENTI") + ", " +
-           counted(work.documents, "DOCUMENTO", "DOCUMENTI") + ", " + counted(work.dueDates, "SCADENZA", "SCADENZE") +
-           ", " + counted(work.counters, "CONTATORE IN USO", "CONTATORI IN USO");
+    return counted(work.movements, "movimento", "movimenti") + ", " +
+           counted(work.documents, "documento", "documenti") + ", " + counted(work.dueDates, "scadenza", "scadenze") +
+           ", " + counted(work.counters, "contatore in uso", "contatori in uso");
 }
 
 // What the opening year holds beyond the opening, told before the confirmation; nothing when it
@@ -57,11 +61,11 @@ std::optional<report::OpeningYearWork> tellYearWork(RunContext& ctx, int n) {
             return report::openingYearWork(hostArchive(ctx, n, ctx.years.opening()),
                                            hostArchive(ctx, n, ctx.years.closing), ctx.years.opening());
         });
-        ctx.setProgressText(
-            work.any()
-                ? "L'ESERCIZIO " + opening + " DELL'AZIENDA N. " + company +
-                      " CONTIENE LAVORO PROPRIO: " + workText(work) + " CHE NON SARANNO PIU' NELL'ARCHIVIO IN USO"
-                : "L'ESERCIZIO " + opening + " DELL'AZIENDA N. " + company + " NON CONTIENE LAVORO OLTRE L'APERTURA");
+        ctx.setProgressText(work.any() ? "L'ESERCIZIO " + opening + " DELL'AZIENDA N. " + company +
+                                             " CONTIENE LAVORO PROPRIO: " + text::UCase(workText(work)) +
+                                             " CHE NON SARANNO PIU' NELL'ARCHIVIO IN USO"
+                                       : "L'ESERCIZIO " + opening + " DELL'AZIENDA N. " + company +
+                                             " NON CONTIENE LAVORO OLTRE L'APERTURA");
         return work;
     } catch (const std::exception& failure) {
         reportError(ctx, OpeningCheckProcedure, failure);

@@ -155,6 +155,20 @@ TEST_F(Recarry, LatePostingsAreCarriedAndTheOpeningYearsOwnWorkIsKept) {
               std::string::npos)
         << recarry->output();
     EXPECT_TRUE(stdfs::is_directory(made.root / ("Copia_dati_0603" + Opening)));
+    // Each company's message says what the re-carry did to it: carried again, or left unchanged.
+    const auto nameOf = [this](int n) {
+        return queryText(closingArchive(n),
+                         "SELECT Ragione_Sociale1 FROM AZIENDE WHERE ID_Azienda = 'Azienda_" + std::to_string(n) + "'");
+    };
+    EXPECT_NE(
+        recarry->output().find("message: Nuovo riporto delle giacenze per l'azienda " + nameOf(1) + " eseguito\n"),
+        std::string::npos)
+        << recarry->output();
+    EXPECT_NE(recarry->output().find("message: Nuovo riporto delle giacenze per l'azienda " + nameOf(2) +
+                                     ": nessuna quantità riportata è cambiata, l'archivio " + Opening +
+                                     " è rimasto invariato\n"),
+              std::string::npos)
+        << recarry->output();
 
     // Every row of the year's own is as it was.
     EXPECT_EQ(keptRows(openingArchive(1)), keptBefore);
@@ -285,7 +299,7 @@ TEST_F(Recarry, TheRunsPreviewTellsWhichClosingYearChangedSinceTheCarry) {
     ASSERT_EQ(program({"--recarry", "--yes"})->exitStatus(), 0);
     const auto after = program({"--preview"});
     EXPECT_EQ(after->output().find(due), std::string::npos) << after->output();
-    EXPECT_NE(after->output().find("passata oltre"), std::string::npos) << after->output();
+    EXPECT_NE(after->output().find("già aperta, verrebbe saltata"), std::string::npos) << after->output();
 }
 
 TEST_F(Recarry, ACompanyNotOpenedIsReportedAndLeftAlone) {
@@ -520,6 +534,10 @@ TEST_F(Recarry, TheLogAndTheMessagesNameTheOperation) {
     EXPECT_NE(log.find("\"nuovo riporto delle giacenze avviato il "), std::string::npos) << log;
     EXPECT_NE(log.find("\"annullamento dell'apertura " + Opening + " dell'azienda n. 2 avviato il "), std::string::npos)
         << log;
+    // Each names its report in its own words.
+    EXPECT_NE(log.find("\"riepilogo del nuovo riporto delle giacenze: "), std::string::npos) << log;
+    EXPECT_NE(log.find("\"riepilogo dell'annullamento dell'apertura: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\"riepilogo della riapertura: "), log.rfind("\"riepilogo della riapertura: ")) << log;
     // Only the opening itself is headed as one.
     std::size_t openings = 0;
     for (std::size_t at = log.find("riapertura archivi avviata"); at != std::string::npos;

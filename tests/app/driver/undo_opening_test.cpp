@@ -69,7 +69,7 @@ TEST_F(UndoThroughTheOperator, WorkOfTheYearWantsTheCompanysNumberTyped) {
     EXPECT_EQ(runUndoOpening(ctx, chosen, 3), RunOutcome::Declined);
     ASSERT_EQ(typedCalls().size(), 1u);
     EXPECT_NE(
-        typedCalls()[0].find("contiene lavoro proprio (1 MOVIMENTO, 0 DOCUMENTI, 0 SCADENZE, 0 CONTATORI IN USO)"),
+        typedCalls()[0].find("contiene lavoro proprio (1 movimento, 0 documenti, 0 scadenze, 0 contatori in uso)"),
         std::string::npos)
         << typedCalls()[0];
     EXPECT_EQ(fileBytes(openingArchive(3)), archive);
