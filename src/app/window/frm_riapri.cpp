@@ -22,6 +22,8 @@
 #include "app/driver/run_driver.h"
 #include "app/driver/undo_opening.h"
 #include "app/window/artwork.h"
+#include "app/window/event_list.h"
+#include "app/window/fitted_text.h"
 #include "app/window/window_controls.h"
 #include "run/error_report.h"
 #include "run/os_name.h"
@@ -176,13 +178,29 @@ std::vector<std::string> closingYearsChanged(const InstallationPlace& place, con
 void FrmRiapri::readAtStart() {
     operationThread_.submit([this, options = operator_.chosenOptions(), years = ctx_.years] {
         std::vector<CompanyOverview> companies;
+        std::vector<std::string> notices;
         try {
             const InstallationPlace place = locateInstallation(options);
             companies = companyOverview(place.root, place.workgroup, years);
-            for (const std::string& entry : closingYearsChanged(place, years, companies)) operator_.appendEvent(entry);
+            notices = closingYearsChanged(place, years, companies);
         } catch (const std::exception&) {
             // No installation: the operations say why when they are started.
         }
+        // Put on the list by the window's thread, which knows its type and width: each notice in
+        // lines that are read whole at the window's size. Queued before the companies, so that the
+        // window shows them when it takes the companies.
+        QMetaObject::invokeMethod(
+            this,
+            [this, notices = std::move(notices)] {
+                auto& list = child<window::EventList>(*this, "lstEventi");
+                for (const std::string& notice : notices) {
+                    for (const QString& line : window::linesFitting(QString::fromStdString(notice), list.fontMetrics(),
+                                                                    window::entryWidth(list))) {
+                        list.append(line.toStdString());
+                    }
+                }
+            },
+            Qt::QueuedConnection);
         // Last: once the window has the companies it turns the buttons on, and from then on only
         // an operation started there tells from this thread.
         emit companiesRead(companies);

@@ -15,6 +15,7 @@
 #include "app/window/window_controls.h"
 #include "platform/error.h"
 #include "platform/error_codes.h"
+#include "platform/text/italian_number.h"
 
 namespace riapri::window {
 
@@ -54,10 +55,15 @@ void OperationView::show(const ProgressBatch& batch) {
         const auto scaled = [bytes](std::uint64_t value) {
             return static_cast<int>(bytes ? (value + 1023) / 1024 : value);
         };
-        const QString format = bytes ? QStringLiteral("copia %p%") : QStringLiteral("%v di %m");
+        // Counts as the operator reads every figure: "12.000 di 150.000".
+        const std::uint64_t done = std::min(batch.figures->done, batch.figures->total);
+        const QString format =
+            bytes ? QStringLiteral("copia %p%")
+                  : QString::fromStdString(text::italianCount(static_cast<long long>(done)) + " di " +
+                                           text::italianCount(static_cast<long long>(batch.figures->total)));
         if (bar.format() != format) bar.setFormat(format);
         bar.setRange(0, scaled(batch.figures->total));
-        bar.setValue(scaled(std::min(batch.figures->done, batch.figures->total)));
+        bar.setValue(scaled(done));
         bar.setVisible(true);
     }
     if (batch.companies) {

@@ -55,17 +55,27 @@ QTreeWidget* listOf(QDialog& dialog, const char* name, const QStringList& column
     return list;
 }
 
-void fillCopies(QTreeWidget& list, const std::vector<SafetyCopySource>& copies) {
+// The day a safety copy was made, as its name says it (Copia_dati_ddmmyyyy, "_2"...): the date
+// the operator chose it by. Empty for a name of another form.
+QString dayInName(const std::string& name, const std::string& prefix) {
+    if (!safetyCopyName(name, prefix)) return {};
+    const QString day = text(name.substr(prefix.size(), 8));
+    return day.mid(0, 2) + QLatin1Char('/') + day.mid(2, 2) + QLatin1Char('/') + day.mid(4, 4);
+}
+
+void fillCopies(QTreeWidget& list, const std::vector<SafetyCopySource>& copies, const std::string& prefix) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     // Newest first: the copy made before the last operation is the one most often wanted.
     for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
         auto* row = new QTreeWidgetItem(&list);
         row->setText(0, text(copy->name));
-        row->setText(1, QDateTime::fromSecsSinceEpoch(copy->made).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        row->setText(1, dayInName(copy->name, prefix));
         row->setText(
             2, italian.formattedDataSize(static_cast<qint64>(copy->bytes), 1, QLocale::DataSizeTraditionalFormat));
         row->setText(3, madeByText(copy->madeBy));
         row->setText(4, copy->notWhole.empty() ? QStringLiteral("completa") : text(copy->notWhole));
+        // The file time apart from the copy's date: a copy moved or copied again has a later one.
+        row->setText(5, QDateTime::fromSecsSinceEpoch(copy->made).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         row->setData(0, Qt::UserRole, text(copy->name));
         // A copy the restore would refuse is shown, with why, but cannot be chosen.
         if (!copy->notWhole.empty()) row->setFlags(row->flags() & ~Qt::ItemIsSelectable & ~Qt::ItemIsEnabled);
@@ -93,10 +103,11 @@ std::unique_ptr<QDialog> makeRestoreDialog(const RestoreSources& sources, const 
     auto* layout = new QVBoxLayout(dialog.get());
 
     layout->addWidget(new QLabel(QStringLiteral("Copie di salvataggio della cartella dati:"), dialog.get()));
-    QTreeWidget* copies = listOf(*dialog, "lstCopie",
-                                 {QStringLiteral("Copia"), QStringLiteral("Data"), QStringLiteral("Dimensione"),
-                                  QStringLiteral("Fatta da"), QStringLiteral("Stato")});
-    fillCopies(*copies, sources.copies);
+    QTreeWidget* copies =
+        listOf(*dialog, "lstCopie",
+               {QStringLiteral("Copia"), QStringLiteral("Data della copia"), QStringLiteral("Dimensione"),
+                QStringLiteral("Fatta da"), QStringLiteral("Stato"), QStringLiteral("Data del file")});
+    fillCopies(*copies, sources.copies, sources.place.copyPrefix);
     layout->addWidget(copies);
 
     layout->addWidget(new QLabel(QStringLiteral("Cartelle messe da parte nelle cartelle delle aziende (restano dove "

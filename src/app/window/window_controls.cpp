@@ -105,8 +105,16 @@ void buildControls(QWidget& window) {
     }
     window.findChild<QLabel*>(QStringLiteral("lblArt"))->setWordWrap(true);
 
+    // The years the program works on, shown and never read: the setting chooses them, so the
+    // boxes take no typing that would seem to change them.
     auto* txtDbOld = place.add<QLineEdit>("txtDbOld", {240, 240, 2295, 285});
     auto* txtDbNew = place.add<QLineEdit>("txtDbNew", {240, 840, 2295, 285});
+    for (QLineEdit* year : {txtDbOld, txtDbNew}) {
+        year->setReadOnly(true);
+        year->setToolTip(
+            text("L'esercizio da chiudere si sceglie con l'impostazione RIAPRI_CLOSING_YEAR; quello da "
+                 "aprire è il successivo."));
+    }
 
     auto* cmd = place.add<QPushButton>("cmd", {6000, 240, 2895, 495});
     cmd->setText(text("&ESEGUI RIAPERTURA ARCHIVI"));

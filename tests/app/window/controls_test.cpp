@@ -133,8 +133,28 @@ TEST_F(WindowControls, TheLogOptionIsTickedAndHiddenWhileTheProgressMarksAreClea
         EXPECT_TRUE(control<QCheckBox>(window, mark).isVisible()) << mark;
     }
     EXPECT_EQ(control<QListView>(window, "lstEventi").model()->rowCount(), 0);
-    EXPECT_FALSE(control<QLineEdit>(window, "txtDbOld").isReadOnly());
-    EXPECT_FALSE(control<QLineEdit>(window, "txtDbNew").isReadOnly());
+}
+
+// The year boxes show the years the program works on, which the setting chooses: they take the
+// focus as ever, but refuse what is typed, so that no one believes another year will be worked on.
+TEST_F(WindowControls, TheYearBoxesShowTheYearsAndRefuseTyping) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char* name : {"txtDbOld", "txtDbNew"}) {
+        auto& box = control<QLineEdit>(window, name);
+        const QString year = box.text();
+        ASSERT_FALSE(year.isEmpty());
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, QStringLiteral("2022e"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Home);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        EXPECT_EQ(box.text(), year) << name;
+        EXPECT_TRUE(box.isReadOnly()) << name;
+        EXPECT_TRUE(box.toolTip().contains(QStringLiteral("RIAPRI_CLOSING_YEAR"))) << name;
+    }
 }
 
 TEST_F(WindowControls, TheWindowCarriesAnIconAndTheLogo) {

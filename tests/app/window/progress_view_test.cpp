@@ -16,6 +16,7 @@
 #include "app/window/window_controls.h"
 #include "installation/installation.h"
 #include "support/fixed_clock.h"
+#include "support/italian_figures.h"
 #include "support/sqlite_inspect.h"
 #include "support/temp_drive.h"
 #include "support/test_years.h"
@@ -162,7 +163,7 @@ TEST_F(ProgressView, TheBarCountsEachCompanysArticlesAndTheCompaniesTreated) {
     QTimer meddler;
     meddler.setInterval(0);
     QObject::connect(&meddler, &QTimer::timeout, [&] {
-        if (window.runInProgress() && bar().isVisible() && bar().format() == QStringLiteral("%v di %m")) {
+        if (window.runInProgress() && bar().isVisible() && !bar().format().startsWith(QStringLiteral("copia"))) {
             duringArticles.push_back(barNow());
         }
     });
@@ -190,6 +191,8 @@ TEST_F(ProgressView, TheBarCountsEachCompanysArticlesAndTheCompaniesTreated) {
         EXPECT_TRUE(seen.maximum == articles1 || seen.maximum == articles3) << seen.maximum;
         EXPECT_GE(seen.value, 0);
         EXPECT_LE(seen.value, seen.maximum);
+        // The count written as every figure the operator reads.
+        EXPECT_EQ(seen.format.toStdString(), test::italian(seen.value) + " di " + test::italian(seen.maximum));
     }
 
     // No run, no bar.

@@ -104,39 +104,63 @@ TEST_F(WindowRecarry, TheButtonCarriesALatePostingAsTheConsoleDoes) {
 }
 
 // At start the window says which company the program opened has a closing year that changed
-// since its stock was carried, so that the operator knows a re-carry is due.
+// since its stock was carried, so that the operator knows a re-carry is due; the notice is read
+// whole at the window's size, in lines of the event list, however long the company's name.
 TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
     test::clickAndWait(window, "cmd");
+    const std::string longName =
+        "Ferramenta, Colorificio e Materiale Elettrico dei Fratelli Rossi Giovanni & Mario S.n.c.";
+    for (const int year : {test::TestYears.closing, test::TestYears.opening()}) {
+        test::execute(archive(year), "UPDATE AZIENDE SET Ragione_Sociale1 = '" + longName + "'");
+    }
     const std::string closing = std::to_string(test::TestYears.closing);
-    const std::string due = "Azienda N. 1 - " +
-                            test::queryText(archive(test::TestYears.closing), "SELECT Ragione_Sociale1 FROM AZIENDE") +
-                            ": l'esercizio " + closing + " è cambiato dopo l'ultimo riporto delle giacenze: ";
-    const auto toldAtStart = [this](std::vector<std::string>& entries) {
+    const std::string due = "Azienda N. 1 - " + longName + ": l'esercizio " + closing +
+                            " è cambiato dopo l'ultimo riporto delle giacenze: ";
+    // The notices as the list shows them: each one's lines, the first and those after it, indented.
+    std::vector<std::string> lines;
+    const auto toldAtStart = [this, &lines](std::vector<std::string>& notices) {
         FrmRiapri started{clock, test::TestYears};
+        started.show();
         QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
         ASSERT_TRUE(told.wait(300000));
-        entries = eventsOf(started);
+        lines = eventsOf(started);
+        notices.clear();
+        for (const std::string& line : lines) {
+            if (line.starts_with("    ") && !notices.empty()) {
+                notices.back() += " " + line.substr(line.find_first_not_of(' '));
+            } else {
+                notices.push_back(line);
+            }
+        }
+        // Each line is read whole at the window's size, without scrolling sideways.
+        const auto& list = control<QListView>(started, "lstEventi");
+        for (const std::string& line : lines) {
+            EXPECT_LE(list.fontMetrics().horizontalAdvance(QString::fromStdString(line)), list.viewport()->width())
+                << line;
+        }
     };
-    const auto saysDue = [&due](const std::vector<std::string>& entries) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&due](const std::string& entry) { return entry.starts_with(due); });
+    const auto saysDue = [&due](const std::vector<std::string>& notices) {
+        return std::any_of(notices.begin(), notices.end(),
+                           [&due](const std::string& notice) { return notice.starts_with(due); });
     };
-    std::vector<std::string> entries;
-    toldAtStart(entries);
-    EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
+    std::vector<std::string> notices;
+    toldAtStart(notices);
+    EXPECT_FALSE(saysDue(notices)) << testing::PrintToString(notices);
 
     postLatePurchase();
-    toldAtStart(entries);
-    EXPECT_NE(std::find(entries.begin(), entries.end(),
+    toldAtStart(notices);
+    EXPECT_NE(std::find(notices.begin(), notices.end(),
                         due + "1 quantità riportata nel " + std::to_string(test::TestYears.opening()) +
                             " non corrisponde più alla chiusura: premere RIPORTA DI NUOVO LE GIACENZE"),
-              entries.end())
-        << testing::PrintToString(entries);
+              notices.end())
+        << testing::PrintToString(lines);
+    // The name is long enough that one line could not hold the notice.
+    EXPECT_GT(lines.size(), notices.size()) << testing::PrintToString(lines);
 
     // Once carried again, nothing is due.
     test::clickAndWait(window, "cmdRiporta");
-    toldAtStart(entries);
-    EXPECT_FALSE(saysDue(entries)) << testing::PrintToString(entries);
+    toldAtStart(notices);
+    EXPECT_FALSE(saysDue(notices)) << testing::PrintToString(notices);
 }
 
 // The readings at start tell through the operator on the operation's thread; a question asked on
