@@ -75,6 +75,8 @@ struct ArgumentSet::Parts {
             option = app.add_option(declaration.name, declaration.description)->option_text(declaration.value);
             if (declaration.value.front() == '[') option->expected(0, 1);
         }
+        // The help's heading of the list, in the operator's language.
+        option->group(translated("Options"));
         // Twice the same is no error: the last value counts, as it always has.
         return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
@@ -115,10 +117,11 @@ struct ArgumentSet::Parts {
     }
 
     std::string usage() const {
-        const std::string indent(std::string("Usage: ").size(), ' ');
+        const std::string heading = translated("Usage: ");
+        const std::string indent(heading.size(), ' ');
         // The default mode's line says what it does, in a column of its own.
         constexpr std::size_t DefaultModeColumn = 23;
-        std::string lines = "Usage: " + program;
+        std::string lines = heading + program;
         lines += std::string(program.size() < DefaultModeColumn ? DefaultModeColumn - program.size() : 1, ' ') +
                  defaultMode + "\n";
         for (const Entry& mode : modes) {

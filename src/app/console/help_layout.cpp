@@ -31,7 +31,24 @@ std::string wrapped(const std::string& text, std::size_t width) {
     return lines;
 }
 
+// The settings' names, then their descriptions from this column on.
+constexpr std::size_t SettingColumn = 26;
+
 }  // namespace
+
+std::string helpParagraph(const std::string& text) { return wrapped(text, LineWidth); }
+
+std::string helpSetting(const std::string& name, const std::string& description) {
+    const std::string indent(SettingColumn, ' ');
+    std::string entry = "  " + name;
+    entry += entry.size() < SettingColumn ? std::string(SettingColumn - entry.size(), ' ') : "\n" + indent;
+    const std::string lines = wrapped(description, LineWidth - SettingColumn);
+    for (const char c : lines) {
+        entry += c;
+        if (c == '\n') entry += indent;
+    }
+    return entry + "\n";
+}
 
 HelpLayout::HelpLayout(std::string usage, std::string about, std::string footer)
     : usage_(std::move(usage)), about_(std::move(about)), footer_(std::move(footer)) {

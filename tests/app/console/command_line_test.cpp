@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,15 +184,31 @@ TEST(CommandLineReading, TheHelpShowsEveryModeWithItsOptions) {
              "\n  --source LOCAL|SERVER  where the installation is",
              "\n  --format text|json     text for people",
              "\n  --restore [COPY]       without COPY",
-             "Exit status: 0 the run ended with success",
-             "RIAPRI_CLOSING_YEAR",
-             "Opens fiscal year 2031 for every company (1 to 10) whose 2030 archive exists",
-             "a day outside 2031 (see\nRIAPRI_CLOSING_YEAR and RIAPRI_TODAY)",
-             "3 the work was done but\nthe report could not be written",
-             "(Copia_dati_ddmmyyyy, then _2, _3... for more copies the same day)",
          }) {
         EXPECT_NE(help.find(usage), std::string::npos) << usage << "\nnot in\n" << help;
     }
+    // The paragraphs are wrapped to the help's width, wherever the words fall.
+    std::string flat;
+    for (const char c : help) {
+        if (c == '\n' || c == ' ') {
+            if (!flat.empty() && flat.back() != ' ') flat += ' ';
+        } else {
+            flat += c;
+        }
+    }
+    for (const char* said : {
+             "Exit status: 0 the run ended with success",
+             "RIAPRI_CLOSING_YEAR",
+             "Opens fiscal year 2031 for every company (1 to 10) whose 2030 archive exists",
+             "a day outside 2031 (see RIAPRI_CLOSING_YEAR and RIAPRI_TODAY)",
+             "3 the work was done but the report could not be written",
+             "(Copia_dati_ddmmyyyy, then _2, _3... for more copies the same day)",
+             "RIAPRI_CLOSING_YEAR the fiscal year to close, four digits; the next one is opened (default: ",
+         }) {
+        EXPECT_NE(flat.find(said), std::string::npos) << said << "\nnot in\n" << help;
+    }
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100U) << line;
 }
 
 // Sets an environment variable, or removes it, for the life of the object.

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -141,6 +142,54 @@ TEST_P(MessageLanguage, OnlyTheProgramsOwnMessagesFollowTheLocale) {
         GTEST_SKIP() << "checked under LANGUAGE=it only: no Italian locale could be made here (the package locales "
                         "holds its definitions): "
                      << italianLocaleProblem;
+    }
+}
+
+// --help is a console text of the program like any other: in the operator's language, with the
+// same arguments, settings and exit statuses, and lines that fit a terminal of 100 columns.
+class HelpLanguage : public MessageLanguage {};
+
+TEST_F(HelpLanguage, TheHelpFollowsTheLocale) {
+    const auto help = [](const std::string& language) {
+        const Finished shown = runProcess(language, RIAPRI_PROGRAM, "--help");
+        EXPECT_EQ(shown.status, 0) << shown.out;
+        return shown.out;
+    };
+    const std::string english = help("LC_ALL=C LANGUAGE=it");
+    std::vector<std::pair<const char*, std::string>> italianLanguages{
+        {"LANGUAGE=it under C.UTF-8", "LC_ALL=C.UTF-8 LANGUAGE=it"}};
+    if (italianLocaleMade) {
+        italianLanguages.emplace_back("LANG=it_IT.UTF-8", "LC_ALL= LANGUAGE= LOCPATH='" +
+                                                              std::string(RIAPRI_TEST_LOCALES) + "' LANG=it_IT.UTF-8");
+    }
+    const std::vector<std::string> englishOnly{
+        "Usage: riapri",           "open the window", "Options:", "Exit status: 0", "Settings: environment variables",
+        "print this text and exit"};
+    const std::vector<std::string> italianOnly{"Uso: riapri",
+                                               "apre la finestra",
+                                               "Opzioni:",
+                                               "Codice di uscita: 0",
+                                               "Impostazioni: variabili d'ambiente",
+                                               "stampa questo testo ed esce"};
+    for (const std::string& text : englishOnly) EXPECT_THAT(english, HasSubstr(text));
+    for (const auto& [name, language] : italianLanguages) {
+        SCOPED_TRACE(name);
+        const std::string italian = help(language);
+        for (const std::string& text : italianOnly) EXPECT_THAT(italian, HasSubstr(text));
+        for (const std::string& text : englishOnly) EXPECT_THAT(italian, Not(HasSubstr(text)));
+        // What scripts and administrators look for is the same in both.
+        for (const char* same :
+             {"--unattended", "--preview", "--restore [COPY]", "--recarry", "--undo-opening N", "--source LOCAL|SERVER",
+              "--with-year-work", "RIAPRI_DRIVE_C", "RIAPRI_CLOSING_YEAR", "RIAPRI_TODAY", "it_IT.UTF-8"}) {
+            EXPECT_THAT(italian, HasSubstr(same));
+            EXPECT_THAT(english, HasSubstr(same));
+        }
+        std::istringstream lines(italian);
+        for (std::string line; std::getline(lines, line);) {
+            const auto characters = std::count_if(
+                line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+            EXPECT_LE(characters, 100) << line;
+        }
     }
 }
 
