@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -5,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,7 +165,12 @@ TEST_F(WindowRestore, TheDialogListsTheCopiesWithDateSizeAndMakerAndTheFoldersSe
     EXPECT_EQ(listed.copies[1][3], QStringLiteral("riapertura archivi"));
     for (const auto& copy : listed.copies) {
         EXPECT_TRUE(copy[0].startsWith(QStringLiteral("Copia_dati_0503"))) << copy[0].toStdString();
-        EXPECT_FALSE(copy[1].isEmpty());
+        // The copy's day as its name gives it, and the time of its files apart: a copy made on a
+        // day the clock was set to (or moved since) is still dated by its name.
+        EXPECT_EQ(copy[1], QStringLiteral("05/03/%1").arg(Opening));
+        struct stat folder {};
+        ASSERT_EQ(::stat((made.root / copy[0].toStdString()).c_str(), &folder), 0);
+        EXPECT_EQ(copy[5], QDateTime::fromSecsSinceEpoch(folder.st_ctime).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         EXPECT_FALSE(copy[2].isEmpty());
         EXPECT_EQ(copy[4], QStringLiteral("completa"));
     }
