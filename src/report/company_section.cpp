@@ -70,7 +70,7 @@ std::string outcomeText(const CompanyOutcome& outcome, const FiscalYears& years)
         case Kind::Opened:
             return "<span class=\"ok\">aperta</span>";
         case Kind::PassedOver:
-            return "già aperta: l'archivio " + opening + " era già aperto ed è rimasto com'era";
+            return "già aperta, saltata: l'archivio " + opening + " è rimasto com'era";
         case Kind::Failed: {
             std::string text = "<span class=\"fail\">NON riuscita</span>";
             if (!outcome.step.empty()) text += "<br>Passo non riuscito: " + html(stepInWords(outcome.step, years));

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
 
 #include "platform/error.h"
 #include "platform/error_codes.h"
 #include "platform/text/vb_text.h"
+#include "stock/stock_correction.h"
 #include "stock_fixture.h"
 
 namespace riapri {
@@ -292,6 +296,93 @@ TEST_F(StockRecomputation, ASecondPassOnAnotherArchiveReopensTheListsThere) {
         const test::DepotSums expected = code == "ART00002" ? test::DepotSums{0, 0, 9.75, 0, 0} : test::DepotSums{};
         EXPECT_EQ(stock, expected) << code;
     }
+}
+
+}  // namespace
+}  // namespace riapri
+
+namespace riapri {
+namespace {
+
+// What the pass replaced, read inside its transaction right before each rewrite, is the stock as
+// stored before it: an empty column as 0, a text holding a number as that number, a text holding
+// none left out of the totals and counted; and the preview's reading of the same archive, made
+// before the pass from the same plan of totals, foresees exactly that.
+TEST_F(StockRecomputation, TheCorrectionIsWhatThePassReplacedAndWhatThePreviewForesees) {
+    const std::string first = test::queryText(closingArchive(), "select min(CodArt) from ANAG_ART");
+    const std::string last = test::queryText(closingArchive(), "select max(CodArt) from ANAG_ART");
+    const auto sums = movementSums(closingArchive());
+    // A code as an SQL literal: the generated codes hold an apostrophe.
+    const auto literal = [](const std::string& code) {
+        std::string quoted = "'";
+        for (const char c : code) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        return quoted + "'";
+    };
+    test::execute(closingArchive(),
+                  "update ANAG_ART set Giacenza1 = 'dodici', giacenza2 = NULL, giacenza3 = '7.5' where CodArt = " +
+                      literal(first));
+    // One article already right: the pass leaves its stock as it was, and it is not listed.
+    const test::DepotSums right = sumsOr0(sums, last);
+    std::ostringstream exact;
+    exact.precision(17);
+    exact << "update ANAG_ART set Giacenza1 = " << right[0] << ", giacenza2 = " << right[1]
+          << ", giacenza3 = " << right[2] << ", giacenza4 = " << right[3] << ", giacenza5 = " << right[4]
+          << " where CodArt = " << literal(last);
+    test::execute(closingArchive(), exact.str());
+    ASSERT_EQ(
+        test::queryText(closingArchive(), "select typeof(Giacenza1) from ANAG_ART where CodArt = " + literal(first)),
+        "text");
+    // As stored, by plain SQL: the numbers, and the one text that holds none.
+    std::array<double, 5> storedBefore{};
+    for (const auto& row : test::queryRows(
+             closingArchive(), "select Giacenza1, giacenza2, giacenza3, giacenza4, giacenza5 from ANAG_ART")) {
+        for (std::size_t d = 0; d < 5; ++d) {
+            if (row[d] != "NULL" && row[d] != "dodici") storedBefore[d] += std::stod(row[d]);
+        }
+    }
+    const long long articles =
+        static_cast<long long>(test::queryNumber(closingArchive(), "select count(*) from ANAG_ART"));
+
+    stock::StockCorrection foreseen;
+    {
+        db::Connection reading = openArchive(test::TestYears.closing);
+        foreseen = stock::foreseenCorrection(reading);
+    }
+    db::Connection archive = openArchive(test::TestYears.closing);
+    stock::StockCorrection captured;
+    archive.BeginTrans();
+    ASSERT_EQ(recomputeStock(ctx, archive, nullptr, &stock::MovementTotals::sum, &captured), Recomputation::Done);
+    archive.CommitTrans();
+    const auto after = storedStock(closingArchive());
+
+    EXPECT_EQ(captured.articles, articles);
+    EXPECT_EQ(captured.articlesChanged, articles - 1);
+    EXPECT_EQ(captured.notNumbers, 1);
+    for (std::size_t d = 0; d < 5; ++d) {
+        double recomputed = 0;
+        for (const auto& [code, stock] : after) recomputed += stock[d];
+        EXPECT_NEAR(captured.storedBefore[d], storedBefore[d], 1e-9) << "depot " << d + 1;
+        EXPECT_NEAR(captured.recomputed[d], recomputed, 1e-9) << "depot " << d + 1;
+    }
+    ASSERT_EQ(captured.first.size(), std::min<std::size_t>(stock::StockCorrection::ListedArticles, articles - 1));
+    for (const stock::CorrectedArticle& article : captured.first) {
+        EXPECT_NE(article.code, last) << "an article the pass did not change is listed";
+        for (std::size_t d = 0; d < 5; ++d) EXPECT_EQ(article.after[d], after.at(article.code)[d]) << article.code;
+    }
+    const stock::CorrectedArticle& odd = captured.first.front();
+    ASSERT_EQ(odd.code, first);
+    EXPECT_TRUE(std::isnan(odd.before[0]));
+    EXPECT_EQ(odd.before[1], 0);
+    EXPECT_EQ(odd.before[2], 7.5);
+
+    // The preview foresaw the same.
+    EXPECT_EQ(foreseen.articles, captured.articles);
+    EXPECT_EQ(foreseen.articlesChanged, captured.articlesChanged);
+    EXPECT_EQ(foreseen.notNumbers, captured.notNumbers);
+    EXPECT_EQ(foreseen.storedBefore, captured.storedBefore);
+    EXPECT_EQ(foreseen.recomputed, captured.recomputed);
+    ASSERT_EQ(foreseen.first.size(), captured.first.size());
+    for (std::size_t i = 0; i < captured.first.size(); ++i) EXPECT_EQ(foreseen.first[i].code, captured.first[i].code);
 }
 
 }  // namespace
