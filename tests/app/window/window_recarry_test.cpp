@@ -55,6 +55,19 @@ protected:
         for (int i = 0; i < list.rowCount(); ++i) entries.push_back(list.index(i, 0).data().toString().toStdString());
         return entries;
     }
+    // The entries as the texts they tell: a notice laid out in lines, the lines after the first
+    // indented, read back as one.
+    static std::vector<std::string> noticesOf(const std::vector<std::string>& lines) {
+        std::vector<std::string> notices;
+        for (const std::string& line : lines) {
+            if (line.starts_with("    ") && !notices.empty()) {
+                notices.back() += " " + line.substr(line.find_first_not_of(' '));
+            } else {
+                notices.push_back(line);
+            }
+        }
+        return notices;
+    }
 
     test::TempDrive drive;
     // Made before the window, which starts reading the installation as soon as it is made.
@@ -124,14 +137,7 @@ TEST_F(WindowRecarry, AtStartItSaysWhichClosingYearChangedSinceTheCarry) {
         QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
         ASSERT_TRUE(told.wait(300000));
         lines = eventsOf(started);
-        notices.clear();
-        for (const std::string& line : lines) {
-            if (line.starts_with("    ") && !notices.empty()) {
-                notices.back() += " " + line.substr(line.find_first_not_of(' '));
-            } else {
-                notices.push_back(line);
-            }
-        }
+        notices = noticesOf(lines);
         // Each line is read whole at the window's size, without scrolling sideways.
         const auto& list = control<QListView>(started, "lstEventi");
         for (const std::string& line : lines) {
@@ -193,7 +199,7 @@ TEST_F(WindowRecarry, ClicksAtStartWaitForTheStartUpReadings) {
     ASSERT_TRUE(told.wait(300000));
     EXPECT_FALSE(started.startingUp());
     // The readings are on the window before any button comes on.
-    const std::vector<std::string> entries = eventsOf(started);
+    const std::vector<std::string> entries = noticesOf(eventsOf(started));
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
         return entry.find("premere RIPORTA DI NUOVO LE GIACENZE") != std::string::npos;
     })) << testing::PrintToString(entries);
@@ -222,7 +228,7 @@ TEST_F(WindowRecarry, WhatItReadsAtStartItLeavesAsItWas) {
     FrmRiapri started{clock, test::TestYears};
     QSignalSpy told(&started, &FrmRiapri::closingYearsTold);
     ASSERT_TRUE(told.wait(300000));
-    const std::vector<std::string> entries = eventsOf(started);
+    const std::vector<std::string> entries = noticesOf(eventsOf(started));
     // It did read both years: the late posting is told.
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
         return entry.find("1 quantità riportata nel") != std::string::npos;
